@@ -1,0 +1,29 @@
+// What a console backend supplies to the shared console and mouse driver.
+// Exactly one backend is linked: the terminal one into qob and qob386, the
+// in-memory one into the tests.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace dos::backend {
+
+int open(std::string* why); // 0, or non-zero with a reason
+void close();               // restore the terminal; safe to call twice
+bool has_colors();          // false selects the monochrome start mode
+int available_rows();       // rows the display has now (for mode 64)
+bool mouse_available();     // the display reports mouse buttons
+
+// Show the screen, then read input for at most timeout_ms (-1: until some
+// input arrives), pushing keys on the key queue and mouse events to the mouse
+// driver. Returns when input arrived or the time ran out.
+void wait_input(int timeout_ms);
+// Called after drawing: show the screen if it has not been shown lately, so
+// that long work (the index pass) still reaches the display.
+void drawn();
+void bell();
+void sleep_ms(unsigned ms);
+// Text for the user's terminal after the program's screen is gone.
+void exit_text(const char* text, std::size_t len);
+
+} // namespace dos::backend

@@ -1,0 +1,199 @@
+// Console services over the one cell grid: rectangles, cursor, modes, keys
+// and speaker. Backend-neutral; the backend only shows the grid and reads input.
+#include "platform/console.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/screen.h"
+
+namespace dos {
+
+namespace {
+
+screen_state the_screen;
+std::deque<uint16_t> the_keys;
+int previous_mode = C80;
+bool opened = false;
+
+// How long a "key waiting?" question may wait on the display before it
+// answers no: long enough that polling loops idle, short enough to feel instant.
+constexpr int peek_wait_ms = 15;
+
+bool valid_rect(int left, int top, int right, int bottom) {
+    return left >= 1 && top >= 1 && left <= right && top <= bottom && right <= screen_width &&
+           bottom <= the_screen.rows;
+}
+
+int rows_for_mode(int mode) {
+    if (mode != C4350) return 25;
+    int have = backend::available_rows();
+    if (have >= 50) return 50;
+    if (have >= 43) return 43;
+    return 25;
+}
+
+uint16_t peek_key(bool wait) {
+    if (the_keys.empty()) backend::wait_input(wait ? -1 : peek_wait_ms);
+    while (wait && the_keys.empty()) backend::wait_input(-1);
+    return the_keys.empty() ? 0 : the_keys.front();
+}
+
+// The older keyboard service reports the grey cursor keys like the keypad's.
+uint16_t older_service_code(uint16_t code) {
+    if ((code & 0xFF) == 0xE0 && (code >> 8) != 0) return code & 0xFF00;
+    return code;
+}
+
+} // namespace
+
+void screen_state::clear(uint8_t attribute) {
+    for (auto& row : cells)
+        for (auto& c : row) c = cell{' ', attribute};
+    all_dirty = true;
+}
+
+screen_state& screen() { return the_screen; }
+std::deque<uint16_t>& key_queue() { return the_keys; }
+
+int gettext(int left, int top, int right, int bottom, void* dest) {
+    if (!valid_rect(left, top, right, bottom) || !dest) return 0;
+    auto* out = static_cast<uint8_t*>(dest);
+    for (int r = top; r <= bottom; ++r)
+        for (int c = left; c <= right; ++c) {
+            const cell& k = the_screen.at(c, r);
+            *out++ = k.ch;
+            *out++ = k.attr;
+        }
+    return 1;
+}
+
+int puttext(int left, int top, int right, int bottom, const void* src) {
+    if (!valid_rect(left, top, right, bottom) || !src) return 0;
+    auto* in = static_cast<const uint8_t*>(src);
+    for (int r = top; r <= bottom; ++r) {
+        cell* row = the_screen.cells[r - 1];
+        for (int c = left; c <= right; ++c) {
+            row[c - 1].ch = *in++;
+            row[c - 1].attr = *in++;
+        }
+        the_screen.row_dirty[r - 1] = true;
+    }
+    backend::drawn();
+    return 1;
+}
+
+void gotoxy(int column, int row) {
+    if (column < 1 || column > screen_width || row < 1 || row > the_screen.rows) return;
+    the_screen.cursor_col = column;
+    the_screen.cursor_row = row;
+    the_screen.cursor_dirty = true;
+}
+
+void _setcursortype(int kind) {
+    if (kind < _NOCURSOR || kind > _NORMALCURSOR) return;
+    the_screen.cursor_kind = kind;
+    the_screen.cursor_dirty = true;
+}
+
+void textmode(int mode) {
+    if (mode == LASTMODE) mode = previous_mode;
+    previous_mode = the_screen.mode;
+    the_screen.mode = mode;
+    the_screen.rows = rows_for_mode(mode);
+    the_screen.attr = 0x07;
+    the_screen.clear(0x07);
+    the_screen.cursor_col = the_screen.cursor_row = 1;
+    the_screen.cursor_kind = _NORMALCURSOR;
+    the_screen.cursor_dirty = true;
+}
+
+void gettextinfo(text_info* r) {
+    if (!r) return;
+    r->winleft = 1;
+    r->wintop = 1;
+    r->winright = screen_width;
+    r->winbottom = static_cast<unsigned char>(the_screen.rows);
+    r->attribute = static_cast<unsigned char>(the_screen.attr);
+    r->normattr = 0x07;
+    r->currmode = static_cast<unsigned char>(the_screen.mode);
+    r->screenheight = static_cast<unsigned char>(the_screen.rows);
+    r->screenwidth = screen_width;
+    r->curx = static_cast<unsigned char>(the_screen.cursor_col);
+    r->cury = static_cast<unsigned char>(the_screen.cursor_row);
+}
+
+void clrscr() {
+    the_screen.clear(static_cast<uint8_t>(the_screen.attr));
+    gotoxy(1, 1);
+}
+
+void textattr(int attr) { the_screen.attr = attr & 0xFF; }
+
+int cprintf(const char* format, ...) {
+    va_list ap;
+    va_start(ap, format);
+    va_list again;
+    va_copy(again, ap);
+    int n = std::vsnprintf(nullptr, 0, format, ap);
+    va_end(ap);
+    if (n < 0) {
+        va_end(again);
+        return n;
+    }
+    std::vector<char> text(static_cast<std::size_t>(n) + 1);
+    std::vsnprintf(text.data(), text.size(), format, again);
+    va_end(again);
+    backend::exit_text(text.data(), static_cast<std::size_t>(n));
+    return n;
+}
+
+unsigned _bios_keybrd(unsigned cmd) {
+    switch (cmd & 0xFF) {
+    case 0x00:
+    case 0x10: {
+        uint16_t code = peek_key(true);
+        the_keys.pop_front();
+        return code;
+    }
+    case 0x01:
+    case 0x11: return peek_key(false);
+    default: return 0; // shift flags: none known on a terminal
+    }
+}
+
+int bioskey(int cmd) {
+    switch (cmd) {
+    case 0: return older_service_code(static_cast<uint16_t>(_bios_keybrd(0x10)));
+    case 1: return older_service_code(static_cast<uint16_t>(_bios_keybrd(0x11)));
+    default: return 0;
+    }
+}
+
+void sound(unsigned) { backend::bell(); }
+void delay(unsigned ms) { backend::sleep_ms(ms); }
+void nosound() {}
+
+int console_open(std::string* why) {
+    if (opened) return 0;
+    int rc = backend::open(why);
+    if (rc != 0) return rc;
+    opened = true;
+    const char* no_color = std::getenv("NO_COLOR");
+    bool colour = backend::has_colors() && !(no_color && *no_color);
+    the_screen.mode = previous_mode = colour ? C80 : MONO;
+    the_screen.rows = 25;
+    the_screen.clear(0x07);
+    return 0;
+}
+
+void console_close() {
+    opened = false;
+    backend::close();
+}
+
+} // namespace dos

@@ -1,0 +1,171 @@
+// The in-memory backend: scripted input, a recorded bell and clock, the grid
+// as the display.
+#include "platform/mem/mem_platform.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+
+#include "platform/backend.h"
+#include "platform/console.h"
+#include "platform/keycodes.h"
+#include "platform/mouse_driver.h"
+
+namespace memplat {
+
+namespace {
+
+struct item {
+    enum kind_t { key, mouse, check, keys } kind;
+    std::vector<uint16_t> codes;
+    int button = 0;
+    bool down = false;
+    int col = 0, row = 0;
+    std::function<void()> fn;
+
+    explicit item(kind_t k, std::vector<uint16_t> c = {}) : kind(k), codes(std::move(c)) {}
+};
+
+config cfg;
+std::deque<item> script;
+std::function<void()> idle_hook;
+int wait_count = 0;
+int auto_escapes = 0;
+int bell_count = 0;
+unsigned slept = 0;
+std::string leftover_text;
+
+constexpr int max_auto_escapes = 500;
+
+void deliver(item& it) {
+    switch (it.kind) {
+    case item::key:
+    case item::keys:
+        for (uint16_t c : it.codes) dos::key_queue().push_back(c);
+        break;
+    case item::mouse: dos::mouse_driver_event(it.button, it.down, it.col, it.row); break;
+    case item::check:
+        if (it.fn) it.fn();
+        break;
+    }
+}
+
+} // namespace
+
+void reset(const config& c) {
+    dos::console_close();
+    cfg = c;
+    script.clear();
+    idle_hook = nullptr;
+    wait_count = auto_escapes = bell_count = 0;
+    slept = 0;
+    leftover_text.clear();
+    dos::key_queue().clear();
+    dos::mouse_driver_reset_all();
+    std::string why;
+    dos::console_open(&why);
+}
+
+void push_key(uint16_t code) { script.push_back(item(item::key, {code})); }
+void push_keys(std::initializer_list<uint16_t> codes) {
+    for (uint16_t c : codes) push_key(c);
+}
+void push_text(const std::string& text) {
+    for (unsigned char ch : text) push_key(dos::key_for_ascii(ch));
+}
+void push_mouse(int button, bool down, int col, int row) {
+    item it(item::mouse);
+    it.button = button;
+    it.down = down;
+    it.col = col;
+    it.row = row;
+    script.push_back(it);
+}
+void push_click(int col, int row, int button) {
+    push_mouse(button, true, col, row);
+    push_mouse(button, false, col, row);
+}
+void push_check(std::function<void()> check) {
+    item it(item::check);
+    it.fn = std::move(check);
+    script.push_back(it);
+}
+void push_typeahead(std::initializer_list<uint16_t> codes) {
+    script.push_back(item(item::keys, std::vector<uint16_t>(codes)));
+}
+
+void on_idle(std::function<void()> hook) { idle_hook = std::move(hook); }
+int waits() { return wait_count; }
+size_t script_left() { return script.size(); }
+
+const dos::screen_state& screen() { return dos::screen(); }
+
+std::string row_text(int row) {
+    std::string s;
+    for (int c = 1; c <= dos::screen_width; ++c) s += static_cast<char>(char_at(c, row));
+    return s;
+}
+uint8_t attr_at(int col, int row) { return dos::screen().at(col, row).attr; }
+uint8_t char_at(int col, int row) { return dos::screen().at(col, row).ch; }
+std::vector<dos::cell> row_cells(int row) {
+    std::vector<dos::cell> v;
+    for (int c = 1; c <= dos::screen_width; ++c) v.push_back(dos::screen().at(c, row));
+    return v;
+}
+std::string screen_text() {
+    std::string s;
+    for (int r = 1; r <= dos::screen().rows; ++r) s += row_text(r) + "\n";
+    return s;
+}
+
+int bells() { return bell_count; }
+unsigned slept_ms() { return slept; }
+std::string exit_text() { return leftover_text; }
+
+} // namespace memplat
+
+namespace dos::backend {
+
+using namespace memplat;
+
+int open(std::string* why) {
+    if (cfg.open_fails) {
+        if (why) *why = "no terminal";
+        return 1;
+    }
+    return 0;
+}
+void close() {}
+bool has_colors() { return cfg.colors; }
+int available_rows() { return cfg.rows_available; }
+bool mouse_available() { return cfg.mouse; }
+
+void wait_input(int) {
+    ++wait_count;
+    // A check item leaves the program waiting: run checks until something
+    // that is input arrives.
+    for (;;) {
+        if (script.empty() && idle_hook) idle_hook();
+        if (script.empty()) {
+            if (++auto_escapes > max_auto_escapes) {
+                std::fprintf(stderr, "in-memory platform: the program keeps waiting for input "
+                                     "after its script ended and %d Esc keys\n",
+                             max_auto_escapes);
+                std::abort();
+            }
+            dos::key_queue().push_back(K_ESC);
+            return;
+        }
+        item it = std::move(script.front());
+        script.pop_front();
+        deliver(it);
+        if (it.kind != item::check) return;
+    }
+}
+
+void drawn() {}
+void bell() { ++bell_count; }
+void sleep_ms(unsigned ms) { slept += ms; }
+void exit_text(const char* text, std::size_t len) { leftover_text.append(text, len); }
+
+} // namespace dos::backend
