@@ -4,9 +4,7 @@
 namespace viewer {
 
 namespace {
-inline uint8_t fold(uint8_t b) {
-    return (b >= 'A' && b <= 'Z') ? b + 32 : b;
-}
+inline uint8_t fold(uint8_t b) { return (b >= 'A' && b <= 'Z') ? b + 32 : b; }
 } // namespace
 
 int64_t find_text(const uint8_t* p, size_t n, const uint8_t* needle, size_t len, bool any_case) {
