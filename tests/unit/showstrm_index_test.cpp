@@ -68,6 +68,7 @@ TEST(ShowstrmIndex, EveryBlockAgreesWithTheRule) {
         }
         EXPECT_EQ(p.index_line(want.size()), want.back().line) << "the entry after the last";
         EXPECT_EQ(f.v->total_lines(), want.back().line);
+        EXPECT_EQ(p.line(), 24) << "the line after the first page";
         EXPECT_EQ(f.v->total_lines(), static_cast<int64_t>(reference_lines(k.bytes).size()));
         EXPECT_NE(memplat::row_text(2).find("Total Lines=" + std::to_string(want.back().line)),
                   std::string::npos);

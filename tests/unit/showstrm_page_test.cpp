@@ -117,6 +117,14 @@ TEST(ShowstrmPage, FirstPageAgreesWithTheRule) {
         EXPECT_EQ(f.v->total_lines(), static_cast<int64_t>(lines.size()));
         EXPECT_EQ(p.line(), 24);
         EXPECT_TRUE(p.window_matches(bytes)) << "the window is where the page ended";
+        // The next pages go on from the byte after the page, loading as they go.
+        for (size_t top = 23; top + 23 <= lines.size() && top < 23 * 4; top += 23) {
+            p.showpage();
+            for (int r = 0; r < 23; ++r)
+                ASSERT_EQ(memplat::row_text(r + 3), reference_row(bytes, lines[top + r]))
+                    << "line " << top + r + 1;
+            EXPECT_EQ(p.line(), static_cast<int64_t>(top) + 24);
+        }
     }
 }
 
