@@ -159,6 +159,7 @@ class showstrm {
     void draw_row(int64_t found);
     uint8_t byte_at(int64_t index) const;
     void store_cell(uint8_t ch, int attr);
+    int refresh_with_menu_line();
     // showstrm_banner.cpp
     void mouse_pointer(bool show) const;
 };

@@ -153,12 +153,17 @@ int showstrm::text_background(int attr) {
     return text_foreground(attr);
 }
 
-int showstrm::topbanner_foreground(int attr) {
-    topbanner_attr = attr;
+// A redraw that repaints the menu line too, whatever the page.
+int showstrm::refresh_with_menu_line() {
     view_flags |= banner_dirty;
     refreshscreen();
     view_flags &= ~banner_dirty;
     return status;
+}
+
+int showstrm::topbanner_foreground(int attr) {
+    topbanner_attr = attr;
+    return refresh_with_menu_line();
 }
 int showstrm::topbanner_background(int attr) {
     return topbanner_foreground(attr);
@@ -182,8 +187,5 @@ int showstrm::help_background(int attr) {
 
 int showstrm::key_foreground(int attr) {
     key_attr = (attr & 0x0F) | (topbanner_attr & 0xF0);
-    view_flags |= banner_dirty;
-    refreshscreen();
-    view_flags &= ~banner_dirty;
-    return status;
+    return refresh_with_menu_line();
 }
