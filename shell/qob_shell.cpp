@@ -25,6 +25,7 @@ constexpr char open_failed[] = "\nCouldn't open file!\n\r";
 constexpr char nothing_piped[] =
     "\nNothing is piped in: -s views data piped into QOB, as in  ls -l | qob -s\n\r";
 constexpr char pipe_failed[] = "\nCouldn't read the piped data!\n\r";
+constexpr char no_memory[] = "\nNot enough memory for the line index of this file!\n\r";
 constexpr char piped_name[] = "piped file";
 
 // Read only; the sharing bits ask for nothing to be barred to others.
@@ -62,8 +63,15 @@ int qob_shell::run(int argc, char** argv) {
     }
     int status = 0;
     if (start_up(argc, argv, &status)) {
+        // A file that opens but whose first page cannot be read is a file
+        // that cannot be opened; its error code stays the exit status.
+        const bool unreadable = errorcode != 0;
         main_loop();
         shut_down();
+        if (unreadable) {
+            dos::cprintf("%s", open_failed);
+            dos::cprintf("%s", helpmessage);
+        }
         status = errorcode;
     }
     dos::console_close();
@@ -133,9 +141,9 @@ bool qob_shell::command_line(int argc, char** argv, int* status) {
         }
         errorcode = fin->open(arg, newhandle);
     }
-    // A file whose line index does not fit in memory cannot be viewed either.
+    // A file whose line index does not fit in memory cannot be viewed.
     if (errorcode != 0) {
-        early_end(open_failed);
+        early_end(no_memory);
         return false;
     }
     return true;

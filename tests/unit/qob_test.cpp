@@ -172,13 +172,15 @@ TEST(Qob, PipeSwitchWithATerminalOnStandardInput) {
     EXPECT_EQ(text.substr(text.size() - usage.size()), usage);
 }
 
-TEST(Qob, ViewerFailureEndsWithItsCode) {
-    // Reading this file fails with an I/O error at offset 0.
+// A file that opens but cannot be read: its error code ends the program after
+// a normal shutdown, and the user is told.
+TEST(Qob, FileThatCannotBeRead) {
     memplat::reset();
-    int status = run({"/proc/self/mem"});
+    int status = run({"/proc/self/mem"}); // reading at offset 0 fails
     EXPECT_NE(status, 0);
     EXPECT_EQ(memplat::waits(), 0) << "the loop never runs";
     EXPECT_EQ(memplat::row_text(1), std::string(80, ' ')) << "a normal shutdown";
+    EXPECT_EQ(memplat::exit_text(), "\nCouldn't open file!\n\r" + usage);
 }
 
 TEST(Qob, NoTerminal) {
