@@ -1,7 +1,8 @@
 // showstrm, the file viewer: the open file, its 8192-byte window and line
 // index, and all drawing of the text area, the menu line and the status line.
 // One class over several files: showstrm.cpp (object, texts), showstrm_open.cpp
-// (loading, index), showstrm_page.cpp (pages, redraw), showstrm_banner.cpp.
+// (loading, index), showstrm_page.cpp (pages, redraw), showstrm_banner.cpp,
+// showstrm_prompt.cpp (boxes, line editor, go-to), showstrm_search.cpp.
 #pragma once
 
 #include <cstdint>
@@ -60,6 +61,22 @@ class showstrm {
     int show_tbanner();
     int show_bbanner();
     int use_mouse();
+
+    // Prompts and go-to (showstrm_prompt.cpp). displaybox draws `count`
+    // characters of a box image `width` columns wide in the prompt colour.
+    // user_input edits a field of at most max_len characters and returns the
+    // text, empty after Esc (which sets status to 1); the text stays valid
+    // until the next entry.
+    void displaybox(int left, int top, int width, int count, const char* image);
+    char* user_input(int max_len, int field_col, int field_row);
+    void beep();
+    int jumptobyte();
+    int jumptoline();
+
+    // Search (showstrm_search.cpp): in any case, exactly, and again.
+    int anycase_search();
+    int do_search();
+    int repeat_search();
 
     // What the status line says, for callers that drive the viewer without
     // reading the screen (benchmarks).
@@ -162,4 +179,7 @@ class showstrm {
     int refresh_with_menu_line();
     // showstrm_banner.cpp
     void mouse_pointer(bool show) const;
+    // showstrm_search.cpp
+    void ascii_search();
+    void wait_key_or_click() const;
 };
