@@ -6,6 +6,7 @@
 #include "viewer/search_plan.h"
 
 #pragma GCC target("avx2,popcnt,bmi,bmi2")
+#define QOB_SCAN_POPCNT
 #include "viewer/scan_chunks.h"
 
 namespace viewer {

@@ -8,6 +8,7 @@
 
 #if UINTPTR_MAX > 0xFFFFFFFFu
 #pragma GCC target("avx512f,avx512bw,popcnt,bmi,bmi2")
+#define QOB_SCAN_POPCNT
 #include "viewer/scan_chunks.h"
 
 namespace viewer {

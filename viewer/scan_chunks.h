@@ -15,7 +15,7 @@
 namespace viewer {
 namespace {
 
-#ifdef __POPCNT__
+#ifdef QOB_SCAN_POPCNT // set by the files whose target has the instruction
 inline int pop_count(uint64_t m) {
     return __builtin_popcountll(m);
 }
@@ -40,11 +40,12 @@ inline int low_zeros(uint64_t m) {
 inline int low_zeros(uint32_t m) {
     return __builtin_ctz(m);
 }
+// (63 ^ clz rather than 63 - clz: the same for m != 0, and one BSR.)
 inline int high_bit(uint64_t m) {
-    return 63 - __builtin_clzll(m);
+    return 63 ^ __builtin_clzll(m);
 }
 inline int high_bit(uint32_t m) {
-    return 31 - __builtin_clz(m);
+    return 31 ^ __builtin_clz(m);
 }
 
 // Bits 0..i-1 and 0..i; i < chunk_bytes.
@@ -55,48 +56,128 @@ inline chunk_mask through(int i) {
     return (chunk_mask(2) << i) - 1;
 }
 
-// The display-line rule over one chunk: column and line breaks follow from
-// where its LF, CR and TAB bytes are. TABs split the chunk into runs; in a
-// run only the plain bytes before its first LF can reach the width (the text
-// lines after it are shorter than a chunk, hence than the width), so a run
-// costs a few bit counts however many LFs it holds.
-class chunk_rule {
-  public:
-    chunk_rule(int width, int column) : width_(width), column_(column) {}
+// Where the rule stands: the column, and the breaks so far. It goes by
+// value so that it stays in registers.
+struct line_state {
+    int column; // 0 <= column < width between chunks
+    int64_t breaks;
+};
 
-    void apply(chunk_mask lf, chunk_mask cr, chunk_mask tab) {
-        chunk_mask plain = ~(lf | cr | tab); // bytes taking one column
-        while (tab) {
-            int t = low_zeros(tab);
-            run(lf & below(t), plain & below(t));
-            column_ += 8 - (column_ & 7);
-            if (column_ >= width_) ++breaks_, column_ = 0;
-            lf &= ~through(t);
-            plain &= ~through(t);
-            tab &= tab - 1;
-        }
-        run(lf, plain);
+// A stretch without TABs: plain bytes and LFs in the given bits. Only the
+// plain bytes before its first LF can reach the width: the lines after it are
+// shorter than a chunk, hence than the width.
+inline line_state rule_run(line_state s, int width, chunk_mask lf, chunk_mask plain) {
+    if (!lf) {
+        s.column += pop_count(plain);
+        if (s.column >= width) s.column -= width, ++s.breaks;
+        return s;
+    }
+    int first = low_zeros(lf);
+    s.breaks += pop_count(lf) + (s.column + pop_count(plain & below(first)) >= width);
+    s.column = pop_count(plain & ~through(high_bit(lf)));
+    return s;
+}
+
+// The display-line rule over one chunk for any width >= chunk_bytes, from
+// where its LF, CR and TAB bytes are: TABs split the chunk into runs.
+__attribute__((noinline)) line_state rule_by_runs(line_state s, int width, chunk_mask lf,
+                                                  chunk_mask cr, chunk_mask tab) {
+    chunk_mask plain = ~(lf | cr | tab);
+    while (tab) {
+        int t = low_zeros(tab);
+        s = rule_run(s, width, lf & below(t), plain & below(t));
+        s.column += 8 - (s.column & 7);
+        if (s.column >= width) ++s.breaks, s.column = 0;
+        lf &= ~through(t);
+        plain &= ~through(t);
+        tab &= tab - 1;
+    }
+    return rule_run(s, width, lf, plain);
+}
+
+// The rule for the usual widths, multiples of 8, in fewer steps. Such a wrap
+// takes the column back by a multiple of 8, so TABs move it exactly as if
+// lines never wrapped: a line that would reach column u breaks u / width
+// times and goes on at u % width. Breaks then need counting only where lines
+// end, and at the chunk's end.
+class column_rule {
+  public:
+    static bool applies(int width) { return width % 8 == 0 && width <= 4096; }
+
+    // Needs applies(width) and width >= chunk_bytes.
+    explicit column_rule(int width)
+        : width_(width), few_tabs_((width - static_cast<int>(chunk_bytes)) / 7),
+          inverse_(0xFFFFFFFFu / static_cast<uint32_t>(width) + 1) {}
+
+    line_state apply(line_state s, chunk_mask lf, chunk_mask cr, chunk_mask tab) const {
+        return pop_count(tab) <= few_tabs_ ? few_tabs(s, lf, cr, tab) : many_tabs(s, lf, cr, tab);
     }
 
-    int64_t breaks() const { return breaks_; }
-    int column() const { return column_; }
-
   private:
-    // A stretch without TABs: plain bytes and LFs in the given bits.
-    void run(chunk_mask lf, chunk_mask plain) {
-        if (!lf) {
-            column_ += pop_count(plain);
-            if (column_ >= width_) column_ -= width_, ++breaks_;
-            return;
+    using wide = std::make_signed<chunk_mask>::type; // columns, in full registers
+
+    // With few TABs no part of the chunk can wrap twice, nor its last line
+    // part or the lines between its LFs once: only the columns before the
+    // first LF (going on from the column) and after the last (the column
+    // carried on) count. A TAB right after an LF or TAB takes 8 columns; any
+    // other goes to the next multiple of 8 from the plain bytes since the
+    // LF or TAB before it, or from the column carried in. No branch follows
+    // the text but for those other TABs.
+    line_state few_tabs(line_state s, chunk_mask lf, chunk_mask cr, chunk_mask tab) const {
+        const chunk_mask nonplain = lf | cr | tab;
+        const chunk_mask first_part = ~lf & (lf - 1); // all bits when no LF
+        const chunk_mask has_lf = chunk_mask(0) - (lf != 0);
+        const chunk_mask last_part = (~chunk_mask(1) << high_bit(lf | 1)) & has_lf;
+        const chunk_mask ends = lf | tab;
+        const chunk_mask tab8 = tab & (ends << 1);
+        wide first =
+            wide(s.column) + pop_count(first_part & ~nonplain) + 8 * pop_count(first_part & tab8);
+        wide last = pop_count(last_part & ~nonplain) + 8 * pop_count(last_part & tab8);
+        for (chunk_mask other = tab & ~tab8; other; other &= other - 1) {
+            const int t = low_zeros(other);
+            const chunk_mask ends_before = ends & below(t);
+            const wide none = wide(0) - (ends_before == 0);
+            const chunk_mask since =
+                below(t) & (~chunk_mask(1) << high_bit(ends_before | 1) | chunk_mask(none));
+            const wide columns = 8 - ((pop_count(since & ~nonplain) + (s.column & none)) & 7);
+            first += columns & (wide(0) - (first_part >> t & 1));
+            last += columns & (wide(0) - (last_part >> t & 1));
         }
-        int first = low_zeros(lf);
-        breaks_ += pop_count(lf) + (column_ + pop_count(plain & below(first)) >= width_);
-        column_ = pop_count(plain & ~through(high_bit(lf)));
+        const wide first_wraps = first >= width_;
+        s.breaks += pop_count(lf) + first_wraps;
+        const wide first_column = first - (width_ & (wide(0) - first_wraps));
+        s.column = static_cast<int>((last & wide(has_lf)) | (first_column & ~wide(has_lf)));
+        return s;
+    }
+
+    // Any number of TABs: one step per LF or TAB, in order.
+    __attribute__((noinline)) line_state many_tabs(line_state s, chunk_mask lf, chunk_mask cr,
+                                                   chunk_mask tab) const {
+        chunk_mask plain = ~(lf | cr | tab); // those not yet counted
+        wide u = s.column;                   // the line's column, unwrapped
+        for (chunk_mask ends = lf | tab; ends; ends &= ends - 1) {
+            const int e = low_zeros(ends);
+            u += pop_count(plain & below(e));
+            plain &= ~below(e);
+            const wide at_lf = wide(0) - (lf >> e & 1);
+            s.breaks += (wraps(u) + 1) & at_lf;
+            u = ((u | 7) + 1) & ~at_lf;
+        }
+        u += pop_count(plain);
+        const wide w = wraps(u);
+        s.breaks += w;
+        s.column = static_cast<int>(u - w * width_);
+        return s;
+    }
+
+    // u / width, exact for the u of one chunk (below 2^32 / width).
+    wide wraps(wide u) const {
+        return static_cast<wide>((static_cast<uint64_t>(u) * inverse_) >> 32);
     }
 
     int width_;
-    int column_; // 0 <= column_ < width_: width_ >= chunk_bytes keeps one wrap per run
-    int64_t breaks_ = 0;
+    int few_tabs_;     // (width - chunk_bytes) / 7: TABs add at most 7 columns each
+    uint32_t inverse_; // 2^32 / width, rounded up
 };
 
 // Masks of the LF, CR and TAB bytes of the chunk at p.
@@ -112,30 +193,55 @@ inline void line_masks(const uint8_t* p, chunk_mask* lf, chunk_mask* cr, chunk_m
     }
 }
 
-template <class V> int64_t count_chunks(const uint8_t* p, size_t chunks, int width, int* column) {
-    chunk_rule rule(width, *column);
-    for (size_t k = 0; k < chunks; ++k, p += chunk_bytes) {
+// Runs the rule over whole chunks: Rule is column_rule or runs_rule.
+class runs_rule {
+  public:
+    explicit runs_rule(int width) : width_(width) {}
+    line_state apply(line_state s, chunk_mask lf, chunk_mask cr, chunk_mask tab) const {
+        return rule_by_runs(s, width_, lf, cr, tab);
+    }
+
+  private:
+    int width_;
+};
+
+template <class V, class Rule>
+int64_t count_loop(const Rule& rule, const uint8_t* p, size_t chunks, int* column) {
+    line_state s{*column, 0};
+    for (const uint8_t* end = p + chunks * chunk_bytes; p != end; p += chunk_bytes) {
         chunk_mask lf, cr, tab;
         line_masks<V>(p, &lf, &cr, &tab);
-        rule.apply(lf, cr, tab);
+        s = rule.apply(s, lf, cr, tab);
     }
-    *column = rule.column();
-    return rule.breaks();
+    *column = s.column;
+    return s.breaks;
 }
 
-template <class V>
-size_t skip_chunks(const uint8_t* p, size_t chunks, int width, int* column, int64_t* breaks_left) {
+template <class V> int64_t count_chunks(const uint8_t* p, size_t chunks, int width, int* column) {
+    return column_rule::applies(width) ? count_loop<V>(column_rule(width), p, chunks, column)
+                                       : count_loop<V>(runs_rule(width), p, chunks, column);
+}
+
+template <class V, class Rule>
+size_t skip_loop(const Rule& rule, const uint8_t* p, size_t chunks, int* column,
+                 int64_t* breaks_left) {
     size_t k = 0;
     for (; k < chunks; ++k, p += chunk_bytes) {
         chunk_mask lf, cr, tab;
         line_masks<V>(p, &lf, &cr, &tab);
-        chunk_rule rule(width, *column);
-        rule.apply(lf, cr, tab);
-        if (rule.breaks() >= *breaks_left) break;
-        *breaks_left -= rule.breaks();
-        *column = rule.column();
+        line_state s = rule.apply(line_state{*column, 0}, lf, cr, tab);
+        if (s.breaks >= *breaks_left) break;
+        *breaks_left -= s.breaks;
+        *column = s.column;
     }
     return k * chunk_bytes;
+}
+
+template <class V>
+size_t skip_chunks(const uint8_t* p, size_t chunks, int width, int* column, int64_t* breaks_left) {
+    return column_rule::applies(width)
+               ? skip_loop<V>(column_rule(width), p, chunks, column, breaks_left)
+               : skip_loop<V>(runs_rule(width), p, chunks, column, breaks_left);
 }
 
 // Candidates are the starts where both filter bytes match; each is then

@@ -72,8 +72,8 @@ TEST(LineScan, CountMatchesReference) {
                 std::string s = scan_test::random_bytes(rng, kind.kind, n);
                 std::string junk = scan_test::random_bytes(rng, bytes_kind::specials, rng() % 70);
                 const uint8_t* p = mem.place(s + junk);
-                const int widths[] = {80, 80, 80, 64, 65, 100, 1, 7, 8, 33};
-                int width = widths[rng() % 10];
+                const int widths[] = {80, 80, 80, 64, 72, 120, 65, 100, 1, 7, 8, 33};
+                int width = widths[rng() % 12];
                 int column = static_cast<int>(rng() % width);
                 reference_result want = reference_count(s, width, column);
                 int got_column = column;
