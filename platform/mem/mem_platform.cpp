@@ -5,11 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/keycodes.h"
 #include "platform/mouse_driver.h"
+#include "platform/printer.h"
 
 namespace memplat {
 
@@ -37,13 +40,40 @@ std::string leftover_text;
 
 constexpr int max_auto_escapes = 500;
 
+// The file the printer appends to: created once, emptied by each reset,
+// removed when the tests end.
+std::string printer_file;
+
+void remove_printer_file() {
+    ::unlink(printer_file.c_str());
+}
+
+void record_printer() {
+    if (printer_file.empty()) {
+        const char* dir = std::getenv("TMPDIR");
+        printer_file = std::string(dir && *dir ? dir : "/tmp") + "/qob-printer-XXXXXX";
+        int fd = ::mkstemp(&printer_file[0]);
+        if (fd < 0) {
+            std::fprintf(stderr, "in-memory platform: no file for the printer\n");
+            std::abort();
+        }
+        ::close(fd);
+        std::atexit(remove_printer_file);
+    }
+    dos::printer_destination(printer_file.c_str());
+    dos::printer_give_up_after(0);
+    ::truncate(printer_file.c_str(), 0);
+}
+
 void deliver(item& it) {
     switch (it.kind) {
     case item::key:
     case item::keys:
         for (uint16_t c : it.codes) dos::key_queue().push_back(c);
         break;
-    case item::mouse: dos::mouse_driver_event(it.button, it.down, it.col, it.row); break;
+    case item::mouse:
+        dos::mouse_driver_event(it.button, it.down, it.col, it.row);
+        break;
     case item::check:
         if (it.fn) it.fn();
         break;
@@ -62,11 +92,15 @@ void reset(const config& c) {
     leftover_text.clear();
     dos::key_queue().clear();
     dos::mouse_driver_reset_all();
+    dos::fault_seam::clear();
+    record_printer();
     std::string why;
     dos::console_open(&why);
 }
 
-void push_key(uint16_t code) { script.push_back(item(item::key, {code})); }
+void push_key(uint16_t code) {
+    script.push_back(item(item::key, {code}));
+}
 void push_keys(std::initializer_list<uint16_t> codes) {
     for (uint16_t c : codes) push_key(c);
 }
@@ -94,19 +128,31 @@ void push_typeahead(std::initializer_list<uint16_t> codes) {
     script.push_back(item(item::keys, std::vector<uint16_t>(codes)));
 }
 
-void on_idle(std::function<void()> hook) { idle_hook = std::move(hook); }
-int waits() { return wait_count; }
-size_t script_left() { return script.size(); }
+void on_idle(std::function<void()> hook) {
+    idle_hook = std::move(hook);
+}
+int waits() {
+    return wait_count;
+}
+size_t script_left() {
+    return script.size();
+}
 
-const dos::screen_state& screen() { return dos::screen(); }
+const dos::screen_state& screen() {
+    return dos::screen();
+}
 
 std::string row_text(int row) {
     std::string s;
     for (int c = 1; c <= dos::screen_width; ++c) s += static_cast<char>(char_at(c, row));
     return s;
 }
-uint8_t attr_at(int col, int row) { return dos::screen().at(col, row).attr; }
-uint8_t char_at(int col, int row) { return dos::screen().at(col, row).ch; }
+uint8_t attr_at(int col, int row) {
+    return dos::screen().at(col, row).attr;
+}
+uint8_t char_at(int col, int row) {
+    return dos::screen().at(col, row).ch;
+}
 std::vector<dos::cell> row_cells(int row) {
     std::vector<dos::cell> v;
     for (int c = 1; c <= dos::screen_width; ++c) v.push_back(dos::screen().at(c, row));
@@ -118,9 +164,26 @@ std::string screen_text() {
     return s;
 }
 
-int bells() { return bell_count; }
-unsigned slept_ms() { return slept; }
-std::string exit_text() { return leftover_text; }
+std::string printed() {
+    std::string out;
+    int fd = ::open(printer_file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return out;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+    ::close(fd);
+    return out;
+}
+
+int bells() {
+    return bell_count;
+}
+unsigned slept_ms() {
+    return slept;
+}
+std::string exit_text() {
+    return leftover_text;
+}
 
 } // namespace memplat
 
@@ -136,20 +199,28 @@ int open(std::string* why) {
     return 0;
 }
 void close() {}
-bool has_colors() { return cfg.colors; }
-int available_rows() { return cfg.rows_available; }
-bool mouse_available() { return cfg.mouse; }
+bool has_colors() {
+    return cfg.colors;
+}
+int available_rows() {
+    return cfg.rows_available;
+}
+bool mouse_available() {
+    return cfg.mouse;
+}
 
 void wait_input(int) {
     ++wait_count;
+    dos::printer_finish(); // a printout ends when the program waits for a key
     // A check item leaves the program waiting: run checks until something
     // that is input arrives.
     for (;;) {
         if (script.empty() && idle_hook) idle_hook();
         if (script.empty()) {
             if (++auto_escapes > max_auto_escapes) {
-                std::fprintf(stderr, "in-memory platform: the program keeps waiting for input "
-                                     "after its script ended and %d Esc keys\n",
+                std::fprintf(stderr,
+                             "in-memory platform: the program keeps waiting for input "
+                             "after its script ended and %d Esc keys\n",
                              max_auto_escapes);
                 std::abort();
             }
@@ -164,8 +235,14 @@ void wait_input(int) {
 }
 
 void drawn() {}
-void bell() { ++bell_count; }
-void sleep_ms(unsigned ms) { slept += ms; }
-void exit_text(const char* text, std::size_t len) { leftover_text.append(text, len); }
+void bell() {
+    ++bell_count;
+}
+void sleep_ms(unsigned ms) {
+    slept += ms;
+}
+void exit_text(const char* text, std::size_t len) {
+    leftover_text.append(text, len);
+}
 
 } // namespace dos::backend
