@@ -96,9 +96,13 @@ bool take_entry(int dirfd, const char* name, int attrib, ffblk* f) {
     return true;
 }
 
-int end_search(ffblk* f, int code) {
+void close_search(ffblk* f) {
     delete f->search;
     f->search = nullptr;
+}
+
+int end_search(ffblk* f, int code) {
+    close_search(f);
     set_doserrno(code);
     return -1;
 }
@@ -123,7 +127,7 @@ ffblk::~ffblk() {
 
 int findfirst(const char* pattern, ffblk* f, int attrib) {
     if (!f) return set_doserrno(e_invalid_access), -1;
-    end_search(f, e_ok);
+    close_search(f);
     std::string path;
     if (drives::resolve(pattern, &path) != e_ok) return -1;
     size_t slash = path.rfind('/');

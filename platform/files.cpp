@@ -46,6 +46,16 @@ int failure(int err, io_kind kind, int handle) {
     return set_doserrno(code ? code : errno_to_dos(err));
 }
 
+// The system calls, or the device faults a test armed for them.
+ssize_t system_read(int handle, void* p, size_t n) {
+    int err = fault_seam::due(fault_seam::on_read, handle);
+    return err ? (errno = err, -1) : ::read(handle, p, n);
+}
+ssize_t system_write(int handle, const void* p, size_t n) {
+    int err = fault_seam::due(fault_seam::on_write, handle);
+    return err ? (errno = err, -1) : ::write(handle, p, n);
+}
+
 // Handles 0, 1 and 2 are standard input, output and error: a file never
 // takes their place, even when the program has closed one of them.
 int above_std(int fd) {
@@ -200,13 +210,7 @@ int _dos_read(int handle, void* buf, unsigned count, unsigned* got) {
     if (position_before_start(handle)) return e_ok; // nothing lies there
     auto* p = static_cast<char*>(buf);
     while (total < count) {
-        ssize_t n;
-        if (int err = fault_seam::due(fault_seam::on_read, handle)) {
-            n = -1;
-            errno = err;
-        } else {
-            n = ::read(handle, p + total, count - total);
-        }
+        ssize_t n = system_read(handle, p + total, count - total);
         if (n < 0) {
             if (errno == EINTR) continue;
             if (got) *got = total;
@@ -230,13 +234,7 @@ int write(int handle, const void* buf, unsigned count) {
     unsigned total = 0;
     auto* p = static_cast<const char*>(buf);
     while (total < count) {
-        ssize_t n;
-        if (int err = fault_seam::due(fault_seam::on_write, handle)) {
-            n = -1;
-            errno = err;
-        } else {
-            n = ::write(handle, p + total, count - total);
-        }
+        ssize_t n = system_write(handle, p + total, count - total);
         if (n < 0) {
             if (errno == EINTR) continue;
             // A device fault fails the whole call; a full disk ends it short.

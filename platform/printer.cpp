@@ -73,8 +73,11 @@ destination find_destination() {
 // Ends the printout in progress. The job keeps its problem, and the failed
 // status stays, until the next printout starts.
 void end_printout() {
-    if (job.active() && !job.finish()) failed = true;
-    if (job.problem()) problem = job.problem();
+    if (!job.active()) return;
+    if (!job.finish()) {
+        failed = true;
+        problem = job.problem();
+    }
 }
 
 void start_printout() {

@@ -237,4 +237,22 @@ TEST(Files, CreateEmptiesAndCreatnewRefusesAnExistingFile) {
     EXPECT_EQ(dos::_dos_creat(d.path().c_str(), 0, &h), dos::e_access_denied);
 }
 
+TEST(Files, OffsetsAre64BitInBothBuilds) {
+    memplat::reset();
+    scratch_dir d;
+    std::string f = d.file("sparse");
+    constexpr dos::offset_t size = 5LL << 30; // past 2 and 4 GB
+    int fd = ::open(f.c_str(), O_WRONLY);
+    ASSERT_EQ(::ftruncate(fd, size - 3), 0);
+    ASSERT_EQ(::pwrite(fd, "end", 3, size - 3), 3);
+    ::close(fd);
+    int h;
+    ASSERT_EQ(dos::_dos_open(f.c_str(), view_flags, &h), 0);
+    EXPECT_EQ(dos::filelength(h), size);
+    EXPECT_EQ(dos::lseek(h, -3, SEEK_END), size - 3);
+    EXPECT_EQ(dos::tell(h), size - 3);
+    EXPECT_EQ(read_all(h), "end");
+    dos::close(h);
+}
+
 } // namespace

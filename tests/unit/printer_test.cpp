@@ -119,10 +119,14 @@ TEST_F(Printer, NoPrinterEndsThePollingAndSaysSo) {
     } cases[] = {{"no lp on PATH", nullptr}, {"QOB_PRINTER set empty", ""}};
     env_var path("PATH", d.path().c_str());
     for (const auto& c : cases) {
+        dos::printer_destination("|exit 3"); // an earlier printout failed otherwise
+        print("x");
+        dos::printer_finish();
         env_var dest("QOB_PRINTER", c.qob_printer);
         dos::printer_destination(nullptr);
         EXPECT_EQ(dos::biosprint(2, 0, 0), given_up) << c.name;
         EXPECT_EQ(print("lost"), given_up) << c.name;
+        dos::printer_finish();
         ASSERT_NE(dos::printer_problem(), nullptr) << c.name;
         EXPECT_NE(std::string(dos::printer_problem()).find("no printer"), std::string::npos)
             << dos::printer_problem();
