@@ -5,7 +5,11 @@
 #include "viewer/scan_isa.h"
 #include "viewer/search_plan.h"
 
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,popcnt,bmi,bmi2"))), apply_to = function)
+#else
 #pragma GCC target("avx2,popcnt,bmi,bmi2")
+#endif
 #define QOB_SCAN_POPCNT
 #include "viewer/scan_chunks.h"
 
@@ -35,3 +39,6 @@ struct avx2_ops {
 const scan_kernels avx2_kernels = kernels_of<avx2_ops>();
 
 } // namespace viewer
+#if defined(__clang__)
+#pragma clang attribute pop
+#endif

@@ -7,7 +7,12 @@
 #include "viewer/search_plan.h"
 
 #if UINTPTR_MAX > 0xFFFFFFFFu
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx512f,avx512bw,popcnt,bmi,bmi2"))),          \
+                             apply_to = function)
+#else
 #pragma GCC target("avx512f,avx512bw,popcnt,bmi,bmi2")
+#endif
 #define QOB_SCAN_POPCNT
 #include "viewer/scan_chunks.h"
 
@@ -32,6 +37,9 @@ struct avx512_ops {
 const scan_kernels avx512_kernels = kernels_of<avx512_ops>();
 
 } // namespace viewer
+#if defined(__clang__)
+#pragma clang attribute pop
+#endif
 #else
 namespace viewer {
 // Never chosen in a 32-bit program (see scan_isa_usable).

@@ -5,7 +5,11 @@
 #include "viewer/scan_isa.h"
 #include "viewer/search_plan.h"
 
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("sse2"))), apply_to = function)
+#else
 #pragma GCC target("sse2")
+#endif
 #include "viewer/scan_chunks.h"
 
 namespace viewer {
@@ -32,3 +36,6 @@ struct sse2_ops {
 const scan_kernels sse2_kernels = kernels_of<sse2_ops>();
 
 } // namespace viewer
+#if defined(__clang__)
+#pragma clang attribute pop
+#endif
