@@ -63,27 +63,22 @@ TEST(LineScan, ReferenceFollowsTheRule) {
 TEST(LineScan, CountMatchesReference) {
     std::mt19937 rng(7);
     scan_test::guarded_bytes mem(8192);
-    for (scan_isa isa : scan_test::usable_isas()) {
-        SCOPED_TRACE(viewer::scan_isa_name(isa));
-        for (const auto& kind : scan_test::all_kinds) {
-            SCOPED_TRACE(kind.name);
-            for (int round = 0; round < 300; ++round) {
-                size_t n = round < 150 ? round : rng() % 4000;
-                std::string s = scan_test::random_bytes(rng, kind.kind, n);
-                std::string junk = scan_test::random_bytes(rng, bytes_kind::specials, rng() % 70);
-                const uint8_t* p = mem.place(s + junk);
-                const int widths[] = {80, 80, 80, 64, 72, 120, 65, 100, 1, 7, 8, 33};
-                int width = widths[rng() % 12];
-                int column = static_cast<int>(rng() % width);
-                reference_result want = reference_count(s, width, column);
-                int got_column = column;
-                int64_t got = viewer::count_breaks_isa(isa, p, n, width, &got_column);
-                ASSERT_EQ(got, want.breaks)
-                    << n << " bytes, width " << width << ", column " << column;
-                ASSERT_EQ(got_column, want.column) << n << " bytes, width " << width;
-            }
-        }
-    }
+    scan_test::for_each_isa_and_kind(300, [&](scan_isa isa, bytes_kind kind, int round) {
+        size_t n = round < 150 ? round : rng() % 4000;
+        std::string s = scan_test::random_bytes(rng, kind, n);
+        const uint8_t* p =
+            mem.place(s + scan_test::random_bytes(rng, bytes_kind::specials, rng() % 70));
+        // Multiples of 8 at least a chunk wide go by columns, other widths by
+        // runs, narrow ones byte by byte.
+        const int widths[] = {80, 80, 80, 64, 72, 120, 65, 100, 1, 7, 8, 33};
+        int width = widths[rng() % 12];
+        int column = static_cast<int>(rng() % width);
+        reference_result want = reference_count(s, width, column);
+        int got_column = column;
+        int64_t got = viewer::count_breaks_isa(isa, p, n, width, &got_column);
+        ASSERT_EQ(got, want.breaks) << n << " bytes, width " << width << ", column " << column;
+        ASSERT_EQ(got_column, want.column) << n << " bytes, width " << width;
+    });
 }
 
 // The index pass calls the kernel once per 2048-byte block, carrying the
@@ -104,37 +99,31 @@ TEST(LineScan, BlocksCarryTheColumn) {
 TEST(LineScan, SkipStopsAfterTheWantedBreak) {
     std::mt19937 rng(5);
     scan_test::guarded_bytes mem(8192);
-    for (scan_isa isa : scan_test::usable_isas()) {
-        SCOPED_TRACE(viewer::scan_isa_name(isa));
-        for (const auto& kind : scan_test::all_kinds) {
-            SCOPED_TRACE(kind.name);
-            for (int round = 0; round < 300; ++round) {
-                size_t n = rng() % 3000;
-                std::string s = scan_test::random_bytes(rng, kind.kind, n);
-                const uint8_t* p =
-                    mem.place(s + scan_test::random_bytes(rng, bytes_kind::specials, 64));
-                int width = round % 5 ? 80 : 8;
-                int column = static_cast<int>(rng() % width);
-                int64_t total = reference_count(s, width, column).breaks;
-                int64_t wanted = static_cast<int64_t>(rng() % (total + 3)) - 1; // -1 to beyond
-                // Reference: consume bytes until the wanted break has happened.
-                size_t want_used = 0;
-                int64_t want_left = wanted;
-                reference_result state{0, column};
-                while (want_left > 0 && want_used < n) {
-                    state = reference_count(s.substr(want_used, 1), width, state.column);
-                    ++want_used;
-                    want_left -= state.breaks;
-                }
-                int got_column = column;
-                int64_t got_left = wanted;
-                size_t got_used = viewer::skip_breaks_isa(isa, p, n, width, &got_column, &got_left);
-                ASSERT_EQ(got_used, want_used) << "wanted " << wanted << " of " << total;
-                ASSERT_EQ(got_left, want_left);
-                ASSERT_EQ(got_column, state.column);
-            }
+    scan_test::for_each_isa_and_kind(300, [&](scan_isa isa, bytes_kind kind, int round) {
+        size_t n = rng() % 3000;
+        std::string s = scan_test::random_bytes(rng, kind, n);
+        const uint8_t* p = mem.place(s + scan_test::random_bytes(rng, bytes_kind::specials, 64));
+        const int widths[] = {80, 80, 80, 100, 8};
+        int width = widths[round % 5];
+        int column = static_cast<int>(rng() % width);
+        int64_t total = reference_count(s, width, column).breaks;
+        int64_t wanted = static_cast<int64_t>(rng() % (total + 3)) - 1; // -1 to beyond
+        // Reference: consume bytes until the wanted break has happened.
+        size_t want_used = 0;
+        int64_t want_left = wanted;
+        reference_result state{0, column};
+        while (want_left > 0 && want_used < n) {
+            state = reference_count(s.substr(want_used, 1), width, state.column);
+            ++want_used;
+            want_left -= state.breaks;
         }
-    }
+        int got_column = column;
+        int64_t got_left = wanted;
+        size_t got_used = viewer::skip_breaks_isa(isa, p, n, width, &got_column, &got_left);
+        ASSERT_EQ(got_used, want_used) << "wanted " << wanted << " of " << total;
+        ASSERT_EQ(got_left, want_left);
+        ASSERT_EQ(got_column, state.column);
+    });
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // reading past its end crashes the test instead of passing by luck.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -69,6 +70,21 @@ inline std::string random_bytes(std::mt19937& rng, bytes_kind kind, size_t n) {
     }
     s.resize(n);
     return s;
+}
+
+// Calls round(isa, kind, r) for r below rounds, for every instruction set
+// this processor runs and every kind of bytes, traced with their names.
+template <class Round> void for_each_isa_and_kind(int rounds, Round round) {
+    for (viewer::scan_isa isa : usable_isas()) {
+        SCOPED_TRACE(viewer::scan_isa_name(isa));
+        for (const kind_case& kind : all_kinds) {
+            SCOPED_TRACE(kind.name);
+            for (int r = 0; r < rounds; ++r) {
+                round(isa, kind.kind, r);
+                if (::testing::Test::HasFatalFailure()) return;
+            }
+        }
+    }
 }
 
 // Holds bytes that end exactly where an unreadable page begins.
