@@ -2,6 +2,7 @@
 // candidate.
 #include "viewer/search_plan.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace viewer {
@@ -17,18 +18,24 @@ bool is_letter(uint8_t b) {
     return static_cast<uint8_t>((b | 0x20) - 'a') < 26;
 }
 
-// Higher is rarer. 0x00 and 0xFF fill binary files; other bytes outside the
-// list are rare in any file.
-int rarity(uint8_t b, bool any_case) {
-    if (b == 0x00 || b == 0xFF) return 10;
-    const char* at = b ? std::strchr(by_frequency, b) : nullptr;
-    int r = at ? static_cast<int>(at - by_frequency) : 200;
-    if (any_case && is_letter(b)) {
-        // Both cases match: as common as the commoner of the two.
-        const char* other = std::strchr(by_frequency, b ^ 0x20);
-        if (other && other - by_frequency < r) r = static_cast<int>(other - by_frequency);
+// Higher is rarer: 0x00 and 0xFF fill binary files; other bytes outside the
+// list are rare in any file. A table, as the viewer plans a search for
+// every 8192-byte read.
+struct rarity_table {
+    uint8_t exact[256], any_case[256];
+    rarity_table() {
+        for (int b = 0; b < 256; ++b) exact[b] = 200;
+        exact[0x00] = exact[0xFF] = 10;
+        for (int i = 0; by_frequency[i]; ++i) exact[static_cast<uint8_t>(by_frequency[i])] = i;
+        // In any case both cases match: as common as the commoner of the two.
+        for (int b = 0; b < 256; ++b)
+            any_case[b] = is_letter(b) ? std::min(exact[b], exact[b ^ 0x20]) : exact[b];
     }
-    return r;
+};
+
+int rarity(uint8_t b, bool any_case) {
+    static const rarity_table table;
+    return any_case ? table.any_case[b] : table.exact[b];
 }
 
 inline uint8_t fold(uint8_t b) {
