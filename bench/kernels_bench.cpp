@@ -46,7 +46,8 @@ ssize_t fill(int fd, uint8_t* p, size_t n) {
     return static_cast<ssize_t>(got);
 }
 
-int index_file(int fd, viewer::scan_isa isa) {
+// isa: null for the kernels the viewer calls (the best ones).
+int index_file(int fd, const viewer::scan_isa* isa) {
     std::vector<uint8_t> buf(read_size);
     // The line index the viewer keeps: line and column at each block's end.
     std::vector<int64_t> lines;
@@ -58,7 +59,8 @@ int index_file(int fd, viewer::scan_isa isa) {
         if (got < 0) return std::perror("read"), 1;
         for (size_t at = 0; at < static_cast<size_t>(got); at += block_size) {
             size_t n = std::min(block_size, static_cast<size_t>(got) - at);
-            line += viewer::count_breaks_isa(isa, buf.data() + at, n, 80, &column);
+            line += isa ? viewer::count_breaks_isa(*isa, buf.data() + at, n, 80, &column)
+                        : viewer::count_breaks(buf.data() + at, n, 80, &column);
             lines.push_back(line);
             columns.push_back(column);
         }
@@ -68,7 +70,7 @@ int index_file(int fd, viewer::scan_isa isa) {
     return 0;
 }
 
-int search_file(int fd, const std::string& text, bool any_case, viewer::scan_isa isa) {
+int search_file(int fd, const std::string& text, bool any_case, const viewer::scan_isa* isa) {
     if (text.empty() || text.size() > keep_room) return std::fputs("bad text\n", stderr), 2;
     std::vector<uint8_t> buf(keep_room + read_size);
     uint8_t* const read_at = buf.data() + keep_room;
@@ -79,8 +81,9 @@ int search_file(int fd, const std::string& text, bool any_case, viewer::scan_isa
         if (got < 0) return std::perror("read"), 1;
         const uint8_t* from = read_at - kept;
         size_t n = kept + static_cast<size_t>(got);
-        int64_t hit = viewer::find_text_isa(
-            isa, from, n, reinterpret_cast<const uint8_t*>(text.data()), text.size(), any_case);
+        const uint8_t* needle = reinterpret_cast<const uint8_t*>(text.data());
+        int64_t hit = isa ? viewer::find_text_isa(*isa, from, n, needle, text.size(), any_case)
+                          : viewer::find_text(from, n, needle, text.size(), any_case);
         if (hit >= 0) return std::printf("%lld\n", base - static_cast<long long>(kept) + hit), 0;
         if (static_cast<size_t>(got) < read_size) break;
         kept = std::min(text.size() - 1, n);
@@ -96,12 +99,15 @@ int search_file(int fd, const std::string& text, bool any_case, viewer::scan_isa
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     viewer::scan_isa isa = viewer::best_scan_isa();
+    bool chosen = false; // an instruction set named on the command line
     bool any_case = false;
     std::vector<std::string> rest;
     for (const std::string& a : args) {
         if (a == "-i")
             any_case = true;
-        else if (!isa_named(a.c_str(), &isa))
+        else if (isa_named(a.c_str(), &isa))
+            chosen = true;
+        else
             rest.push_back(a);
     }
     if (rest.size() == 1 && rest[0] == "isa") return std::puts(viewer::scan_isa_name(isa)), 0;
@@ -112,8 +118,9 @@ int main(int argc, char** argv) {
     }
     int fd = ::open(rest[1].c_str(), O_RDONLY);
     if (fd < 0) return std::perror(rest[1].c_str()), 1;
-    if (rest[0] == "index" && rest.size() == 2) return index_file(fd, isa);
-    if (rest[0] == "search" && rest.size() == 3) return search_file(fd, rest[2], any_case, isa);
+    const viewer::scan_isa* pick = chosen ? &isa : nullptr;
+    if (rest[0] == "index" && rest.size() == 2) return index_file(fd, pick);
+    if (rest[0] == "search" && rest.size() == 3) return search_file(fd, rest[2], any_case, pick);
     std::fputs("unknown command\n", stderr);
     return 2;
 }

@@ -3,7 +3,9 @@
 
 namespace viewer {
 
-bool scan_isa_usable(scan_isa isa) {
+namespace {
+
+bool processor_runs(scan_isa isa) {
     __builtin_cpu_init(); // may run before the constructors that would do it
     bool bits = __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi") &&
                 __builtin_cpu_supports("bmi2");
@@ -19,6 +21,19 @@ bool scan_isa_usable(scan_isa isa) {
                __builtin_cpu_supports("avx512bw");
     }
     return false;
+}
+
+} // namespace
+
+bool scan_isa_usable(scan_isa isa) {
+    // Asked once per instruction set: the kernels of one are chosen per call.
+    static const unsigned usable = [] {
+        unsigned bits = 0;
+        for (scan_isa i : all_scan_isas)
+            if (processor_runs(i)) bits |= 1u << static_cast<int>(i);
+        return bits;
+    }();
+    return usable >> static_cast<int>(isa) & 1;
 }
 
 scan_isa best_scan_isa() {
