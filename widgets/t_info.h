@@ -2,9 +2,8 @@
 // the keys and the arrow blocks, closed with Esc, Enter, another key or a click.
 #pragma once
 
-#include "widgets/item_table.h"
-#include "widgets/list_view.h"
-#include "widgets/popup_frame.h"
+#include "widgets/popup_input.h"
+#include "widgets/text_popup.h"
 
 class t_info {
   public:
@@ -21,26 +20,19 @@ class t_info {
     // erase_info.
     void make_info(int width, int rows, int column, int row, int item_attr, int bar_attr,
                    int frame_attr);
-    void erase_info();
-    void paint_info();
-    void use_mouse() { mouse = true; }
+    void erase_info() { body.erase(); }
+    void paint_info() { body.paint(); }
+    void use_mouse() { body.mouse = true; }
     // One page up or down.
-    void scroll_up() { view.page_up(); }
-    void scroll_dn() { view.page_dn(); }
+    void scroll_up() { body.view.page_up(); }
+    void scroll_dn() { body.view.page_dn(); }
 
-    int first_visible() const { return view.first_item; }
+    int first_visible() const { return body.view.first_item; }
 
   private:
     enum class step { none, repaint, close };
     step info_event(widgets::popup_input& in);
     step info_click(int x, int y);
 
-    const unsigned char* menu_text;
-    int text_len;
-    widgets::item_table items;
-    widgets::list_view view; // first_item kept between openings; no bar
-    widgets::popup_frame frame;
-    bool mouse = false;
-    int item_width = 0;
-    int bar_attr = 0, item_attr = 0, frame_attr = 0;
+    widgets::text_popup body; // no bar
 };

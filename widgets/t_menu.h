@@ -2,9 +2,7 @@
 // highlight bar moved with the keys, items chosen with Enter or a click.
 #pragma once
 
-#include "widgets/item_table.h"
-#include "widgets/list_view.h"
-#include "widgets/popup_frame.h"
+#include "widgets/text_popup.h"
 
 class t_menu {
   public:
@@ -21,28 +19,21 @@ class t_menu {
     int make_menu(int width, int rows, int column, int row, int item_attr, int bar_attr,
                   int frame_attr);
     // Puts back the screen under the menu; once after every make_menu.
-    void erase_menu();
-    void paint_menu();
+    void erase_menu() { body.erase(); }
+    void paint_menu() { body.paint(); }
     // Only when a mouse driver is present: the menu then reads the left
     // button and hides the pointer while drawing.
-    void use_mouse() { mouse = true; }
-    void scroll_up() { view.line_up(); }
-    void scroll_dn() { view.line_dn(); }
-    void mouse_scroll_up() { view.page_up(); }
-    void mouse_scroll_dn() { view.page_dn(); }
+    void use_mouse() { body.mouse = true; }
+    void scroll_up() { body.view.line_up(); }
+    void scroll_dn() { body.view.line_dn(); }
+    void mouse_scroll_up() { body.view.page_up(); }
+    void mouse_scroll_dn() { body.view.page_dn(); }
 
     // The highlighted item (from 1) and the first visible one (from 0).
-    int highlighted() const { return view.first_item + view.bar_row + 1; }
-    int first_visible() const { return view.first_item; }
+    int highlighted() const { return body.view.first_item + body.view.bar_row + 1; }
+    int first_visible() const { return body.view.first_item; }
 
   private:
-    const unsigned char* menu_text;
-    int text_len;
-    widgets::item_table items;
-    widgets::list_view view; // kept between openings
-    widgets::popup_frame frame;
-    bool mouse = false;
-    int item_width = 0;
-    int bar_attr = 0, item_attr = 0, frame_attr = 0;
+    widgets::text_popup body;
     int choice = 0;
 };
