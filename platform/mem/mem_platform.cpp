@@ -30,6 +30,7 @@ config cfg;
 std::deque<item> script;
 std::function<void()> idle_hook;
 int wait_count = 0;
+bool polled_empty = false;
 int auto_escapes = 0;
 int bell_count = 0;
 unsigned slept = 0;
@@ -58,6 +59,7 @@ void reset(const config& c) {
     script.clear();
     idle_hook = nullptr;
     wait_count = auto_escapes = bell_count = 0;
+    polled_empty = false;
     slept = 0;
     leftover_text.clear();
     dos::key_queue().clear();
@@ -140,8 +142,16 @@ bool has_colors() { return cfg.colors; }
 int available_rows() { return cfg.rows_available; }
 bool mouse_available() { return cfg.mouse; }
 
-void wait_input(int) {
+void wait_input(int timeout_ms) {
     ++wait_count;
+    // Every other poll (a wait with a timeout) finds nothing, as a keyboard
+    // would before the user presses the next key: a loop that drops keys typed
+    // ahead then ends, and the next item arrives as a key press of its own.
+    if (timeout_ms >= 0 && !polled_empty) {
+        polled_empty = true;
+        return;
+    }
+    polled_empty = false;
     // A check item leaves the program waiting: run checks until something
     // that is input arrives.
     for (;;) {
