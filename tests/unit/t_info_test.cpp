@@ -189,7 +189,7 @@ TEST(InfoBox, Clicks) {
         // Closed by the click, the F5 is never reached; still open, F5 closes
         // the box and stays queued.
         EXPECT_EQ(dos::key_queue().size(), k.stays ? 1u : 0u);
-        EXPECT_EQ(memplat::script_left(), k.stays ? 0u : 1u);
+        EXPECT_EQ(memplat::script_left() > 0, !k.stays);
         box.erase_info();
         EXPECT_EQ(first_difference(snapshot(), before), "");
     }

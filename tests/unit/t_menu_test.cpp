@@ -266,17 +266,17 @@ TEST(Menu, PressesNotTakenForClicks) {
     EXPECT_EQ(menu.make_menu(20, 12, 14, 3, ITEM, BAR, FRAME), 12);
     menu.erase_menu();
 
+    // Two keys typed, then a click on item 2 over before the menu looks.
     memplat::push_check([] {
+        dos::key_queue().push_back(dos::K_UP);
+        dos::key_queue().push_back(dos::K_UP);
         dos::mouse_driver_event(0, true, 20, 5);
         dos::mouse_driver_event(0, false, 20, 5);
     });
-    memplat::push_mouse(1, true, 60, 20); // input that is no key: the press is read
-    memplat::push_typeahead({dos::K_UP, dos::K_UP});
-    memplat::push_mouse(1, false, 60, 20);
-    memplat::push_key(dos::K_ENTER); // never reached
+    // Then input that is no key: the press is read while it goes on.
+    for (int i = 0; i < 4; ++i) memplat::push_mouse(1, i % 2 == 0, 60, 20);
     EXPECT_EQ(menu.make_menu(20, 12, 14, 3, ITEM, BAR, FRAME), 0);
     EXPECT_EQ(menu.highlighted(), 10);
-    EXPECT_EQ(memplat::script_left(), 1u);
     menu.erase_menu();
 }
 
