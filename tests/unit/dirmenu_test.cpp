@@ -8,6 +8,7 @@
 #include "platform/directory.h"
 #include "platform/keycodes.h"
 #include "platform/mem/mem_platform.h"
+#include "scratch_dir.h"
 #include "screen_check.h"
 #include "widgets/dir_listing.h"
 #include "widgets/dirmenu.h"
@@ -313,6 +314,48 @@ TEST(DirMenu, SortingNotice) {
         }
         EXPECT_EQ(first_difference(snapshot(), before), "");
     }
+}
+
+// A real directory, read through the directory services: every entry but
+// "." in the sorted order, each carrying its exact name.
+TEST(DirMenu, RealDirectory) {
+    testing_files::scratch_dir d;
+    ASSERT_FALSE(d.path().empty());
+    d.dir("SUBDIR");
+    d.dir("a dir with blanks");
+    d.file("readme.txt", std::string(1234, 'x'));
+    d.file("1st.txt");
+    d.file("A Rather Long File Name.markdown", "7 bytes");
+    d.file(".hidden", "abc");
+    char old[4096];
+    ASSERT_NE(::getcwd(old, sizeof old), nullptr);
+    ASSERT_EQ(dos::chdir(d.path().c_str()), 0);
+    start();
+    {
+        dirmenu m;
+        std::vector<std::string> names;
+        for (int i = 0; i < m.listing().count(); ++i) names.push_back(m.listing().name(i));
+        std::vector<std::string> want = {
+            "..",        ".hidden",           "1st.txt",
+            "SUBDIR",    "a dir with blanks", "A Rather Long File Name.markdown",
+            "readme.txt"};
+        EXPECT_EQ(names, want);
+        EXPECT_EQ(std::string(m.listing().entry(1), 24), ".hidden      3          ");
+        EXPECT_EQ(std::string(m.listing().entry(4), 18), "a dir with \xAF <DIR>");
+        EXPECT_EQ(std::string(m.listing().entry(6), 18), "readme.txt   1234 ");
+        std::string path(m.path_line(), widgets::entry_width);
+        EXPECT_EQ(path.substr(0, 2), "  ");
+        EXPECT_NE(path.find(d.path().size() <= 42 ? d.path() : "/...../ "), std::string::npos);
+
+        // The bar starts on the last entry; Up once is the long name.
+        memplat::push_keys({dos::K_UP, dos::K_ENTER});
+        const char* chosen = m.make_menu(19, 2, 3, ITEM, BAR, FRAME);
+        EXPECT_EQ(std::string(chosen, 12), "a rather lo\xAF");
+        EXPECT_EQ(m.chosen_name(), "A Rather Long File Name.markdown");
+        EXPECT_FALSE(m.chosen_is_directory());
+        m.erase_menu();
+    }
+    ASSERT_EQ(::chdir(old), 0);
 }
 
 } // namespace
