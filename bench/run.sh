@@ -4,7 +4,7 @@
 # file; figures are medians over the rounds. A ratio is QOB's time over the
 # peer's (below 1: QOB is faster). See bench/README.md.
 #
-#   bench/run.sh [--size MB] [--rounds N] [--only kernels|viewer] [--386]
+#   bench/run.sh [--size MB] [--rounds N] [--only kernels|viewer|widgets] [--386]
 #
 # Files go to a temporary directory ($TMPDIR or /tmp; the sparse 10 GB file
 # to /dev/shm when it can, where reading its holes costs no memory) and are
@@ -22,7 +22,7 @@ while (($#)); do
     --rounds) rounds=$2; shift 2 ;;
     --only) only=$2; shift 2 ;;
     --386) also_386=1; shift ;;
-    *) echo "usage: $0 [--size MB] [--rounds N] [--only kernels|viewer] [--386]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--size MB] [--rounds N] [--only kernels|viewer|widgets] [--386]" >&2; exit 2 ;;
     esac
 done
 
@@ -119,10 +119,16 @@ viewer() {
     rm -f "$large" "$small"
 }
 
-make_text
+# Benchmarks that make their own files and print their own figures.
+widgets() {
+    echo
+    "$bin/dirmenu_bench"
+}
+
 case "$only" in
-"") kernels; viewer ;;
-kernels) kernels ;;
-viewer) viewer ;;
+"") make_text; kernels; viewer; widgets ;;
+kernels) make_text; kernels ;;
+viewer) make_text; viewer ;;
+widgets) widgets ;;
 *) echo "unknown part: $only" >&2; exit 2 ;;
 esac
