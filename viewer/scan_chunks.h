@@ -193,7 +193,7 @@ inline void line_masks(const uint8_t* p, chunk_mask* lf, chunk_mask* cr, chunk_m
     }
 }
 
-// Runs the rule over whole chunks: Rule is column_rule or runs_rule.
+// The rule by runs, for the widths column_rule does not take.
 class runs_rule {
   public:
     explicit runs_rule(int width) : width_(width) {}
@@ -205,6 +205,7 @@ class runs_rule {
     int width_;
 };
 
+// A rule (column_rule or runs_rule) over whole chunks.
 template <class V, class Rule>
 int64_t count_loop(const Rule& rule, const uint8_t* p, size_t chunks, int* column) {
     line_state s{*column, 0};
