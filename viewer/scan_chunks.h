@@ -125,9 +125,8 @@ class column_rule {
     // the text but for those other TABs.
     line_state few_tabs(line_state s, chunk_mask lf, chunk_mask cr, chunk_mask tab) const {
         const chunk_mask nonplain = lf | cr | tab;
-        const chunk_mask first_part = ~lf & (lf - 1); // all bits when no LF
-        const chunk_mask has_lf = chunk_mask(0) - (lf != 0);
-        const chunk_mask last_part = (~chunk_mask(1) << high_bit(lf | 1)) & has_lf;
+        const chunk_mask first_part = ~lf & (lf - 1);                    // all bits when no LF
+        const chunk_mask last_part = ~chunk_mask(1) << high_bit(lf | 1); // unused without LF
         const chunk_mask ends = lf | tab;
         const chunk_mask tab8 = tab & (ends << 1);
         wide first =
@@ -146,7 +145,8 @@ class column_rule {
         const wide first_wraps = first >= width_;
         s.breaks += pop_count(lf) + first_wraps;
         const wide first_column = first - (width_ & (wide(0) - first_wraps));
-        s.column = static_cast<int>((last & wide(has_lf)) | (first_column & ~wide(has_lf)));
+        const wide has_lf = wide(0) - (lf != 0);
+        s.column = static_cast<int>((last & has_lf) | (first_column & ~has_lf));
         return s;
     }
 
