@@ -57,11 +57,17 @@ cell_style style_for(uint8_t attr, bool monochrome, const display_caps& caps) {
         s.bg = terminal_colour[(attr >> 4) & 7];
         if (caps.colors >= 16) {
             if (attr & 8) s.fg += 8;
-            if (marked) s.bg += 8;
+            if (marked && s.bg + 8 != s.fg)
+                s.bg += 8;
+            else if (marked) // the bright background would hide the text
+                mark_without_blink(s);
         } else {
             s.bold = (attr & 8) != 0;
             if (marked) mark_without_blink(s);
         }
+        // Text in its background's colour cannot be read; saying so spares
+        // a colour pair for each such combination.
+        s.invisible = s.fg == s.bg && !s.bold;
     }
     s.blink = marked && caps.blink && !s.invisible;
     return s;

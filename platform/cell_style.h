@@ -15,7 +15,7 @@ struct display_caps {
 struct cell_style {
     int fg = -1, bg = -1; // terminal colour numbers; -1 the terminal's own
     bool bold = false, blink = false, reverse = false, underline = false;
-    bool invisible = false; // draw a blank in place of the character
+    bool invisible = false; // a blank in place of the character (in the background colour)
 
     bool operator==(const cell_style& o) const {
         return fg == o.fg && bg == o.bg && bold == o.bold && blink == o.blink &&

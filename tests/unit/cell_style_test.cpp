@@ -40,9 +40,12 @@ const row rows[] = {
     {0x3E, false, 256, true, "11/6", "yellow on cyan: bright foreground"},
     {0x1F, false, 16, false, "15/4", "16 colours suffice"},
     {0x70, false, 256, true, "0/7", "background bits 4-6"},
+    {0x77, false, 256, true, "7/7 i", "grey on grey cannot be read"},
+    {0x7F, false, 8, true, "7/7 b", "bright white on grey can"},
     // Bit 7: bright background with 16 colours, blinking where possible.
     {0x87, false, 256, true, "7/8 k", "found text on black"},
     {0x9E, false, 256, false, "11/12", "found text, no blink"},
+    {0x88, false, 16, false, "8/0 ru", "dark grey text: reverse, not grey on grey"},
     // 8 colours: bright foreground is bold; bit 7 reverse and underline.
     {0x3E, false, 8, true, "3/6 b", "8 colours"},
     {0x87, false, 8, true, "7/0 kru", "found text, 8 colours"},
@@ -81,6 +84,7 @@ TEST(CellStyle, BitSevenAlwaysShows) {
                 auto plain = dos::style_for(static_cast<uint8_t>(attr), mono, caps);
                 auto found = dos::style_for(static_cast<uint8_t>(attr | 0x80), mono, caps);
                 if (plain.invisible) continue;
+                EXPECT_FALSE(found.invisible) << std::hex << "attr " << attr;
                 EXPECT_FALSE(plain == found) << std::hex << "attr " << attr << " mono " << mono
                                              << " colors " << std::dec << caps.colors;
             }
