@@ -5,6 +5,7 @@
 //   probe            key and mouse log; q ends it
 //   probe chart [M]  characters and attributes in text mode M; q ends it
 //   probe print      only prints a text for after the end (as a usage text)
+//   probe busy       draws a counter forever and never waits (as long work)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -134,6 +135,17 @@ int print_only() {
     return 0;
 }
 
+// Long work that draws but never waits for input: the screen must still
+// reach the terminal.
+int busy() {
+    put_text(1, 1, "probe: busy", 80, 0x70);
+    for (unsigned long n = 0;; ++n) {
+        char text[32];
+        std::snprintf(text, sizeof text, "count %lu", n / 1000);
+        put_text(1, 3, text, 20);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -145,6 +157,7 @@ int main(int argc, char** argv) {
     std::string what = argc > 1 ? argv[1] : "";
     int status = what == "chart"   ? chart(argc > 2 ? std::atoi(argv[2]) : dos::C80)
                  : what == "print" ? print_only()
+                 : what == "busy"  ? busy()
                                    : key_log();
     dos::console_close();
     return status;

@@ -51,6 +51,7 @@ wait_for() {
 }
 
 has_text() { capture | grep -qF -- "$1"; }
+has_status() { capture | grep -q '^status='; }
 lacks_text() { ! capture | grep -qF -- "$1"; }
 same_screen() { capture "$2" >"$scratch/screen" && cmp -s "$scratch/screen" "$1"; }
 
@@ -182,7 +183,7 @@ run_step() {
     running) find_program ;;
     signal) find_program && kill -s "$1" "$pid" ;;
     exit)
-        wait_for exit has_text "status=" || { capture >&2; fail "the program did not end"; }
+        wait_for exit has_status || { capture >&2; fail "the program did not end"; }
         got=$(capture | sed -n 's/^status=//p' | head -1)
         [ "$got" = "$1" ] || fail "exit status $got, expected $1"
         ;;
