@@ -122,7 +122,10 @@ bool terminal::take_over() {
     curses_in_ = fdopen(fcntl(in_fd_, F_DUPFD_CLOEXEC, 0), "r");
     curses_ =
         curses_out_ && curses_in_ ? newterm(term_name_.c_str(), curses_out_, curses_in_) : nullptr;
-    if (!curses_) {
+    if (!curses_) { // nothing can be shown; the program is given Esc keys
+        if (curses_out_) std::fclose(curses_out_);
+        if (curses_in_) std::fclose(curses_in_);
+        curses_out_ = curses_in_ = nullptr;
         tty_guard::restore();
         tty_guard::disarm();
         state_ = failed;
@@ -190,15 +193,7 @@ int terminal::rows_available() const {
 }
 
 void terminal::write_tty(const std::string& bytes) {
-    const char* p = bytes.data();
-    std::size_t n = bytes.size();
-    while (n > 0) {
-        ssize_t w = ::write(out_fd_, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return;
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
+    tty_guard::write_all(out_fd_, bytes.data(), bytes.size());
 }
 
 // Resize and return from suspension, noticed by the signal handlers.

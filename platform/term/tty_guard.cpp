@@ -33,16 +33,6 @@ struct sigaction previous_tstp, previous_winch, previous_cont;
 bool installed_ending[n_ending] = {};
 bool installed_tstp = false;
 
-void write_all(int fd, const char* p, std::size_t n) {
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return;
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
-}
-
 void notify(volatile sig_atomic_t& flag) {
     flag = 1;
     if (wake_pipe[1] >= 0) {
@@ -109,6 +99,16 @@ bool has_default_action(int sig) {
 }
 
 } // namespace
+
+void write_all(int fd, const char* p, std::size_t n) {
+    while (n > 0) {
+        ssize_t w = ::write(fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return;
+        p += w;
+        n -= static_cast<std::size_t>(w);
+    }
+}
 
 void arm(int fd, const termios& modes, const std::string& undo) {
     disarm();

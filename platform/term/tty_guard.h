@@ -4,6 +4,7 @@
 // that the input loop acts on.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include <termios.h>
@@ -22,6 +23,9 @@ void restore();
 // The terminal is gone (end of file or an error on reading it): restore what
 // can be restored and end as a hang-up does.
 [[noreturn]] void hang_up();
+
+// Writes all n bytes unless the terminal fails; async-signal-safe.
+void write_all(int fd, const char* p, std::size_t n);
 
 // Readable when a resize or a return from suspension awaits attention; poll
 // it with the terminal.
