@@ -77,11 +77,12 @@ int terminal::open(std::string* why) {
         normal_cursor_ = type.normal_cursor;
         cursor_reset_ = type.cursor_reset;
         // Signal handlers replay these bytes: mouse reporting off, cursor
-        // shape, attributes and visibility back, the shell's screen back (or,
-        // without an alternate screen, a clear one). CAN first ends any
-        // control sequence the signal cut short.
-        undo_ = std::string("\x18") + (mouse_ ? mouse_off : "") + cursor_reset_ + type.sgr0 +
-                type.cnorm + (type.leave_screen.empty() ? type.clear : type.leave_screen);
+        // shape (once changed), attributes and visibility back, the shell's
+        // screen back (or, without an alternate screen, a clear one). CAN
+        // first ends any control sequence the signal cut short.
+        undo_start_ = std::string("\x18") + (mouse_ ? mouse_off : "");
+        undo_end_ =
+            type.sgr0 + type.cnorm + (type.leave_screen.empty() ? type.clear : type.leave_screen);
     }
     if (!reason_text.empty()) {
         if (why) *why = reason_text;
@@ -100,6 +101,7 @@ int terminal::open(std::string* why) {
     state_ = opened;
     last_shown_ms_ = now_ms();
     shape_sent_ = -1;
+    shape_changed_ = false;
     return 0;
 }
 
@@ -113,7 +115,7 @@ void close_at_exit() {
 bool terminal::take_over() {
     tcgetattr(out_fd_, &shell_modes_);
     // Handlers first: curses installs its own only where none is set.
-    tty_guard::arm(out_fd_, shell_modes_, undo_);
+    tty_guard::arm(out_fd_, shell_modes_, undo_start_ + undo_end_);
     if (!at_exit_terminal) {
         at_exit_terminal = this;
         std::atexit(close_at_exit);
@@ -158,7 +160,7 @@ bool terminal::take_over() {
 
 void terminal::give_back() {
     if (mouse_) write_tty(mouse_off);
-    if (shape_sent_ >= 0) write_tty(cursor_reset_);
+    if (shape_changed_) write_tty(cursor_reset_);
     endwin();
     tty_guard::disarm();
     delscreen(curses_);
@@ -171,7 +173,9 @@ void terminal::give_back() {
 void terminal::close() {
     if (state_ == closed) return;
     if (state_ == shown) {
-        show(); // the last drawing, for terminals without an alternate screen
+        // The last drawing, for terminals without an alternate screen; the
+        // cursor's shape stays the user's unless the program changed it.
+        painter_.paint(screen(), false);
         give_back();
     }
     ::close(in_fd_);
@@ -214,8 +218,13 @@ void terminal::after_signals() {
     if (events) painter_.paint(screen(), true);
 }
 
+// The user's cursor shape is left alone until the program asks for one.
 void terminal::set_cursor_shape(int kind) {
     if (solid_cursor_.empty() || kind == _NOCURSOR || kind == shape_sent_) return;
+    if (!shape_changed_) {
+        shape_changed_ = true;
+        tty_guard::set_undo(undo_start_ + cursor_reset_ + undo_end_);
+    }
     write_tty(kind == _SOLIDCURSOR ? solid_cursor_ : normal_cursor_);
     shape_sent_ = kind;
 }

@@ -58,8 +58,10 @@ class terminal {
     int terminfo_lines_ = 24;
     // Terminal control strings read from terminfo at open.
     std::string solid_cursor_, normal_cursor_, cursor_reset_; // DECSCUSR, or ""
-    std::string undo_;    // puts the terminal back (signal-safe)
-    int shape_sent_ = -1; // cursor kind whose shape was sent
+    // What puts the terminal back, around the cursor reset (signal-safe).
+    std::string undo_start_, undo_end_;
+    int shape_sent_ = -1;        // cursor kind whose shape the terminal has
+    bool shape_changed_ = false; // a shape was sent: reset it at the end
     key_decoder decoder_;
     painter painter_;
     int64_t last_shown_ms_ = 0;

@@ -12,13 +12,15 @@ namespace dos::tty_guard {
 
 namespace {
 
-// Everything the handlers read is set before `armed` and never resized
-// while armed.
+// Everything the handlers read is set before `armed`. The undo bytes are
+// double-buffered: a new set is written to the buffer not in use, then
+// undo_in_use switches to it in one store.
 volatile sig_atomic_t armed = 0;
 int out_fd = -1;
 termios shell_modes;
-char undo_bytes[512];
-std::size_t undo_length = 0;
+char undo_bytes[2][512];
+std::size_t undo_length[2] = {};
+volatile sig_atomic_t undo_in_use = 0;
 int wake_pipe[2] = {-1, -1};
 // One flag per event: each is only ever set by handlers and cleared here.
 volatile sig_atomic_t resize_seen = 0, resume_seen = 0;
@@ -114,8 +116,7 @@ void arm(int fd, const termios& modes, const std::string& undo) {
     disarm();
     out_fd = fd;
     shell_modes = modes;
-    undo_length = undo.size() < sizeof undo_bytes ? undo.size() : sizeof undo_bytes;
-    std::memcpy(undo_bytes, undo.data(), undo_length);
+    set_undo(undo);
     if (wake_pipe[0] < 0 && ::pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         wake_pipe[0] = wake_pipe[1] = -1;
     resize_seen = resume_seen = 0;
@@ -137,6 +138,14 @@ void arm(int fd, const termios& modes, const std::string& undo) {
     set_handler(SIGCONT, on_continue, SA_RESTART);
 }
 
+void set_undo(const std::string& undo) {
+    int next = 1 - undo_in_use;
+    std::size_t n = undo.size() < sizeof undo_bytes[0] ? undo.size() : sizeof undo_bytes[0];
+    std::memcpy(undo_bytes[next], undo.data(), n);
+    undo_length[next] = n;
+    undo_in_use = next;
+}
+
 void disarm() {
     if (!armed) return;
     for (int i = 0; i < n_ending; ++i)
@@ -149,7 +158,8 @@ void disarm() {
 
 void restore() {
     if (!armed) return;
-    write_all(out_fd, undo_bytes, undo_length);
+    int i = undo_in_use;
+    write_all(out_fd, undo_bytes[i], undo_length[i]);
     tcsetattr(out_fd, TCSANOW, &shell_modes);
 }
 

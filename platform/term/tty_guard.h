@@ -16,6 +16,8 @@ namespace dos::tty_guard {
 // back to `modes`. Handlers go only where a signal still has its default
 // action, so signals the user or the program ignore stay ignored.
 void arm(int fd, const termios& modes, const std::string& undo);
+// Replaces the bytes that undo the program's changes (it changed more).
+void set_undo(const std::string& undo);
 // Handlers back as they were.
 void disarm();
 // What the handlers do, for the main line's own fatal paths.

@@ -145,8 +145,9 @@ check_flags() {
     done
 }
 
-# Something drawn: any character or attribute on the screen.
-has_drawing() { capture -e | grep -q '[^[:space:]]'; }
+# Something drawn: any character or attribute on the alternate screen (which
+# starts blank, so the shell's lines do not count).
+has_drawing() { flags_hold alternate_on=1 && capture -e | grep -q '[^[:space:]]'; }
 
 golden_screen() {
     local file=$golden_dir/$name.$1.txt flag=${2:-}
