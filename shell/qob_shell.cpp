@@ -1,0 +1,212 @@
+// Start-up, command line, main loop and shutdown, in the order the program
+// depends on. Steps that come with later features have their place marked.
+#include "shell/qob_shell.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/dos.h"
+#include "platform/keycodes.h"
+#include "viewer/showstrm.h"
+
+namespace {
+
+// '-' is the switch character: '/' begins every absolute path here.
+constexpr char helpmessage[] =
+    "\nQOB  [filename] [-s] [-?]    - where    filename is path/file to load\n\r"
+    "                                        -s enables piping\n\r"
+    "                                        -? displays this screen\n\r\n\r"
+    "QOB without parameters will load a scrollable menu of the current directory fromwhich "
+    "a file may be selected.\n\r";
+static_assert(sizeof helpmessage - 1 == 309, "the usage text keeps its length");
+
+constexpr char open_failed[] = "\nCouldn't open file!\n\r";
+constexpr char nothing_piped[] =
+    "\nNothing is piped in: -s views data piped into QOB, as in  ls -l | qob -s\n\r";
+constexpr char pipe_failed[] = "\nCouldn't read the piped data!\n\r";
+constexpr char no_memory[] = "\nNot enough memory for the line index of this file!\n\r";
+constexpr char piped_name[] = "piped file";
+
+// Read only; the sharing bits ask for nothing to be barred to others.
+constexpr unsigned open_read_shared = dos::O_READ | 0x40;
+
+constexpr unsigned char mono_defaults[7] = {0x07, 0x70, 0x07, 0x70, 0x0F, 0x70, 0x07};
+constexpr unsigned char colour_defaults[7] = {0x3E, 0x3F, 0x07, 0x3E, 0x04, 0x34, 0x1E};
+
+} // namespace
+
+template <int (showstrm::*command)()> qob_shell::then qob_shell::viewer_command() {
+    errorcode = (fin.get()->*command)();
+    return then::discard_keys;
+}
+
+// One row per key; the features that own the other keys add theirs here.
+const qob_shell::dispatch_row qob_shell::dispatch_table[] = {
+    {0x0100, &qob_shell::quit_command},                         // Esc
+    {0x1200, &qob_shell::quit_command},                         // E
+    {0x4700, &qob_shell::viewer_command<&showstrm::gotostart>}, // Home
+};
+
+qob_shell::qob_shell() {
+    std::memcpy(cfg_info, mono_defaults, sizeof cfg_info);
+    orgdir[0] = 0;
+}
+
+qob_shell::~qob_shell() = default;
+
+int qob_shell::run(int argc, char** argv) {
+    std::string why;
+    if (dos::console_open(&why) != 0) {
+        std::fprintf(stderr, "qob: %s\n", why.c_str());
+        return 1;
+    }
+    int status = 0;
+    if (start_up(argc, argv, &status)) {
+        // A file that opens but whose first page cannot be read is a file
+        // that cannot be opened; its error code stays the exit status.
+        const bool unreadable = errorcode != 0;
+        main_loop();
+        shut_down();
+        if (unreadable) {
+            dos::cprintf("%s", open_failed);
+            dos::cprintf("%s", helpmessage);
+        }
+        status = errorcode;
+    }
+    dos::console_close();
+    return status;
+}
+
+bool qob_shell::start_up(int argc, char** argv, int* status) {
+    // 1. The critical-error handler is installed here (with its box).
+    // 2. The screen as it is now.
+    dos::gettextinfo(&vid_info);
+    txtmode = orgmode = vid_info.currmode;
+    screen = vid_info.screenheight;
+    // 3. Colour modes get the colour defaults; all others keep monochrome.
+    if (orgmode == dos::C4350 || orgmode == dos::C80)
+        std::memcpy(cfg_info, colour_defaults, sizeof cfg_info);
+    // 4. Where the user was.
+    if (!dos::getcwd(orgdir, sizeof orgdir)) orgdir[0] = 0;
+    orgdrive = dos::getdisk();
+    newhandle = -1;
+    // 5. The configuration file and its colour record are read here.
+    // 6. The drive list is built here.
+    // 7. The Drive, Options and Colors menus, the help box and the mouse
+    //    object are constructed here, in this order.
+    // 8. The mouse is detected and the pop-ups prepared for it here.
+    // 9. The one viewer (told of the mouse here, once there is one).
+    fin.reset(new showstrm(cfg_info[0], cfg_info[1], cfg_info[2], cfg_info[3], cfg_info[4], txtmode,
+                           screen, 25, 80));
+    // 10. The file to view.
+    if (!command_line(argc, argv, status)) return false;
+    // 11. The first page.
+    errorcode = fin->gotostart();
+    // 12. The mouse gets its range and shows its pointer here.
+    return true;
+}
+
+bool qob_shell::command_line(int argc, char** argv, int* status) {
+    *status = 0;
+    if (argc < 2) {
+        // The file picker chooses the file here; until it does, the usage.
+        early_end(nullptr);
+        return false;
+    }
+    const char* arg = argv[1]; // further arguments are ignored
+    if (arg[0] == '-') {
+        if (arg[1] != 's' && arg[1] != 'S') { // -?, --help and any other switch
+            early_end(nullptr);
+            return false;
+        }
+        // Keys come from the terminal itself, so a terminal on standard input
+        // would only wait for typing: say how -s is meant.
+        if (dos::isatty(0)) {
+            early_end(nothing_piped);
+            return false;
+        }
+        newhandle = dos::dup(0);
+        if (newhandle == -1) {
+            early_end(pipe_failed);
+            return false;
+        }
+        dos::close(0);
+        errorcode = fin->pipe(newhandle, piped_name);
+    } else {
+        errorcode = dos::_dos_open(arg, open_read_shared, &newhandle);
+        if (errorcode != 0 || newhandle == -1) {
+            early_end(open_failed);
+            return false;
+        }
+        errorcode = fin->open(arg, newhandle);
+    }
+    // A file whose line index does not fit in memory cannot be viewed.
+    if (errorcode != 0) {
+        early_end(no_memory);
+        return false;
+    }
+    return true;
+}
+
+// The usage text (after a message, if any) for the user's terminal; the
+// configuration file is not written on these ends.
+void qob_shell::early_end(const char* message) {
+    if (message) dos::cprintf("%s", message);
+    dos::cprintf("%s", helpmessage);
+    dos::_setcursortype(dos::_NORMALCURSOR);
+    // The mouse driver is put back here once it has been taken over.
+    if (newhandle >= 0) dos::close(newhandle);
+    newhandle = -1;
+}
+
+void qob_shell::main_loop() {
+    while (!quit && errorcode == 0) {
+        // 1. Wait for a key (the mouse is polled here too).
+        while (!dos::_bios_keybrd(0x11)) {
+        }
+        // 2. Take it (or the key code a click stood for).
+        const unsigned key = dos::_bios_keybrd(0x10);
+        // 3. The mouse pointer is hidden here.
+        // 4. Only the scan code counts: Shift, Ctrl, Alt and NumLock do not.
+        const unsigned scan = key & key_mask;
+        // 5. The command of the key's row; a key without a row does nothing.
+        then next = then::discard_keys;
+        for (const dispatch_row& r : dispatch_table) {
+            if (r.key == scan) {
+                next = (this->*r.command)();
+                break;
+            }
+        }
+        // 6. Commands that opened a pop-up go straight back to polling, so the
+        //    key that closed it is the next command.
+        if (next == then::discard_keys) after_command();
+    }
+}
+
+void qob_shell::after_command() {
+    // The mouse pointer is shown again here.
+    while (dos::_bios_keybrd(0x11)) dos::_bios_keybrd(0x10); // keys typed ahead
+}
+
+void qob_shell::shut_down() {
+    // 1. The colour record is written back to the configuration file here.
+    // 2. The viewed file.
+    if (newhandle >= 0) dos::close(newhandle);
+    newhandle = -1;
+    // 3. Back where the user was.
+    if (orgdrive >= 0) dos::setdisk(orgdrive);
+    if (orgdir[0]) dos::chdir(orgdir);
+    // 4. The mouse pointer is hidden here.
+    // 5. The screen as it was.
+    dos::textmode(orgmode);
+    dos::_setcursortype(dos::_NORMALCURSOR);
+    dos::clrscr();
+    // 6. The mouse object (which puts the driver back), the help box and the
+    //    Colors, Options and Drive menus are destroyed here, in this order.
+}
+
+qob_shell::then qob_shell::quit_command() {
+    quit = true;
+    return then::discard_keys;
+}

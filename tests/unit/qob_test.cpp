@@ -1,0 +1,193 @@
+// The whole program on the in-memory platform: command line, first page,
+// keys of the main loop, exit status and what is left in the terminal.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/keycodes.h"
+#include "platform/mem/mem_platform.h"
+#include "shell/qob.h"
+#include "showstrm_probe.h"
+
+namespace {
+
+const std::string usage =
+    "\nQOB  [filename] [-s] [-?]    - where    filename is path/file to load\n\r"
+    "                                        -s enables piping\n\r"
+    "                                        -? displays this screen\n\r\n\r"
+    "QOB without parameters will load a scrollable menu of the current directory fromwhich "
+    "a file may be selected.\n\r";
+
+int run(std::vector<std::string> args) {
+    args.insert(args.begin(), "qob");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    return qob_main(static_cast<int>(args.size()), argv.data());
+}
+
+// Standard input replaced for one run, then put back.
+class stdin_from {
+  public:
+    explicit stdin_from(int fd) : saved_(::dup(0)) {
+        ::dup2(fd, 0);
+        ::close(fd);
+    }
+    ~stdin_from() {
+        ::dup2(saved_, 0);
+        ::close(saved_);
+    }
+
+  private:
+    int saved_;
+};
+
+TEST(Qob, SwitchesOtherThanSPrintTheUsage) {
+    for (const char* arg : {"-?", "-x", "--help", "-", "-?extra"}) {
+        memplat::reset();
+        EXPECT_EQ(run({arg}), 0) << arg;
+        EXPECT_EQ(memplat::exit_text(), usage) << arg;
+        EXPECT_EQ(memplat::screen().cursor_kind, dos::_NORMALCURSOR);
+        EXPECT_EQ(memplat::waits(), 0) << "no key is waited for";
+    }
+}
+
+TEST(Qob, FileThatCannotBeOpened) {
+    temp_file some("x");
+    const std::string dir = some.path().substr(0, some.path().rfind('/'));
+    for (const std::string& name : {std::string("/no/such/file"), dir}) {
+        memplat::reset();
+        EXPECT_EQ(run({name}), 0) << name;
+        EXPECT_EQ(memplat::exit_text(), "\nCouldn't open file!\n\r" + usage) << name;
+    }
+}
+
+TEST(Qob, FirstPageThenEveryWayToQuit) {
+    temp_file f("first line\nsecond\n", "notes.txt");
+    const uint16_t quits[] = {dos::K_ESC, dos::key_for_ascii('e'), dos::key_for_ascii('E'),
+                              dos::alt_key_for_ascii('e')};
+    for (uint16_t quit : quits) {
+        memplat::reset();
+        bool seen = false;
+        memplat::push_check([&] {
+            seen = true;
+            EXPECT_EQ(memplat::row_text(3).substr(0, 11), "first line ");
+            EXPECT_EQ(memplat::row_text(2).substr(0, 20), " notes.txt     Byte ");
+            EXPECT_NE(memplat::row_text(2).find("Total Lines=3"), std::string::npos);
+        });
+        memplat::push_key(quit);
+        EXPECT_EQ(run({f.path(), "ignored"}), 0);
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(memplat::script_left(), 0u) << std::hex << quit;
+        EXPECT_EQ(memplat::exit_text(), "");
+        EXPECT_EQ(memplat::row_text(1), std::string(80, ' ')) << "the screen is cleared";
+        EXPECT_EQ(memplat::screen().cursor_kind, dos::_NORMALCURSOR);
+    }
+}
+
+TEST(Qob, HomeRedrawsTheFirstPage) {
+    temp_file f("alpha\nbeta\n");
+    memplat::reset();
+    std::string first;
+    memplat::push_check([&] {
+        first = memplat::screen_text();
+        dos::puttext(1, 3, 1, 3, "!\x07"); // spoil a cell: Home must repaint it
+    });
+    memplat::push_key(dos::K_HOME);
+    memplat::push_check([&] { EXPECT_EQ(memplat::screen_text(), first); });
+    memplat::push_key(dos::K_ESC);
+    EXPECT_EQ(run({f.path()}), 0);
+    EXPECT_EQ(memplat::script_left(), 0u);
+}
+
+// A key without a row does nothing, and keys typed meanwhile are dropped.
+TEST(Qob, UnboundKeyDoesNothingAndTypeAheadIsDropped) {
+    temp_file f("text\n");
+    memplat::reset();
+    bool still_running = false;
+    memplat::push_typeahead({dos::key_for_ascii('q'), dos::K_ESC, dos::K_ESC});
+    memplat::push_check([&] { still_running = true; });
+    memplat::push_key(dos::K_ESC);
+    EXPECT_EQ(run({f.path()}), 0);
+    EXPECT_TRUE(still_running);
+}
+
+TEST(Qob, ColourDefaultsFollowTheStartMode) {
+    temp_file f("x\n");
+    struct mode_case {
+        int mode;
+        uint8_t top, key, bottom;
+    };
+    const mode_case cases[] = {
+        {3, 0x3E, 0x34, 0x3F}, {64, 0x3E, 0x34, 0x3F}, {7, 0x07, 0x0F, 0x70},
+        {2, 0x07, 0x0F, 0x70}, {1, 0x07, 0x0F, 0x70},
+    };
+    for (const mode_case& k : cases) {
+        memplat::reset();
+        dos::textmode(k.mode);
+        memplat::push_check([&] {
+            EXPECT_EQ(memplat::attr_at(1, 1), k.top) << k.mode;
+            EXPECT_EQ(memplat::attr_at(2, 1), k.key) << k.mode;
+            EXPECT_EQ(memplat::attr_at(1, 2), k.bottom) << k.mode;
+            EXPECT_EQ(memplat::attr_at(1, 3), 0x07) << k.mode;
+        });
+        EXPECT_EQ(run({f.path()}), 0);
+        EXPECT_EQ(memplat::screen().mode, k.mode) << "the start mode is restored";
+    }
+}
+
+TEST(Qob, PipedInputIsThePipedFile) {
+    temp_file f("from standard input\n");
+    for (const char* arg : {"-s", "-Sx"}) {
+        memplat::reset();
+        stdin_from in(::open(f.path().c_str(), O_RDONLY));
+        memplat::push_check([&] {
+            EXPECT_EQ(memplat::row_text(2).substr(0, 12), " piped file ");
+            EXPECT_EQ(memplat::row_text(3).substr(0, 20), "from standard input ");
+        });
+        EXPECT_EQ(run({arg}), 0) << arg;
+        EXPECT_EQ(memplat::script_left(), 0u);
+    }
+}
+
+TEST(Qob, PipeSwitchWithATerminalOnStandardInput) {
+    int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+    ASSERT_GE(slave, 0);
+    {
+        stdin_from in(slave);
+        memplat::reset();
+        EXPECT_EQ(run({"-s"}), 0);
+    }
+    ::close(master);
+    const std::string text = memplat::exit_text();
+    EXPECT_EQ(text.find("\nNothing is piped in"), 0u) << text;
+    EXPECT_EQ(text.substr(text.size() - usage.size()), usage);
+}
+
+// A file that opens but cannot be read: its error code ends the program after
+// a normal shutdown, and the user is told.
+TEST(Qob, FileThatCannotBeRead) {
+    memplat::reset();
+    int status = run({"/proc/self/mem"}); // reading at offset 0 fails
+    EXPECT_NE(status, 0);
+    EXPECT_EQ(memplat::waits(), 0) << "the loop never runs";
+    EXPECT_EQ(memplat::row_text(1), std::string(80, ' ')) << "a normal shutdown";
+    EXPECT_EQ(memplat::exit_text(), "\nCouldn't open file!\n\r" + usage);
+}
+
+TEST(Qob, NoTerminal) {
+    memplat::config c;
+    c.open_fails = true;
+    memplat::reset(c);
+    EXPECT_NE(run({"-?"}), 0);
+}
+
+} // namespace

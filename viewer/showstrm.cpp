@@ -1,0 +1,99 @@
+// The viewer object: its construction, its fixed texts and box images.
+#include "viewer/showstrm.h"
+
+#include <cstring>
+#include <initializer_list>
+
+#include "platform/console.h"
+
+namespace {
+
+constexpr char menu_line[] = " Files Drive Options Colors Help Exit     PgUp PgDn Home End";
+constexpr char status_line[] =
+    "               Byte         Line       Total Lines=         Filelength=        ";
+constexpr char end_text[] = "END OF FILE  ";
+constexpr char program_mark[] = " QOB - 2026  ";
+static_assert(sizeof menu_line - 1 == 60, "the menu labels end in column 60");
+static_assert(sizeof status_line - 1 == 79, "the status line's 80th cell is its terminator");
+static_assert(sizeof end_text - 1 == 13 && sizeof program_mark - 1 == 13,
+              "both fill the 13-column field at the menu line's end");
+
+// Frames `inner` rows of width - 2 characters with the single-line frame
+// characters; out receives width * (rows + 2) characters, no terminator.
+void make_box(char* out, int width, std::initializer_list<const char*> inner) {
+    auto put_row = [&](char left, const char* text, char fill, char right) {
+        *out++ = left;
+        size_t len = text ? std::strlen(text) : 0;
+        for (int i = 0; i < width - 2; ++i) *out++ = static_cast<size_t>(i) < len ? text[i] : fill;
+        *out++ = right;
+    };
+    const char h = '\xC4', v = '\xB3';
+    put_row('\xDA', nullptr, h, '\xBF');
+    for (const char* text : inner) put_row(v, text, ' ', v);
+    put_row('\xC0', nullptr, h, '\xD9');
+}
+
+} // namespace
+
+showstrm::showstrm(int topbanner, int botbanner, int text, int help, int key, unsigned char mode,
+                   unsigned char rows, int screen_rows_in, int screen_cols_in)
+    : buffer(new uint8_t[window_size + 2]()), scan_buffer(new uint8_t[scan_size]) {
+    start_mode = mode;
+    topbanner_attr = topbanner;
+    botbanner_attr = botbanner;
+    text_attr = cur_attr = text;
+    help_attr = help;
+    mark_attr = (mode == dos::MONO || mode == dos::BW80) ? 0x01 : 0x7F;
+    // The hot keys keep the menu line's background.
+    key_attr = (key & 0x0F) | (topbanner_attr & 0xF0);
+    start_rows = rows;
+    screen_rows = screen_rows_in;
+    screen_cols = screen_cols_in;
+    text_rows = screen_rows - 2;
+    if (text_rows < 1) text_rows = 1;
+    if (text_rows > max_rows) text_rows = max_rows;
+
+    // Until a file is taken the viewer shows an empty one: entry 0 of the
+    // index says line 1, and no handle is read.
+    line_index.reset(2);
+    line_index.set(0, 1, 0);
+    line_index.set(1, 1, 0);
+    std::memset(row_cells, 0, sizeof row_cells);
+    std::memset(row_starts, 0, sizeof row_starts);
+    std::memset(menu_cells, 0, sizeof menu_cells);
+    std::memset(status_cells, 0, sizeof status_cells);
+
+    make_box(byte_box, 20, {"  Enter Byte #    ", ""});
+    make_box(line_box, 20, {"  Enter Line #    ", ""});
+    make_box(exact_fail_box, 25, {" Exact Text Not Found! "});
+    make_box(anycase_fail_box, 25, {"AnYcAsE Text Not Found!"});
+    make_box(search_box, 34, {"      Enter Search string:      ", ""});
+    make_box(mark_box, 35,
+             {"Move Cursor to starting point and", "press ENTER or Left Mouse button.",
+              "Move Cursor to ending point and  ", "again press ENTER or Left button.",
+              "     Press Escape to abort.      "});
+    make_box(file_box, 34,
+             {"     Enter file name:           ", "", "If file name exists, block will ",
+              "be appended to the end.         "});
+
+    std::memset(menu_text, ' ', 80);
+    std::memcpy(menu_text, menu_line, sizeof menu_line - 1);
+    menu_text[61] = '\x18'; // columns 62 and 64: the arrows of Up and Down
+    menu_text[63] = '\x19';
+    std::memcpy(menu_text + 67, program_mark, 13);
+    menu_text[80] = 0;
+    std::memcpy(eof_text, end_text, sizeof end_text);
+    std::memcpy(mark_text, program_mark, sizeof program_mark);
+    std::memcpy(status_text, status_line, sizeof status_line);
+    std::strcpy(byte_text, "1");
+    std::strcpy(line_text, "1");
+    std::strcpy(total_text, "1");
+    std::strcpy(length_text, "0");
+    display_name[0] = 0;
+    search_text[0] = input_text[0] = last_file_name[0] = 0;
+
+    dos::_setcursortype(dos::_NOCURSOR);
+}
+
+// The owned buffers go with their smart pointers and the line table.
+showstrm::~showstrm() = default;

@@ -1,0 +1,165 @@
+// showstrm, the file viewer: the open file, its 8192-byte window and line
+// index, and all drawing of the text area, the menu line and the status line.
+// One class over several files: showstrm.cpp (object, texts), showstrm_open.cpp
+// (loading, index), showstrm_page.cpp (pages, redraw), showstrm_banner.cpp.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "viewer/line_table.h"
+
+class showstrm {
+  public:
+    // view_flags
+    static constexpr unsigned indexed = 0x01;
+    static constexpr unsigned hex_mode = 0x02;
+    static constexpr unsigned banner_dirty = 0x04;
+    static constexpr unsigned insert_mode = 0x08;
+    static constexpr unsigned show_found = 0x20;
+    static constexpr unsigned repeating = 0x40;
+    static constexpr unsigned any_case = 0x80;
+    // ui_flags
+    static constexpr unsigned block_marked = 0x01;
+    static constexpr unsigned name_entry = 0x02;
+    static constexpr unsigned has_mouse = 0x04;
+
+    static constexpr int window_size = 8192; // the file window: 4 blocks
+    static constexpr int block_size = 2048;  // one line-index entry per block
+    // The index pass reads this much at a time, a whole number of blocks.
+    static constexpr int scan_size = 256 * 1024;
+    static constexpr int max_rows = 50;
+
+    showstrm(int topbanner, int botbanner, int text, int help, int key, unsigned char mode,
+             unsigned char rows, int screen_rows, int screen_cols);
+    ~showstrm();
+    showstrm(const showstrm&) = delete;
+    showstrm& operator=(const showstrm&) = delete;
+
+    // Loading (showstrm_open.cpp). open and pipe return 0, or 8 (not enough
+    // memory) when the line index of a file that large cannot be had; the
+    // viewer is then empty.
+    int open(const char* name, int handle);
+    int pipe(int handle, const char* name);
+
+    // Pages (showstrm_page.cpp). Each command returns status.
+    int gotostart();
+    int refreshscreen();
+    int text_mode(unsigned char rows);
+    int text_foreground(int attr);
+    int text_background(int attr);
+    int topbanner_foreground(int attr);
+    int topbanner_background(int attr);
+    int botbanner_foreground(int attr);
+    int botbanner_background(int attr);
+    int help_foreground(int attr);
+    int help_background(int attr);
+    int key_foreground(int attr);
+
+    // Banners (showstrm_banner.cpp).
+    int show_tbanner();
+    int show_bbanner();
+    int use_mouse();
+
+    // What the status line says, for callers that drive the viewer without
+    // reading the screen (benchmarks).
+    int64_t total_lines() const { return line_index.line(block_count); }
+    int64_t length() const { return file_length; }
+    size_t index_bytes() const { return line_index.bytes(); }
+
+    // The loading row of the index pass: "loading" and, once done > 0, how far
+    // the pass has come in its blank columns. 80 cells.
+    static void loading_row(int64_t done, int64_t total, uint8_t* cells);
+    // The status line's name: the last path component, or its first and last
+    // characters around a '~' when it is longer than the 13-character field.
+    static void short_name(const char* path, char* out /* 14 bytes */);
+
+  private:
+    friend struct showstrm_probe; // unit tests look at the members
+
+    // Members in the order of their table; sizes are 64-bit wherever they
+    // count bytes, blocks or lines.
+    int text_rows;
+    int screen_cols;
+    int screen_rows;
+    unsigned buf_count = 0;
+    int64_t block_count = 0;
+    std::unique_ptr<uint8_t[]> buffer; // window_size + 2
+    uint8_t row_cells[161];
+    char byte_box[20 * 4];
+    char line_box[20 * 4];
+    char search_box[34 * 4];
+    char anycase_fail_box[25 * 3];
+    char exact_fail_box[25 * 3];
+    char mark_box[35 * 7];
+    char file_box[34 * 6];
+    // Lines and columns of every block end; column_index lives in it too.
+    viewer::line_table line_index;
+    int64_t row_starts[max_rows + 1];
+    int64_t mark_start = 0;
+    int64_t mark_end = 0;
+    int64_t mark_anchor = 0;
+    int64_t line = 1;
+    int64_t line_before = 0;
+    int row = 0;
+    int at_eof = 0;
+    int handle = -1;
+    int out_handle = -1;
+    int status = 0;
+    int64_t block = 0;
+    int64_t pos = 1;
+    int64_t offset = 0;
+    int64_t top_offset = 0;
+    int64_t top_pos = 1;
+    int64_t search_from = 0;
+    int cell_index = 0;
+    int column = 0;
+    unsigned view_flags = 0;
+    unsigned ui_flags = 0;
+    int64_t file_length = 0;
+    int64_t tail_size = 0;
+    const char* path = nullptr;
+    char last_file_name[31];
+    char display_name[14];
+    int cur_attr;
+    int text_attr;
+    int topbanner_attr;
+    int botbanner_attr;
+    int help_attr;
+    int mark_attr;
+    int key_attr;
+    int start_mode;
+    int search_len = 0;
+    int start_rows;
+    char menu_text[81];
+    char eof_text[14];
+    char mark_text[14];
+    uint8_t menu_cells[161];
+    char byte_text[21]; // decimal 64-bit numbers
+    char line_text[21];
+    char total_text[21];
+    char length_text[21];
+    char status_text[81];
+    uint8_t status_cells[161];
+    char search_text[31];
+    char input_text[31];
+
+    // The index pass reads through its own buffer, so the window it leaves
+    // behind is untouched by its size.
+    std::unique_ptr<uint8_t[]> scan_buffer; // scan_size
+
+    // showstrm_open.cpp
+    void take_file(const char* name, int handle_in);
+    void parsefile(int keep_column);
+    void setindex(int64_t lines_back);
+    void window_load();
+    void load_next_window();
+    // showstrm_page.cpp
+    void showpage();
+    void draw_row(int64_t found);
+    uint8_t byte_at(int64_t index) const;
+    void store_cell(uint8_t ch, int attr);
+    int refresh_with_menu_line();
+    // showstrm_banner.cpp
+    void mouse_pointer(bool show) const;
+};

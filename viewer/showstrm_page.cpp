@@ -1,0 +1,191 @@
+// Text pages: drawing one page from the window, the first page, redrawing the
+// page on the screen, a new number of rows, and the colour setters.
+#include <cinttypes>
+#include <cstdio>
+
+#include "platform/console.h"
+#include "platform/files.h"
+#include "viewer/showstrm.h"
+
+uint8_t showstrm::byte_at(int64_t index) const {
+    // Never outside the window's data, whatever the position members say.
+    return index >= 0 && index < static_cast<int64_t>(buf_count) ? buffer[index] : 0;
+}
+
+void showstrm::store_cell(uint8_t ch, int attr) {
+    if (cell_index >= 160) return;
+    row_cells[cell_index] = ch;
+    row_cells[cell_index + 1] = static_cast<uint8_t>(attr);
+    cell_index += 2;
+}
+
+// Builds one row in row_cells from pos/offset on; the rows break exactly where
+// the display-line rule breaks lines, so line and the index stay in step.
+void showstrm::draw_row(int64_t found) {
+    cell_index = 0;
+    bool ended_at_lf = false;
+    while (cell_index < 160) {
+        if (ui_flags & block_marked)
+            cur_attr = mark_start <= pos && pos <= mark_end ? mark_attr : text_attr;
+        if (pos <= file_length && offset >= static_cast<int64_t>(buf_count) && !at_eof)
+            load_next_window();
+        if (pos > file_length) {
+            store_cell(' ', cur_attr); // past the last byte: blanks, no move
+            continue;
+        }
+        const uint8_t ch = byte_at(offset);
+        if (ch == '\n') {
+            ended_at_lf = true;
+            break;
+        }
+        if (ch != '\r') { // a CR takes no cell
+            if (view_flags & show_found) {
+                if (found <= pos && pos < found + search_len)
+                    cur_attr |= 0x80;
+                else
+                    cur_attr &= ~0x80;
+            }
+            if (ch == '\t') {
+                for (int k = 8 - (cell_index / 2) % 8; k > 0; --k) store_cell(' ', cur_attr);
+            } else {
+                store_cell(ch, cur_attr);
+            }
+        }
+        ++offset;
+        ++pos;
+    }
+    // The LF that ends a short row is consumed; after a full row it ends the
+    // next row, which stays empty.
+    if (ended_at_lf) {
+        ++offset;
+        ++pos;
+    }
+    // The tail takes the attribute of the row's last character, so marked
+    // lines are painted to the right edge.
+    while (cell_index < 160) store_cell(' ', cur_attr);
+    row_cells[160] = 0;
+}
+
+void showstrm::showpage() {
+    mouse_pointer(false);
+    const int64_t found = top_pos; // a search leaves the found text's first byte there
+    cur_attr = text_attr;
+    pos = (block - 1) * block_size + offset + 1;
+    // A page that would begin past the end begins with the last byte; an
+    // empty file has none and begins past its end.
+    if (pos > file_length && file_length > 0) {
+        pos = file_length;
+        offset -= 1;
+    }
+    if (offset == 0 && block == 0) pos = 1;
+    top_offset = offset;
+    top_pos = pos;
+    std::snprintf(byte_text, sizeof byte_text, "%" PRId64, pos);
+    std::snprintf(line_text, sizeof line_text, "%" PRId64, line);
+    row = 0;
+    row_starts[0] = top_pos;
+    if ((offset >= static_cast<int64_t>(buf_count) && !at_eof) || block == 0) {
+        load_next_window();
+        if (block <= 4) {
+            line = 1;
+            block = 1;
+        } else {
+            line = line_index.line(block - 1);
+        }
+    }
+    while (row < text_rows) {
+        draw_row(found);
+        dos::puttext(1, row + 3, screen_cols, row + 3, row_cells);
+        ++row;
+        row_starts[row] = pos;
+        ++line;
+    }
+    // The line after the page is at most the total plus one page; the total
+    // is known only once the index is built.
+    auto limit_line = [&] {
+        const int64_t most = line_index.line(block_count) + text_rows;
+        if (line > most) line = most;
+    };
+    if (view_flags & indexed) limit_line();
+    if (pos > file_length) view_flags |= banner_dirty;
+    if (view_flags & banner_dirty) show_tbanner();
+    if (!(view_flags & indexed)) {
+        parsefile(column);
+        limit_line();
+    }
+    show_bbanner();
+    mouse_pointer(true);
+}
+
+int showstrm::gotostart() {
+    if (handle >= 0) dos::lseek(handle, 0, SEEK_SET);
+    block = 0;
+    offset = 0;
+    line = 1;
+    showpage();
+    return status;
+}
+
+int showstrm::refreshscreen() {
+    status = 0;
+    setindex(text_rows);
+    showpage();
+    return status;
+}
+
+int showstrm::text_mode(unsigned char rows) {
+    text_rows = rows - 2;
+    if (text_rows < 1) text_rows = 1;
+    if (text_rows > max_rows) text_rows = max_rows;
+    view_flags |= banner_dirty;
+    dos::_setcursortype(dos::_NOCURSOR);
+    refreshscreen();
+    return status;
+}
+
+// The shell computes each new attribute whole (it rotates one nibble), so an
+// area's foreground and background setters do the same.
+int showstrm::text_foreground(int attr) {
+    text_attr = attr;
+    return refreshscreen();
+}
+int showstrm::text_background(int attr) {
+    return text_foreground(attr);
+}
+
+// A redraw that repaints the menu line too, whatever the page.
+int showstrm::refresh_with_menu_line() {
+    view_flags |= banner_dirty;
+    refreshscreen();
+    view_flags &= ~banner_dirty;
+    return status;
+}
+
+int showstrm::topbanner_foreground(int attr) {
+    topbanner_attr = attr;
+    return refresh_with_menu_line();
+}
+int showstrm::topbanner_background(int attr) {
+    return topbanner_foreground(attr);
+}
+
+int showstrm::botbanner_foreground(int attr) {
+    botbanner_attr = attr;
+    return refreshscreen();
+}
+int showstrm::botbanner_background(int attr) {
+    return botbanner_foreground(attr);
+}
+
+int showstrm::help_foreground(int attr) {
+    help_attr = attr;
+    return status;
+}
+int showstrm::help_background(int attr) {
+    return help_foreground(attr);
+}
+
+int showstrm::key_foreground(int attr) {
+    key_attr = (attr & 0x0F) | (topbanner_attr & 0xF0);
+    return refresh_with_menu_line();
+}
