@@ -40,11 +40,6 @@ int64_t now_ms() {
     return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
-std::string reason(const char* text, const std::string& detail = "") {
-    std::string r = std::string("QOB ") + text;
-    return detail.empty() ? r : r + " (" + detail + ")";
-}
-
 bool set(const char* name) {
     const char* v = std::getenv(name);
     return v && *v;
@@ -59,15 +54,17 @@ int terminal::open(std::string* why) {
     in_fd_ = ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
     out_fd_ = in_fd_ < 0 ? -1 : ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
     terminal_type type;
+    // Reasons read after the program's name ("qob: needs ...").
     if (out_fd_ < 0) {
-        reason_text = reason("needs a terminal, and /dev/tty cannot be opened", strerror(errno));
+        reason_text =
+            std::string("needs a terminal: /dev/tty cannot be opened (") + strerror(errno) + ")";
     } else if (!t || !*t) {
-        reason_text = reason("needs to know the terminal type: set TERM");
+        reason_text = "needs the terminal type: TERM is not set";
     } else if (!read_terminal_type(t, out_fd_, &type)) {
-        reason_text = reason("does not know the terminal type", std::string("TERM=") + t);
+        reason_text = std::string("does not know the terminal type TERM=") + t;
     } else if (!type.usable) {
-        reason_text = reason("needs a full-screen terminal that can move the cursor",
-                             std::string("TERM=") + t + " cannot");
+        reason_text =
+            std::string("needs a terminal that can move the cursor; TERM=") + t + " cannot";
     } else {
         caps_.colors = set("NO_COLOR") ? 0 : type.colors;
         caps_.blink = type.blink;

@@ -80,13 +80,21 @@ TEST(Console, ModeSixtyFourTakesTheRowsTheDisplayHas) {
     }
 }
 
+// "Key waiting?" until one is: a poll may find nothing before the key comes.
+unsigned first_waiting_key() {
+    for (int i = 0; i < 10; ++i)
+        if (unsigned k = dos::_bios_keybrd(0x11)) return k;
+    return 0;
+}
+
 TEST(Console, KeyServicesPeekTakeAndTheOlderServicesCodes) {
     memplat::reset();
     memplat::push_keys({dos::K_HOME, dos::K_F11, dos::K_HOME, 0x1E61});
+    EXPECT_EQ(first_waiting_key(), dos::K_HOME);
     EXPECT_EQ(dos::_bios_keybrd(0x11), dos::K_HOME) << "peek leaves the key";
-    EXPECT_EQ(dos::_bios_keybrd(0x11), dos::K_HOME);
     EXPECT_EQ(dos::_bios_keybrd(0x10), dos::K_HOME) << "grey Home keeps 0xE0";
     EXPECT_EQ(dos::_bios_keybrd(0x10), dos::K_F11);
+    first_waiting_key();
     EXPECT_EQ(dos::bioskey(1), 0x4700) << "the older service: grey keys as the keypad's";
     EXPECT_EQ(dos::bioskey(0), 0x4700);
     EXPECT_EQ(dos::bioskey(0), 0x1E61) << "characters unchanged";
