@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/printer.h"
 #include "platform/screen.h"
 
 namespace dos {
@@ -38,6 +39,8 @@ int rows_for_mode(int mode) {
 }
 
 uint16_t peek_key(bool wait) {
+    // A printout is whole once the program goes back to waiting for keys.
+    if (the_keys.empty()) printer_finish();
     if (the_keys.empty()) backend::wait_input(wait ? -1 : peek_wait_ms);
     while (wait && the_keys.empty()) backend::wait_input(-1);
     return the_keys.empty() ? 0 : the_keys.front();

@@ -1,5 +1,9 @@
-// The critical-error hook: the installed handler and the code it hands back.
+// The critical-error hook: the installed handler, and which system errors are
+// device-level faults that reach it.
 #include "platform/critical.h"
+
+#include <cerrno>
+#include <sys/stat.h>
 
 #include "platform/files.h"
 
@@ -7,23 +11,58 @@ namespace dos {
 
 namespace {
 critical_handler installed = nullptr;
-unsigned device_header = 0; // the handler is given a non-null device header
+bool handler_running = false; // a fault inside the handler does not recurse
+unsigned device_header[1];    // attribute word of the failing device
+
+constexpr int drive_c = 2;
+constexpr int code_write_protect = 0;
+constexpr int code_not_ready = 2;
+constexpr int code_write_fault = 10;
+constexpr int code_read_fault = 11;
 } // namespace
 
-void harderr(critical_handler handler) { installed = handler; }
+void harderr(critical_handler handler) {
+    installed = handler;
+}
 
-// The failing call always fails, whatever the handler hands back: a device
-// fault must never look like success to the program.
 void hardretn(int) {}
 void hardresume(int) {}
 
 int critical_error(bool disk, int drive, int code) {
-    if (installed) {
+    code &= 0xFF;
+    if (installed && !handler_running) {
         unsigned deverror = disk ? static_cast<unsigned>(drive & 0xFF) : 0x8000u;
-        installed(deverror, static_cast<unsigned>(code & 0xFF), &device_header);
+        device_header[0] = disk ? 0u : 0x8000u;
+        handler_running = true;
+        installed(deverror, static_cast<unsigned>(code), device_header);
+        handler_running = false;
     }
-    return e_write_protect + (code & 0xFF) <= e_general_failure ? e_write_protect + (code & 0xFF)
-                                                                : e_general_failure;
+    int dos_code = e_write_protect + code;
+    return dos_code <= e_general_failure ? dos_code : e_general_failure;
+}
+
+int device_failure(int err, io_kind kind, int handle) {
+    int code;
+    switch (err) {
+    case EIO:
+        code = kind == io_kind::read ? code_read_fault : code_write_fault;
+        break;
+    case EROFS:
+        code = code_write_protect;
+        break;
+    case ENOMEDIUM:
+        code = code_not_ready;
+        break;
+    default:
+        return 0;
+    }
+    // Disks are what hold files and directories; anything else that fails
+    // (a terminal, a pipe, another character device) is a device.
+    bool disk = true;
+    struct stat st;
+    if (handle >= 0 && ::fstat(handle, &st) == 0)
+        disk = S_ISREG(st.st_mode) || S_ISDIR(st.st_mode) || S_ISBLK(st.st_mode);
+    return critical_error(disk, drive_c, code);
 }
 
 } // namespace dos

@@ -1,24 +1,36 @@
 // The critical-error hook: a file operation that fails at the device level
-// calls the installed handler before it fails. The call then reports failure.
+// calls the installed handler before it fails. The call then reports failure
+// with a DOS error code, whatever the handler hands back.
 #pragma once
 
 namespace dos {
 
-// deverror: bit 15 clear for a disk error (drive number in the low byte), set
-// for another device. errcode: the critical-error code in the low byte
-// (0 write protected, 2 not ready, 10 write fault, 11 read fault, 12 general
-// failure). devhdr: never null.
+// deverror: bit 15 clear for a disk error (drive number in the low byte, 0 =
+// A), set for another device (a character device: terminal, pipe, printer).
+// errcode: the critical-error code in the low byte (0 write protected, 2 not
+// ready, 10 write fault, 11 read fault, 12 general failure). devhdr: never
+// null; its first word has bit 15 set for a character device.
 using critical_handler = void (*)(unsigned deverror, unsigned errcode, unsigned* devhdr);
 
 void harderr(critical_handler handler);
-// Called by the handler: the failing call returns to the program as failed.
+// Called by the handler. The failing call returns to the program as failed,
+// with the device's DOS error code: a retcode of 0 would read as success, so
+// it is not what the call returns.
 void hardretn(int retcode);
-// Called by the handler: the action (ignore, retry, abort). Retry and abort
-// are taken as "fail" here; the program never aborts from inside a handler.
+// Called by the handler. Every action (ignore, retry, abort, fail) is taken
+// as "fail": ignoring would report success, retrying a device that has just
+// failed could loop, and the program never aborts from inside a handler.
 void hardresume(int action);
 
 // Platform side: report a device-level fault. Calls the handler (when one is
-// installed) and returns the DOS error code the failing call reports.
+// installed and not already running) and returns the DOS error code the
+// failing call reports (19 + code, at most 31).
 int critical_error(bool disk, int drive, int code);
+
+enum class io_kind { read, write };
+// When errno `err` is a device-level failure (EIO, EROFS, ENOMEDIUM), reports
+// it for `handle` (its kind tells disk from character device; -1: a path on
+// the file tree, drive C) and returns the DOS error code; otherwise 0.
+int device_failure(int err, io_kind kind, int handle);
 
 } // namespace dos

@@ -1,89 +1,220 @@
 // DOS file services on POSIX descriptors.
 #include "platform/files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "platform/critical.h"
+#include "platform/drives.h"
+#include "platform/fault_seam.h"
+#include "platform/spool.h"
 
 namespace dos {
 
 namespace {
+
 int last_error = 0;
 
-int fail(int err) {
-    last_error = errno_to_dos(err);
-    return last_error;
+// Handles whose position was set before the start of the file, with that
+// position. DOS keeps such a position and reads nothing there; the system
+// refuses it, so it is kept here. Empty unless a caller seeks there.
+std::vector<std::pair<int, offset_t>> before_start;
+
+offset_t* position_before_start(int handle) {
+    for (auto& p : before_start)
+        if (p.first == handle) return &p.second;
+    return nullptr;
 }
+
+void forget_position(int handle) {
+    before_start.erase(std::remove_if(before_start.begin(), before_start.end(),
+                                      [&](const auto& p) { return p.first == handle; }),
+                       before_start.end());
+}
+
+// The DOS code for a failed system call on `handle` (-1: a path): a device
+// fault first reaches the critical-error handler.
+int failure(int err, io_kind kind, int handle) {
+    int code = device_failure(err, kind, handle);
+    return set_doserrno(code ? code : errno_to_dos(err));
+}
+
+// The system calls, or the device faults a test armed for them.
+ssize_t system_read(int handle, void* p, size_t n) {
+    int err = fault_seam::due(fault_seam::on_read, handle);
+    return err ? (errno = err, -1) : ::read(handle, p, n);
+}
+ssize_t system_write(int handle, const void* p, size_t n) {
+    int err = fault_seam::due(fault_seam::on_write, handle);
+    return err ? (errno = err, -1) : ::write(handle, p, n);
+}
+
+// Handles 0, 1 and 2 are standard input, output and error: a file never
+// takes their place, even when the program has closed one of them.
+int above_std(int fd) {
+    if (fd < 0 || fd > 2) return fd;
+    int high = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    int err = errno;
+    ::close(fd);
+    errno = err;
+    return high;
+}
+
+// DOS tells a missing directory on the way (3) from a missing file (2).
+bool parent_exists(const std::string& name) {
+    size_t slash = name.rfind('/');
+    if (slash == std::string::npos || slash == 0) return true;
+    struct stat st;
+    return ::stat(name.substr(0, slash).c_str(), &st) == 0;
+}
+
+int open_path(const char* path, int oflags, mode_t mode, io_kind kind) {
+    std::string name;
+    if (int err = drives::resolve(path, &name)) return -err;
+    name = drives::without_padding(name);
+    if (int err = fault_seam::due(fault_seam::on_open, fault_seam::any_handle))
+        return -failure(err, kind, -1);
+    int fd = above_std(::open(name.c_str(), oflags | O_CLOEXEC | O_NOCTTY, mode));
+    if (fd >= 0) return fd;
+    if (errno == ENOENT && !parent_exists(name)) return -set_doserrno(e_path_not_found);
+    return -failure(errno, kind, -1);
+}
+
+int refuse(int fd, int code) {
+    ::close(fd);
+    return set_doserrno(code);
+}
+
+// A freshly opened handle for reading: what the viewer can read, or a code.
+int ready_for_reading(int* fd) {
+    struct stat st;
+    if (::fstat(*fd, &st) != 0) return refuse(*fd, errno_to_dos(errno));
+    if (S_ISDIR(st.st_mode)) return refuse(*fd, e_access_denied);
+    if (S_ISREG(st.st_mode)) return e_ok;
+    if (::isatty(*fd)) return refuse(*fd, e_access_denied);
+    if (::lseek(*fd, 0, SEEK_CUR) >= 0) return e_ok;
+    int copy = spool_to_temp(*fd);
+    ::close(*fd);
+    *fd = copy;
+    return copy < 0 ? doserrno() : e_ok;
+}
+
 } // namespace
 
 int errno_to_dos(int err) {
     switch (err) {
-    case 0: return e_ok;
-    case ENOENT: return e_file_not_found;
+    case 0:
+        return e_ok;
+    case ENOENT:
+        return e_file_not_found;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP: return e_path_not_found;
+    case ELOOP:
+        return e_path_not_found;
     case EMFILE:
-    case ENFILE: return e_too_many_open;
+    case ENFILE:
+        return e_too_many_open;
     case EACCES:
     case EPERM:
     case EISDIR:
-    case ETXTBSY: return e_access_denied;
-    case EBADF: return e_invalid_handle;
-    case ENOMEM: return e_not_enough_memory;
-    case EINVAL: return e_invalid_access;
-    case EROFS: return e_write_protect;
-    case EIO: return e_general_failure;
-    case ENOSPC: return e_disk_full;
-    case EEXIST: return e_file_exists;
-    default: return e_general_failure;
+    case ETXTBSY:
+    case ENXIO:
+    case ENOTEMPTY:
+        return e_access_denied;
+    case EBADF:
+        return e_invalid_handle;
+    case ENOMEM:
+        return e_not_enough_memory;
+    case EINVAL:
+    case EFAULT:
+        return e_invalid_access;
+    case ENODEV:
+        return e_invalid_drive;
+    case EROFS:
+        return e_write_protect;
+    case ENOMEDIUM:
+        return e_not_ready;
+    case ESPIPE:
+        return e_seek_error;
+    case EBUSY:
+        return e_sharing_violation;
+    case EWOULDBLOCK:
+        return e_lock_violation;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return e_disk_full;
+    case EEXIST:
+        return e_file_exists;
+    default:
+        return e_general_failure;
     }
 }
 
-int doserrno() { return last_error; }
+int doserrno() {
+    return last_error;
+}
+int set_doserrno(int code) {
+    return last_error = code;
+}
 
 int _dos_open(const char* path, unsigned flags, int* handle) {
-    if (handle) *handle = -1;
-    if (!path || !handle) return fail(EINVAL);
-    int access = (flags & 3) == O_WRITE ? O_WRONLY : (flags & 3) == O_READWRITE ? O_RDWR : O_RDONLY;
-    int fd = ::open(path, access | O_CLOEXEC);
-    if (fd < 0) return fail(errno);
-    struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return fail(EISDIR);
+    if (!handle) return set_doserrno(e_invalid_access);
+    *handle = -1;
+    unsigned access = flags & 7;
+    if (access != 0 && access != O_READ && access != O_WRITE && access != O_READWRITE)
+        return set_doserrno(e_invalid_access);
+    bool reading = access == 0 || access == O_READ;
+    // Opening to write must not wait for a reader (a FIFO nobody reads).
+    int oflags = reading ? O_RDONLY : (access == O_WRITE ? O_WRONLY : O_RDWR) | O_NONBLOCK;
+    int fd = open_path(path, oflags, 0, reading ? io_kind::read : io_kind::write);
+    if (fd < 0) return -fd;
+    if (reading) {
+        if (int err = ready_for_reading(&fd)) return err;
+    } else {
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) return refuse(fd, e_access_denied);
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     }
+    unsigned sharing = flags & 0x70;
+    if (sharing != 0 && sharing != O_DENYNONE && ::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return refuse(fd, e_sharing_violation);
     *handle = fd;
     return e_ok;
 }
 
-int _dos_creat(const char* path, unsigned, int* handle) {
-    if (handle) *handle = -1;
-    if (!path || !handle) return fail(EINVAL);
-    int fd = ::open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return fail(errno);
-    *handle = fd;
-    return e_ok;
+int _dos_creat(const char* path, unsigned attrib, int* handle) {
+    if (!handle) return set_doserrno(e_invalid_access);
+    mode_t mode = (attrib & 0x01) ? 0444 : 0666; // 0x01: read-only
+    int fd = open_path(path, O_RDWR | O_CREAT | O_TRUNC, mode, io_kind::write);
+    *handle = fd < 0 ? -1 : fd;
+    return fd < 0 ? -fd : e_ok;
 }
 
-int creatnew(const char* path, int) {
-    if (!path) return fail(EINVAL), -1;
-    int fd = ::open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) fail(errno);
-    return fd;
+int creatnew(const char* path, int attrib) {
+    mode_t mode = (attrib & 0x01) ? 0444 : 0666;
+    int fd = open_path(path, O_RDWR | O_CREAT | O_EXCL, mode, io_kind::write);
+    return fd < 0 ? -1 : fd;
 }
 
 int _dos_read(int handle, void* buf, unsigned count, unsigned* got) {
-    if (got) *got = 0;
     unsigned total = 0;
+    if (got) *got = 0;
+    if (position_before_start(handle)) return e_ok; // nothing lies there
     auto* p = static_cast<char*>(buf);
     while (total < count) {
-        ssize_t n = ::read(handle, p + total, count - total);
+        ssize_t n = system_read(handle, p + total, count - total);
         if (n < 0) {
             if (errno == EINTR) continue;
             if (got) *got = total;
-            return fail(errno);
+            return failure(errno, io_kind::read, handle);
         }
         if (n == 0) break;
         total += static_cast<unsigned>(n);
@@ -94,19 +225,21 @@ int _dos_read(int handle, void* buf, unsigned count, unsigned* got) {
 
 int read(int handle, void* buf, unsigned count) {
     unsigned got = 0;
-    if (_dos_read(handle, buf, count, &got) != e_ok && got == 0) return -1;
+    if (_dos_read(handle, buf, count, &got) != e_ok) return -1;
     return static_cast<int>(got);
 }
 
 int write(int handle, const void* buf, unsigned count) {
+    if (position_before_start(handle)) return set_doserrno(e_access_denied), -1;
     unsigned total = 0;
     auto* p = static_cast<const char*>(buf);
     while (total < count) {
-        ssize_t n = ::write(handle, p + total, count - total);
+        ssize_t n = system_write(handle, p + total, count - total);
         if (n < 0) {
             if (errno == EINTR) continue;
-            fail(errno);
-            return total ? static_cast<int>(total) : -1;
+            // A device fault fails the whole call; a full disk ends it short.
+            if (failure(errno, io_kind::write, handle) != e_disk_full || total == 0) return -1;
+            break;
         }
         total += static_cast<unsigned>(n);
     }
@@ -114,34 +247,78 @@ int write(int handle, const void* buf, unsigned count) {
 }
 
 offset_t lseek(int handle, offset_t offset, int whence) {
-    off_t r = ::lseek(handle, static_cast<off_t>(offset), whence);
-    if (r < 0) fail(errno);
+    offset_t base;
+    if (whence == SEEK_SET) {
+        base = 0;
+    } else if (whence == SEEK_CUR) {
+        offset_t* kept = position_before_start(handle);
+        base = kept ? *kept : ::lseek(handle, 0, SEEK_CUR);
+    } else if (whence == SEEK_END) {
+        base = filelength(handle);
+        if (base < 0) return -1;
+    } else {
+        return set_doserrno(e_invalid_function), -1;
+    }
+    if (base < 0 && !position_before_start(handle)) return set_doserrno(errno_to_dos(errno)), -1;
+    offset_t target;
+    if (__builtin_add_overflow(base, offset, &target)) return set_doserrno(e_seek_error), -1;
+    if (target < 0) {
+        if (::lseek(handle, 0, SEEK_CUR) < 0) return set_doserrno(errno_to_dos(errno)), -1;
+        if (offset_t* kept = position_before_start(handle))
+            *kept = target;
+        else
+            before_start.emplace_back(handle, target);
+        return target;
+    }
+    off_t r = ::lseek(handle, static_cast<off_t>(target), SEEK_SET);
+    if (r < 0) return set_doserrno(errno_to_dos(errno)), -1;
+    forget_position(handle);
     return r;
 }
 
-offset_t tell(int handle) { return lseek(handle, 0, SEEK_CUR); }
+offset_t tell(int handle) {
+    return lseek(handle, 0, SEEK_CUR);
+}
 
 offset_t filelength(int handle) {
     struct stat st;
-    if (::fstat(handle, &st) != 0) return fail(errno), -1;
+    if (::fstat(handle, &st) != 0) return set_doserrno(errno_to_dos(errno)), -1;
     if (S_ISREG(st.st_mode)) return st.st_size;
     off_t here = ::lseek(handle, 0, SEEK_CUR);
-    if (here < 0) return fail(errno), -1;
+    if (here < 0) return set_doserrno(errno_to_dos(errno)), -1;
     off_t end = ::lseek(handle, 0, SEEK_END);
+    int err = errno;
     ::lseek(handle, here, SEEK_SET);
-    return end < 0 ? (fail(errno), -1) : end;
+    return end < 0 ? (set_doserrno(errno_to_dos(err)), -1) : end;
 }
 
 int close(int handle) {
-    if (::close(handle) != 0) return fail(errno), -1;
+    forget_position(handle);
+    if (handle >= 0 && handle <= 2) {
+        int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+        if (null < 0 || ::dup2(null, handle) < 0) {
+            if (null >= 0) ::close(null);
+            return set_doserrno(errno_to_dos(errno)), -1;
+        }
+        if (null != handle) ::close(null);
+        return 0;
+    }
+    if (::close(handle) != 0) return set_doserrno(errno_to_dos(errno)), -1;
     return 0;
 }
 
-int isatty(int handle) { return ::isatty(handle); }
+int isatty(int handle) {
+    return ::isatty(handle) ? 1 : 0;
+}
 
 int dup(int handle) {
+    struct stat st;
+    if (::fstat(handle, &st) != 0) return set_doserrno(errno_to_dos(errno)), -1;
+    if (S_ISDIR(st.st_mode)) return set_doserrno(e_access_denied), -1;
+    bool direct = S_ISREG(st.st_mode) || ::isatty(handle) || ::lseek(handle, 0, SEEK_CUR) >= 0;
+    if (!direct) return spool_to_temp(handle);
     int fd = ::fcntl(handle, F_DUPFD_CLOEXEC, 3);
-    if (fd < 0) fail(errno);
+    if (fd < 0) set_doserrno(errno_to_dos(errno));
     return fd;
 }
 

@@ -1,5 +1,6 @@
 // DOS file services on POSIX descriptors: 64-bit offsets, errno mapped to DOS
 // error codes, device-level failures routed to the critical-error handler.
+// Paths are this system's exact names; drives and padding as drives.h says.
 #pragma once
 
 #include <cstdint>
@@ -38,27 +39,49 @@ enum dos_error : int {
 int errno_to_dos(int err);
 // The DOS error code of the last failing call.
 int doserrno();
+// Platform side: records `code` as the last error and returns it.
+int set_doserrno(int code);
 
-// Open flags: access in the low bits (0 read, 1 write, 2 read and write);
-// sharing bits are accepted and have no effect here.
-enum open_flags : unsigned { O_READ = 0x00, O_WRITE = 0x01, O_READWRITE = 0x02 };
+// Open flags: access in bits 0-2 (1 read, 2 write, 4 read and write; 0 is
+// read too), sharing in bits 4-6 (0x10 deny all, 0x20 deny write, 0x30 deny
+// read, 0x40 deny none). So 0x41 reads, sharing allowed; 0x44 reads and
+// writes, sharing allowed; 0x22 writes, others barred from writing. Denying
+// others is an advisory lock here: it keeps out other opens that deny
+// (another QOB writing the same file), not other programs.
+enum open_flags : unsigned {
+    O_READ = 0x01,
+    O_WRITE = 0x02,
+    O_READWRITE = 0x04,
+    O_DENYALL = 0x10,
+    O_DENYWRITE = 0x20,
+    O_DENYREAD = 0x30,
+    O_DENYNONE = 0x40,
+};
 
-// 0 and *handle, or a DOS error code. A file that cannot seek (a FIFO, a
-// process substitution) is copied into an unlinked temporary file, which is
-// then what the handle reads. Directories cannot be opened.
+// 0 and *handle, or a DOS error code (*handle is then -1). Directories, and
+// files that cannot be read, fail. Opened for reading, a file that cannot
+// seek (a FIFO, /dev/stdin, a process substitution) is copied into an
+// unlinked temporary file, which is what the handle then reads; a terminal
+// is refused (it is where the keys come from). Handles are never 0, 1 or 2.
 int _dos_open(const char* path, unsigned flags, int* handle);
 int _dos_creat(const char* path, unsigned attrib, int* handle); // create or empty
-int creatnew(const char* path, int attrib);                      // handle or -1
+int creatnew(const char* path, int attrib);                     // handle or -1
+// 0, or a DOS error code; *got falls short of count only at the end of data.
 int _dos_read(int handle, void* buf, unsigned count, unsigned* got);
 int read(int handle, void* buf, unsigned count);        // bytes or -1
 int write(int handle, const void* buf, unsigned count); // bytes or -1
-offset_t lseek(int handle, offset_t offset, int whence); // new position or -1
+// The new position, or -1. A position before the start of the file is kept,
+// as DOS keeps it: reads there deliver nothing, and tell reports it.
+offset_t lseek(int handle, offset_t offset, int whence);
 offset_t tell(int handle);
 offset_t filelength(int handle);
+// 0 or -1. Handles 0, 1 and 2 are left reading and writing /dev/null, so
+// that no file opened later takes their place.
 int close(int handle);
 int isatty(int handle);
-// A second handle on `handle`. For standard input that is a pipe, the data is
-// first copied, as it arrives, into an unlinked temporary file. -1 on failure.
+// A second handle on `handle`, or -1. A regular file, a terminal or any
+// other seekable file is duplicated; a pipe is first copied, as it arrives,
+// into an unlinked temporary file, whose handle is returned.
 int dup(int handle);
 
 } // namespace dos

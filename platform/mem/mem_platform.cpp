@@ -5,11 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/keycodes.h"
 #include "platform/mouse_driver.h"
+#include "platform/printer.h"
 
 namespace memplat {
 
@@ -38,6 +41,29 @@ std::string leftover_text;
 
 constexpr int max_auto_escapes = 500;
 
+// The file the printer appends to: created once, emptied by each reset,
+// removed when the tests end.
+std::string printer_file;
+
+void remove_printer_file() { ::unlink(printer_file.c_str()); }
+
+void record_printer() {
+    if (printer_file.empty()) {
+        const char* dir = std::getenv("TMPDIR");
+        printer_file = std::string(dir && *dir ? dir : "/tmp") + "/qob-printer-XXXXXX";
+        int fd = ::mkstemp(&printer_file[0]);
+        if (fd < 0) {
+            std::fprintf(stderr, "in-memory platform: no file for the printer\n");
+            std::abort();
+        }
+        ::close(fd);
+        std::atexit(remove_printer_file);
+    }
+    dos::printer_destination(printer_file.c_str());
+    dos::printer_give_up_after(0);
+    if (::truncate(printer_file.c_str(), 0) != 0) std::abort();
+}
+
 void deliver(item& it) {
     switch (it.kind) {
     case item::key:
@@ -64,6 +90,8 @@ void reset(const config& c) {
     leftover_text.clear();
     dos::key_queue().clear();
     dos::mouse_driver_reset_all();
+    dos::fault_seam::clear();
+    record_printer();
     std::string why;
     dos::console_open(&why);
 }
@@ -120,6 +148,17 @@ std::string screen_text() {
     return s;
 }
 
+std::string printed() {
+    std::string out;
+    int fd = ::open(printer_file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return out;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+    ::close(fd);
+    return out;
+}
+
 int bells() { return bell_count; }
 unsigned slept_ms() { return slept; }
 std::string exit_text() { return leftover_text; }
@@ -144,6 +183,7 @@ bool mouse_available() { return cfg.mouse; }
 
 void wait_input(int timeout_ms) {
     ++wait_count;
+    dos::printer_finish(); // a printout ends when the program waits for a key
     // Every other poll (a wait with a timeout) finds nothing, as a keyboard
     // would before the user presses the next key: a loop that drops keys typed
     // ahead then ends, and the next item arrives as a key press of its own.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fault_seam.h"
 #include "platform/screen.h"
 
 namespace memplat {
@@ -19,7 +20,8 @@ struct config {
     bool open_fails = false; // console_open reports no terminal
 };
 
-// A fresh console (opened), empty script, mouse driver at power-on.
+// A fresh console (opened), empty script, mouse driver at power-on, no
+// device fault armed, and the printer recording (below).
 void reset(const config& c = config{});
 
 // Script. One item is delivered each time the program waits for input with
@@ -39,8 +41,8 @@ void push_typeahead(std::initializer_list<uint16_t> codes);
 // When it pushes nothing, Esc is delivered; a program that keeps waiting after
 // many Escs is stuck and the test process stops with a message.
 void on_idle(std::function<void()> hook);
-int waits();           // how many times the program waited for input
-size_t script_left();  // items not yet delivered
+int waits();          // how many times the program waited for input
+size_t script_left(); // items not yet delivered
 
 // The screen.
 const dos::screen_state& screen();
@@ -50,6 +52,19 @@ uint8_t char_at(int col, int row);
 std::vector<dos::cell> row_cells(int row);
 // The screen as text, one line per row (trailing blanks kept).
 std::string screen_text();
+
+// The printer: after reset, every printout is appended to a file of the
+// test's own (never a real printer); a printout ends, as in the program, at
+// the next initialisation or when the program waits for input.
+std::string printed(); // the bytes of every finished printout since reset
+
+// Device faults for the critical-error path: the next `what` on `handle`
+// (dos::fault_seam::any_handle: on any), or the one after `after` more, fails
+// with errno `err`; fail_next(dos::fault_seam::on_read, h, EIO) gives the
+// handler a read fault.
+inline void fail_next(dos::fault_seam::op what, int handle, int err, int after = 0) {
+    dos::fault_seam::arm(what, handle, err, after);
+}
 
 int bells();
 unsigned slept_ms();

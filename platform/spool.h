@@ -1,0 +1,14 @@
+// Spooling: data that cannot be sought (a pipe, a FIFO, a socket) copied into
+// an unlinked temporary file, so that it can be viewed like any file.
+#pragma once
+
+namespace dos {
+
+// A handle (3 or above) on an unlinked temporary file in $TMPDIR, else /tmp,
+// holding everything `source` delivers up to its end, positioned at its
+// start. The copy goes through one fixed buffer: memory stays the same
+// whatever the size. On any failure (no temporary directory, disk full, a
+// read error) -1 with doserrno set: never a partial copy.
+int spool_to_temp(int source);
+
+} // namespace dos
