@@ -1,6 +1,6 @@
 // Scrolling and paging by display lines, and placing the window at any byte
-// or display line. Every move costs a look-up in the line index and at most
-// one window load: nothing is read from the file's start.
+// or display line. Every move costs a look-up in the line index and a window
+// load or two: nothing is read from the file's start.
 #include <algorithm>
 #include <cstdio>
 
