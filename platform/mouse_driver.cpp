@@ -28,6 +28,7 @@ struct driver_state {
 
 driver_state state;
 int presence = -1; // -1 not yet asked, 0 absent, 1 present
+int calls = 0;
 
 bool present() {
     if (presence < 0) {
@@ -67,7 +68,10 @@ bool mouse_driver_present() { return present(); }
 void mouse_driver_reset_all() {
     state = driver_state{};
     presence = -1;
+    calls = 0;
 }
+
+int mouse_driver_calls() { return calls; }
 
 void mouse_driver_event(int button, bool down, int col, int row) {
     if (!present() || button < 0 || button > 2) return;
@@ -93,6 +97,7 @@ void mouse_driver_event(int button, bool down, int col, int row) {
 }
 
 void int33(mouse_regs& r) {
+    ++calls;
     if (r.ax == 0) {
         if (!present()) {
             r.ax = 0;

@@ -40,5 +40,7 @@ void mouse_driver_event(int button, bool down, int col, int row);
 bool mouse_driver_present();
 // Tests: forget all driver state, as at power-on.
 void mouse_driver_reset_all();
+// Tests: int33 calls made since the last mouse_driver_reset_all.
+int mouse_driver_calls();
 
 } // namespace dos

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "viewer/scan_isa.h"
+
 namespace viewer {
 
 // Applies the rule to n bytes from *column; returns the number of line
@@ -17,5 +19,11 @@ int64_t count_breaks(const uint8_t* p, size_t n, int width, int* column);
 // made the last wanted break, so that the next line starts there. *column and
 // *breaks_left are updated; *breaks_left is 0 when all breaks were found.
 size_t skip_breaks(const uint8_t* p, size_t n, int width, int* column, int64_t* breaks_left);
+
+// The same with the kernels of one instruction set (for tests and
+// benchmarks); the two above use the best one this processor runs.
+int64_t count_breaks_isa(scan_isa isa, const uint8_t* p, size_t n, int width, int* column);
+size_t skip_breaks_isa(scan_isa isa, const uint8_t* p, size_t n, int width, int* column,
+                       int64_t* breaks_left);
 
 } // namespace viewer

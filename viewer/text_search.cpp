@@ -1,23 +1,41 @@
-// Text search over a buffer, one position at a time.
+// Text search: the vector filter over whole chunks of start positions, the
+// last few starts one at a time.
 #include "viewer/text_search.h"
+
+#include "viewer/search_plan.h"
 
 namespace viewer {
 
 namespace {
-inline uint8_t fold(uint8_t b) { return (b >= 'A' && b <= 'Z') ? b + 32 : b; }
+
+const scan_kernels& best_kernels() {
+    static const scan_kernels& best = scan_kernels_for(best_scan_isa());
+    return best;
+}
+
+int64_t find_with(const scan_kernels& k, const uint8_t* p, size_t n, const uint8_t* needle,
+                  size_t len, bool any_case) {
+    if (len == 0 || n < len) return -1;
+    search_plan plan = plan_search(needle, len, any_case);
+    size_t starts = n - len + 1;
+    size_t chunks = starts / chunk_bytes;
+    int64_t found = k.find(p, chunks, plan);
+    if (found >= 0) return found;
+    for (size_t s = chunks * chunk_bytes; s < starts; ++s)
+        if ((p[s + plan.at1] | plan.fold1) == plan.want1 && matches_at(p + s, plan))
+            return static_cast<int64_t>(s);
+    return -1;
+}
+
 } // namespace
 
 int64_t find_text(const uint8_t* p, size_t n, const uint8_t* needle, size_t len, bool any_case) {
-    if (len == 0 || n < len) return -1;
-    for (size_t i = 0; i + len <= n; ++i) {
-        size_t k = 0;
-        if (any_case)
-            while (k < len && fold(p[i + k]) == fold(needle[k])) ++k;
-        else
-            while (k < len && p[i + k] == needle[k]) ++k;
-        if (k == len) return static_cast<int64_t>(i);
-    }
-    return -1;
+    return find_with(best_kernels(), p, n, needle, len, any_case);
+}
+
+int64_t find_text_isa(scan_isa isa, const uint8_t* p, size_t n, const uint8_t* needle, size_t len,
+                      bool any_case) {
+    return find_with(scan_kernels_for(isa), p, n, needle, len, any_case);
 }
 
 } // namespace viewer

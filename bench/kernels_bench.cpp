@@ -1,0 +1,126 @@
+// The scanning kernels streaming a file as the viewer would, for timing
+// side by side with wc and grep (bench/run.sh):
+//   index FILE [ISA]             count_breaks per 2048-byte block; prints the
+//                                display lines
+//   search FILE TEXT [-i] [ISA]  find_text over the reads, each keeping the
+//                                last TEXT length - 1 bytes of the one before;
+//                                prints the byte offset found, or -1
+// Reads are 256 KiB. ISA picks one instruction set (default: the best).
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "viewer/line_scan.h"
+#include "viewer/text_search.h"
+
+namespace {
+
+constexpr size_t read_size = 256 * 1024;
+constexpr size_t block_size = 2048;
+constexpr size_t keep_room = 64; // room before the read for the kept bytes
+
+bool isa_named(const char* name, viewer::scan_isa* isa) {
+    for (viewer::scan_isa i : viewer::all_scan_isas)
+        if (std::strcmp(name, viewer::scan_isa_name(i)) == 0) {
+            if (!viewer::scan_isa_usable(i)) return false;
+            *isa = i;
+            return true;
+        }
+    return false;
+}
+
+// Reads until the buffer is full or the file ends (read may return less).
+ssize_t fill(int fd, uint8_t* p, size_t n) {
+    size_t got = 0;
+    while (got < n) {
+        ssize_t r = ::read(fd, p + got, n - got);
+        if (r < 0) return -1;
+        if (r == 0) break;
+        got += static_cast<size_t>(r);
+    }
+    return static_cast<ssize_t>(got);
+}
+
+// isa: null for the kernels the viewer calls (the best ones).
+int index_file(int fd, const viewer::scan_isa* isa) {
+    std::vector<uint8_t> buf(read_size);
+    // The line index the viewer keeps: line and column at each block's end.
+    std::vector<int64_t> lines;
+    std::vector<int> columns;
+    int64_t line = 1;
+    int column = 0;
+    for (;;) {
+        ssize_t got = fill(fd, buf.data(), read_size);
+        if (got < 0) return std::perror("read"), 1;
+        for (size_t at = 0; at < static_cast<size_t>(got); at += block_size) {
+            size_t n = std::min(block_size, static_cast<size_t>(got) - at);
+            line += isa ? viewer::count_breaks_isa(*isa, buf.data() + at, n, 80, &column)
+                        : viewer::count_breaks(buf.data() + at, n, 80, &column);
+            lines.push_back(line);
+            columns.push_back(column);
+        }
+        if (static_cast<size_t>(got) < read_size) break;
+    }
+    std::printf("%lld\n", static_cast<long long>(line));
+    return 0;
+}
+
+int search_file(int fd, const std::string& text, bool any_case, const viewer::scan_isa* isa) {
+    if (text.empty() || text.size() > keep_room) return std::fputs("bad text\n", stderr), 2;
+    std::vector<uint8_t> buf(keep_room + read_size);
+    uint8_t* const read_at = buf.data() + keep_room;
+    size_t kept = 0;
+    long long base = 0; // file offset of read_at[0]
+    for (;;) {
+        ssize_t got = fill(fd, read_at, read_size);
+        if (got < 0) return std::perror("read"), 1;
+        const uint8_t* from = read_at - kept;
+        size_t n = kept + static_cast<size_t>(got);
+        const uint8_t* needle = reinterpret_cast<const uint8_t*>(text.data());
+        int64_t hit = isa ? viewer::find_text_isa(*isa, from, n, needle, text.size(), any_case)
+                          : viewer::find_text(from, n, needle, text.size(), any_case);
+        if (hit >= 0) return std::printf("%lld\n", base - static_cast<long long>(kept) + hit), 0;
+        if (static_cast<size_t>(got) < read_size) break;
+        kept = std::min(text.size() - 1, n);
+        std::memmove(read_at - kept, from + n - kept, kept);
+        base += got;
+    }
+    std::puts("-1");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    viewer::scan_isa isa = viewer::best_scan_isa();
+    bool chosen = false; // an instruction set named on the command line
+    bool any_case = false;
+    std::vector<std::string> rest;
+    for (const std::string& a : args) {
+        if (a == "-i")
+            any_case = true;
+        else if (isa_named(a.c_str(), &isa))
+            chosen = true;
+        else
+            rest.push_back(a);
+    }
+    if (rest.size() == 1 && rest[0] == "isa") return std::puts(viewer::scan_isa_name(isa)), 0;
+    if (rest.size() < 2) {
+        std::fprintf(stderr, "usage: %s index FILE [ISA] | search FILE TEXT [-i] [ISA] | isa\n",
+                     argv[0]);
+        return 2;
+    }
+    int fd = ::open(rest[1].c_str(), O_RDONLY);
+    if (fd < 0) return std::perror(rest[1].c_str()), 1;
+    const viewer::scan_isa* pick = chosen ? &isa : nullptr;
+    if (rest[0] == "index" && rest.size() == 2) return index_file(fd, pick);
+    if (rest[0] == "search" && rest.size() == 3) return search_file(fd, rest[2], any_case, pick);
+    std::fputs("unknown command\n", stderr);
+    return 2;
+}

@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# Benchmarks of QOB, measured side by side with their peers in the same run:
+# each round runs every contender once, in turn, on the same page-cached
+# file; figures are medians over the rounds. A ratio is QOB's time over the
+# peer's (below 1: QOB is faster). See bench/README.md.
+#
+#   bench/run.sh [--size MB] [--rounds N] [--only kernels|viewer|widgets] [--386]
+#
+# Files go to a temporary directory ($TMPDIR or /tmp; the sparse 10 GB file
+# to /dev/shm when it can, where reading its holes costs no memory) and are
+# removed at the end, whatever happens.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+size_mb=1024
+rounds=7
+only=""
+also_386=0
+while (($#)); do
+    case "$1" in
+    --size) size_mb=$2; shift 2 ;;
+    --rounds) rounds=$2; shift 2 ;;
+    --only) only=$2; shift 2 ;;
+    --386) also_386=1; shift ;;
+    *) echo "usage: $0 [--size MB] [--rounds N] [--only kernels|viewer|widgets] [--386]" >&2; exit 2 ;;
+    esac
+done
+
+build=build
+if [ ! -f "$build/build.ninja" ]; then
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build "$build" -j2 >/dev/null
+bin=$build/bench
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/qob-bench.XXXXXX")
+sparse_dir=$work
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then sparse_dir=$(mktemp -d /dev/shm/qob-bench.XXXXXX); fi
+trap 'rm -rf "$work" "$sparse_dir"' EXIT
+export LC_ALL=C # the peers compare bytes, as QOB does
+
+# seconds FUNCTION: the wall time of one run, output discarded.
+seconds() {
+    local start=$EPOCHREALTIME
+    "$@" >/dev/null
+    local end=$EPOCHREALTIME
+    echo "$end - $start" | bc
+}
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+row() { printf '%-44s %10s  %10s  %6s\n' "$@"; }
+
+# compare LABEL OURS PEER: runs the functions OURS and PEER in turn for the
+# rounds and prints both medians and their ratio.
+compare() {
+    local label=$1 ours=$2 peer=$3 ours_t=() peer_t=()
+    for ((r = 0; r < rounds; r++)); do
+        ours_t+=("$(seconds "$ours")")
+        peer_t+=("$(seconds "$peer")")
+    done
+    local a b
+    a=$(printf '%s\n' "${ours_t[@]}" | median)
+    b=$(printf '%s\n' "${peer_t[@]}" | median)
+    row "$label" "$(printf '%.3f s' "$a")" "$(printf '%.3f s' "$b")" "$(printf '%.2f' "$(echo "$a / $b" | bc -l)")"
+}
+
+text=$work/text.txt
+marker="xylophone quartet"
+make_text() {
+    echo "Writing a ${size_mb} MB text file (mixed line lengths, TABs, CR LF)..."
+    marker_at=$("$bin/qob_make_text" "$text" "$size_mb" "$marker")
+    cat "$text" >/dev/null # into the page cache
+    [ "$(grep -c -F "$marker" "$text")" = 1 ] || { echo "marker not unique" >&2; exit 1; }
+}
+
+kernels() {
+    local programs=("$bin/qob_bench_kernels")
+    ((also_386)) && programs+=("$bin/qob_bench_kernels_386")
+    for prog in "${programs[@]}"; do
+        local name=${prog##*/}
+        # The kernels must find what the peers find before they are timed.
+        for flags in "" "-i"; do
+            local got
+            got=$("$prog" search "$text" "$marker" ${flags:+"$flags"})
+            [ "$got" = "$marker_at" ] || { echo "$name search $flags: $got, not $marker_at" >&2; exit 1; }
+        done
+        echo
+        row "$name ($("$prog" isa)), ${size_mb} MB, $rounds rounds" QOB peer ratio
+        index() { "$prog" index "$text"; }
+        lines() { wc -l "$text"; }
+        compare "index pass / wc -l" index lines
+        exact() { "$prog" search "$text" "$marker"; }
+        grep_exact() { grep -c -F "$marker" "$text"; }
+        compare "exact search / grep -c -F" exact grep_exact
+        any_case() { "$prog" search "$text" "$marker" -i; }
+        grep_any_case() { grep -c -i -F "$marker" "$text"; }
+        compare "any-case search / grep -c -i -F" any_case grep_any_case
+    done
+}
+
+viewer() {
+    local small=$sparse_dir/small.bin large=$sparse_dir/large.bin
+    truncate -s 10K "$small" # the same bytes as the large one: only the length differs
+    truncate -s 10G "$large"
+    echo
+    row "viewer, ${size_mb} MB text, $rounds rounds" QOB peer ratio
+    first_page() { "$bin/qob_bench_viewer" first-page "$text"; }
+    lines() { wc -l "$text"; }
+    compare "open, first page and index / wc -l" first_page lines
+    echo
+    row "viewer, 10 GB sparse file against 10 KB" "10 GB" "10 KB" ratio
+    "$bin/qob_bench_viewer" same-cost "$small" "$large" 201 |
+        while IFS=$'\t' read -r op large_us small_us ratio; do
+            row "$op" "$large_us us" "$small_us us" "$ratio"
+        done
+    echo "(scrolling, paging and go-to line or byte join this table with the viewer)"
+    row "peak resident memory viewing 10 GB" "$(("$("$bin/qob_bench_viewer" memory "$large")" / 1024)) MB" "" ""
+    rm -f "$large" "$small"
+}
+
+# Benchmarks that make their own files and print their own figures.
+widgets() {
+    echo
+    "$bin/dirmenu_bench"
+}
+
+case "$only" in
+"") make_text; kernels; viewer; widgets ;;
+kernels) make_text; kernels ;;
+viewer) make_text; viewer ;;
+widgets) widgets ;;
+*) echo "unknown part: $only" >&2; exit 2 ;;
+esac

@@ -1,0 +1,109 @@
+// The viewer's own operations on the in-memory console, for bench/run.sh:
+//   first-page FILE          open, first page and index pass, as at start-up;
+//                            prints the total lines of the status line
+//   same-cost SMALL LARGE N  each operation N times on both files, in turn;
+//                            prints per operation the median microseconds on
+//                            each file and the ratio LARGE / SMALL
+//   memory FILE              open and first page; prints the peak resident
+//                            memory in KB
+// Scrolling, paging and go-to line or byte join same-cost when the viewer
+// has them (see the table `operations`).
+#include <algorithm>
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/mem/mem_platform.h"
+#include "viewer/showstrm.h"
+
+namespace {
+
+// The viewer as the shell builds it in colour mode 3, on a file.
+struct viewing {
+    int handle = -1;
+    std::unique_ptr<showstrm> v;
+    bool open(const char* path) {
+        v = std::make_unique<showstrm>(0x3E, 0x3F, 0x07, 0x3E, 0x04, 3, 25, 25, 80);
+        if (dos::_dos_open(path, dos::O_READ, &handle) != 0) return false;
+        return v->open(path, handle) == 0 && v->gotostart() == 0;
+    }
+    ~viewing() {
+        v.reset();
+        if (handle >= 0) dos::close(handle);
+    }
+};
+
+struct operation {
+    const char* name;
+    void (*run)(showstrm& v);
+};
+// Moves, jumps and redraws that must cost the same on any file length.
+const operation operations[] = {
+    {"first page (Home)", [](showstrm& v) { v.gotostart(); }},
+    {"redraw", [](showstrm& v) { v.refreshscreen(); }},
+};
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double microseconds(const operation& op, showstrm& v) {
+    auto start = std::chrono::steady_clock::now();
+    op.run(v);
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+int same_cost(const char* small_path, const char* large_path, int rounds) {
+    viewing small, large;
+    if (!small.open(small_path) || !large.open(large_path))
+        return std::fputs("cannot open the files\n", stderr), 1;
+    for (const operation& op : operations) {
+        std::vector<double> on_small, on_large;
+        for (int r = 0; r < rounds; ++r) {
+            on_small.push_back(microseconds(op, *small.v));
+            on_large.push_back(microseconds(op, *large.v));
+        }
+        double a = median(on_small), b = median(on_large);
+        std::printf("%s\t%.1f\t%.1f\t%.2f\n", op.name, b, a, a > 0 ? b / a : 0);
+    }
+    return 0;
+}
+
+long peak_resident_kb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    return -1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    memplat::reset();
+    std::string cmd = argc > 1 ? argv[1] : "";
+    if (cmd == "first-page" && argc == 3) {
+        viewing one;
+        if (!one.open(argv[2])) return std::fputs("cannot open the file\n", stderr), 1;
+        std::printf("%" PRId64 "\n", one.v->total_lines());
+        return 0;
+    }
+    if (cmd == "same-cost" && argc == 5) return same_cost(argv[2], argv[3], std::atoi(argv[4]));
+    if (cmd == "memory" && argc == 3) {
+        viewing one;
+        if (!one.open(argv[2])) return std::fputs("cannot open the file\n", stderr), 1;
+        std::printf("%ld\n", peak_resident_kb());
+        return 0;
+    }
+    std::fprintf(stderr, "usage: %s first-page FILE | same-cost SMALL LARGE ROUNDS | memory FILE\n",
+                 argv[0]);
+    return 2;
+}

@@ -1,0 +1,78 @@
+// Which instruction sets this processor runs, and the choice of kernels.
+#include "viewer/scan_isa.h"
+
+namespace viewer {
+
+namespace {
+
+bool processor_runs(scan_isa isa) {
+    __builtin_cpu_init(); // may run before the constructors that would do it
+    bool bits = __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi") &&
+                __builtin_cpu_supports("bmi2");
+    switch (isa) {
+    case scan_isa::portable:
+        return true;
+    case scan_isa::sse2:
+        return __builtin_cpu_supports("sse2");
+    case scan_isa::avx2:
+        return bits && __builtin_cpu_supports("avx2");
+    case scan_isa::avx512:
+        return sizeof(void*) == 8 && bits && __builtin_cpu_supports("avx512f") &&
+               __builtin_cpu_supports("avx512bw");
+    }
+    return false;
+}
+
+} // namespace
+
+bool scan_isa_usable(scan_isa isa) {
+    // Asked once per instruction set: the kernels of one are chosen per call.
+    static const unsigned usable = [] {
+        unsigned bits = 0;
+        for (scan_isa i : all_scan_isas)
+            if (processor_runs(i)) bits |= 1u << static_cast<int>(i);
+        return bits;
+    }();
+    return usable >> static_cast<int>(isa) & 1;
+}
+
+scan_isa best_scan_isa() {
+    static const scan_isa best = [] {
+        scan_isa found = scan_isa::portable;
+        for (scan_isa isa : all_scan_isas)
+            if (scan_isa_usable(isa)) found = isa;
+        return found;
+    }();
+    return best;
+}
+
+const char* scan_isa_name(scan_isa isa) {
+    switch (isa) {
+    case scan_isa::portable:
+        return "portable";
+    case scan_isa::sse2:
+        return "sse2";
+    case scan_isa::avx2:
+        return "avx2";
+    case scan_isa::avx512:
+        return "avx512";
+    }
+    return "?";
+}
+
+const scan_kernels& scan_kernels_for(scan_isa isa) {
+    if (!scan_isa_usable(isa)) return portable_kernels;
+    switch (isa) {
+    case scan_isa::portable:
+        break;
+    case scan_isa::sse2:
+        return sse2_kernels;
+    case scan_isa::avx2:
+        return avx2_kernels;
+    case scan_isa::avx512:
+        return avx512_kernels;
+    }
+    return portable_kernels;
+}
+
+} // namespace viewer

@@ -1,0 +1,47 @@
+// The instruction sets the scanning kernels are built for, which of them this
+// processor runs, and the table of each one's chunk kernels.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+namespace viewer {
+
+// In order of preference; `portable` runs anywhere (32-bit words).
+enum class scan_isa { portable, sse2, avx2, avx512 };
+constexpr scan_isa all_scan_isas[] = {scan_isa::portable, scan_isa::sse2, scan_isa::avx2,
+                                      scan_isa::avx512};
+
+bool scan_isa_usable(scan_isa isa); // built in and run by this processor
+scan_isa best_scan_isa();           // decided once
+const char* scan_isa_name(scan_isa isa);
+
+// The kernels work on whole chunks: 64 bytes with 64-bit masks in 64-bit
+// builds, 32 bytes with 32-bit masks in 32-bit ones (where 64-bit arithmetic
+// is split into register pairs). Bit i of a mask stands for byte i.
+using chunk_mask = std::conditional<sizeof(void*) == 8, uint64_t, uint32_t>::type;
+constexpr size_t chunk_bytes = sizeof(chunk_mask) * 8;
+
+struct search_plan;
+
+// One instruction set's kernels. The line-rule kernels need width >=
+// chunk_bytes and 0 <= *column < width; callers finish byte by byte.
+struct scan_kernels {
+    // count_breaks over `chunks` whole chunks.
+    int64_t (*count)(const uint8_t* p, size_t chunks, int width, int* column);
+    // Applies whole chunks while they hold fewer breaks than *breaks_left;
+    // returns the bytes so consumed (the wanted break lies after them).
+    size_t (*skip)(const uint8_t* p, size_t chunks, int width, int* column, int64_t* breaks_left);
+    // The first match starting in [0, chunks * chunk_bytes), or -1; p must
+    // hold plan.len - 1 bytes beyond those starts.
+    int64_t (*find)(const uint8_t* p, size_t chunks, const search_plan& plan);
+};
+
+// The kernels of `isa`, or the portable ones when this processor cannot run it.
+const scan_kernels& scan_kernels_for(scan_isa isa);
+
+// Each instruction set's table, defined in its own file (scan_<isa>.cpp).
+extern const scan_kernels portable_kernels, sse2_kernels, avx2_kernels, avx512_kernels;
+
+} // namespace viewer

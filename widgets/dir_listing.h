@@ -1,0 +1,49 @@
+// The entries of one directory: the 46-character line shown for each, its
+// exact name and kind, in the order the directory menu lists them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/directory.h"
+
+namespace widgets {
+
+constexpr int entry_width = 46;
+constexpr int name_field = 12;
+// Stands in the last place of a name field too short for its name.
+constexpr unsigned char cut_mark = 0xAF;
+
+// The line of one search record: name field (files in lower case), size or
+// <DIR>, date, time on a 12-hour clock, attribute letters. `out` gets 46
+// characters, not terminated.
+void format_dirlist(const dos::ffblk& rec, char* out);
+// The line above the entries: the path at position 2, or, when longer than
+// 42 characters, its root, five dots, '/', a blank and its last component.
+void format_path_line(const std::string& path, char* out);
+
+class dir_listing {
+  public:
+    // Formats and keeps one record; the entry named "." is left out (the
+    // menu lists "..", and every other name, hidden ones included).
+    void add(const dos::ffblk& rec);
+    // Adds every entry of the current directory, as the system reports them.
+    void read_current();
+    // Stable order by the name field as shown, each character a signed byte,
+    // so that directories (upper case) come before files (lower case).
+    void sortmenu();
+
+    int count() const { return static_cast<int>(names.size()); }
+    const char* entry(int i) const { return text.data() + static_cast<size_t>(i) * entry_width; }
+    const std::string& name(int i) const { return names[static_cast<size_t>(i)]; }
+    bool is_directory(int i) const {
+        return (attribs[static_cast<size_t>(i)] & dos::FA_DIREC) != 0;
+    }
+
+  private:
+    std::vector<char> text; // count() lines of entry_width characters
+    std::vector<std::string> names;
+    std::vector<unsigned char> attribs;
+};
+
+} // namespace widgets

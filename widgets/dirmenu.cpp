@@ -1,0 +1,118 @@
+// The directory menu: the notice while reading, the path line over the
+// entries, and the menu loop shared with t_menu (the path line is no item).
+#include "widgets/dirmenu.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/console.h"
+#include "widgets/popup_input.h"
+
+namespace {
+
+constexpr int notice_col = 18, notice_row = 6, notice_len = 19;
+const char notice_text[] = " Sorting Directory ";
+
+// The current directory; empty when the system cannot say (it was removed).
+std::string current_path() {
+    std::vector<char> buf(4096);
+    while (buf.size() <= (1u << 20)) {
+        if (dos::getcwd(buf.data(), static_cast<int>(buf.size()))) return buf.data();
+        buf.resize(buf.size() * 4); // deeper than the usual path limit
+    }
+    return std::string();
+}
+
+const std::string no_name;
+
+} // namespace
+
+dirmenu::dirmenu() {
+    std::string path = current_path();
+    show_notice();
+    widgets::format_path_line(path, path_text);
+    list.read_current();
+    list.sortmenu();
+}
+
+dirmenu::dirmenu(widgets::dir_listing listing, const std::string& path) : list(std::move(listing)) {
+    widgets::format_path_line(path, path_text);
+    list.sortmenu();
+}
+
+dirmenu::~dirmenu() {
+    // A listing never opened would otherwise leave its notice on the screen.
+    remove_notice();
+}
+
+void dirmenu::show_notice() {
+    if (!dos::gettext(notice_col, notice_row, notice_col + notice_len - 1, notice_row, notice_save))
+        return;
+    // Every attribute bit of what stands at the notice's first cell, inverted.
+    uint8_t attr = static_cast<uint8_t>(255 - notice_save[0].attr);
+    dos::cell cells[notice_len];
+    for (int i = 0; i < notice_len; ++i)
+        cells[i] = dos::cell{static_cast<uint8_t>(notice_text[i]), attr};
+    dos::puttext(notice_col, notice_row, notice_col + notice_len - 1, notice_row, cells);
+    notice_shown = true;
+}
+
+void dirmenu::remove_notice() {
+    if (!notice_shown) return;
+    widgets::hide_pointer(mouse);
+    dos::puttext(notice_col, notice_row, notice_col + notice_len - 1, notice_row, notice_save);
+    widgets::show_pointer(mouse);
+    notice_shown = false;
+}
+
+const char* dirmenu::make_menu(int rows, int column, int row, int item_attr_, int bar_attr_,
+                               int frame_attr_) {
+    remove_notice();
+    item_attr = item_attr_;
+    bar_attr = bar_attr_;
+    frame_attr = frame_attr_;
+    view.item_count = list.count();
+    view.item_rows = std::max(0, std::min(rows, view.item_count));
+    view.last_row = view.item_rows - 1;
+    // The bar starts on the last visible entry; in an empty listing that is
+    // row -1, the path line.
+    view.bar_row = view.last_row;
+    view.first_item = std::max(0, std::min(view.first_item, view.last_first()));
+    frame.place(column, row, widgets::entry_width, view.item_rows + 1);
+    frame.save_under(mouse);
+    paint_menu();
+    widgets::popup_input in(mouse);
+    in.forget_press();
+    choice_index = widgets::run_menu(in, view, frame, 1, [this] { paint_menu(); });
+    return choice_index < 0 ? no_choice : list.entry(choice_index);
+}
+
+void dirmenu::erase_menu() {
+    frame.restore(mouse);
+}
+
+void dirmenu::paint_menu() {
+    widgets::hide_pointer(mouse);
+    frame.draw_top(frame_attr, bar_attr, view.items_above(), view.items_below());
+    widgets::cells line(widgets::entry_width);
+    auto show = [&](int inner_row, const char* text, int attr) {
+        for (int c = 0; c < widgets::entry_width; ++c)
+            line[static_cast<size_t>(c)] =
+                dos::cell{static_cast<uint8_t>(text[c]), static_cast<uint8_t>(attr)};
+        frame.draw_row(inner_row, line.data(), frame_attr);
+    };
+    show(0, path_text, view.bar_row == -1 ? bar_attr : frame_attr);
+    for (int r = 0; r < view.item_rows; ++r)
+        show(1 + r, list.entry(view.first_item + r), r == view.bar_row ? bar_attr : item_attr);
+    frame.draw_bottom(frame_attr);
+    widgets::show_pointer(mouse);
+}
+
+const std::string& dirmenu::chosen_name() const {
+    return choice_index < 0 ? no_name : list.name(choice_index);
+}
+
+bool dirmenu::chosen_is_directory() const {
+    return choice_index >= 0 && list.is_directory(choice_index);
+}

@@ -1,0 +1,42 @@
+// Opening and painting a pop-up over a fixed-width item text.
+#include "widgets/text_popup.h"
+
+#include <algorithm>
+
+#include "widgets/popup_input.h"
+
+namespace widgets {
+
+bool text_popup::cut(int width) {
+    if (items.built()) return false;
+    items.build(menu_text, text_len, width);
+    view.item_count = items.count();
+    return true;
+}
+
+void text_popup::show(int width, int column, int row, int item_attr_, int bar_attr_,
+                      int frame_attr_) {
+    item_attr = item_attr_;
+    bar_attr = bar_attr_;
+    frame_attr = frame_attr_;
+    item_width = std::max(width, 1);
+    view.last_row = view.item_rows - 1;
+    frame.place(column, row, item_width, view.item_rows);
+    frame.save_under(mouse);
+    paint();
+}
+
+void text_popup::paint() {
+    hide_pointer(mouse);
+    frame.draw_top(frame_attr, bar_attr, view.items_above(), view.items_below());
+    cells line(static_cast<size_t>(item_width));
+    for (int r = 0; r < view.item_rows; ++r) {
+        int attr = bar && r == view.bar_row ? bar_attr : item_attr;
+        items.fill(view.first_item + r, item_width, attr, line.data());
+        frame.draw_row(r, line.data(), frame_attr);
+    }
+    frame.draw_bottom(frame_attr);
+    show_pointer(mouse);
+}
+
+} // namespace widgets
