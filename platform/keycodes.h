@@ -54,6 +54,39 @@ enum scan_code : uint16_t {
     S_DEL = 0x5300,
 };
 
+// Keys without a character of their own, for looking up their codes with
+// Shift, Ctrl or Alt held.
+enum class special_key : uint8_t {
+    f1,
+    f2,
+    f3,
+    f4,
+    f5,
+    f6,
+    f7,
+    f8,
+    f9,
+    f10,
+    f11,
+    f12,
+    home,
+    up,
+    pgup,
+    left,
+    right,
+    end,
+    down,
+    pgdn,
+    ins,
+    del,
+};
+enum key_modifier : unsigned { mod_shift = 1, mod_alt = 2, mod_ctrl = 4 };
+
+// The code of a special key with the given modifiers. With several held, Alt
+// wins over Ctrl and Ctrl over Shift, as each key has one code per shift
+// state. The grey cursor keys keep 0xE0 as their character except with Alt.
+uint16_t special_key_code(special_key k, unsigned modifiers);
+
 // The key code of a plain (unmodified or shifted) ASCII character, control
 // characters as Ctrl+key; 0 for bytes no key produces.
 uint16_t key_for_ascii(unsigned char ch);

@@ -1,149 +1,336 @@
-// The terminal backend (first cut): ncursesw on /dev/tty shows the grid; keys
-// are read as bytes from the terminal.
+// Opening, taking over and giving back the terminal; input and timing.
+#include "platform/term/terminal.h"
+
 #include <cerrno>
-#include <cstdio>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
-#include <string>
+#include <ctime>
 
 #include <fcntl.h>
+#include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #define NCURSES_WIDECHAR 1
 #include <ncursesw/curses.h>
 
-#include "platform/backend.h"
+#include "platform/cp437.h"
 #include "platform/keycodes.h"
+#include "platform/mouse_driver.h"
 #include "platform/screen.h"
+#include "platform/term/terminal_type.h"
+#include "platform/term/tty_guard.h"
 
-namespace dos::backend {
+namespace dos {
 
 namespace {
-FILE* tty_out = nullptr;
-FILE* tty_in = nullptr;
-SCREEN* term = nullptr;
-bool active = false;
-std::string pending_exit_text;
 
-const short dos_to_curses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                                COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+// Press and release reports with SGR coordinates (no motion): what the
+// mouse driver needs, in the form that has no column limit.
+const char mouse_on[] = "\x1b[?1000h\x1b[?1006h";
+const char mouse_off[] = "\x1b[?1006l\x1b[?1000l";
+// Long work that draws still reaches the display this often.
+constexpr int64_t show_interval_ms = 100;
 
-void start() {
-    if (active || !term) return;
-    active = true;
-    set_term(term);
-    cbreak();
-    noecho();
-    nonl();
-    if (has_colors()) {
-        start_color();
-        for (int bg = 0; bg < 8; ++bg)
-            for (int fg = 0; fg < 8; ++fg)
-                init_pair(static_cast<short>(1 + bg * 8 + fg), dos_to_curses[fg], dos_to_curses[bg]);
-    }
+int64_t now_ms() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
-void show() {
-    start();
-    screen_state& s = screen();
-    for (int r = 0; r < s.rows; ++r) {
-        if (!s.all_dirty && !s.row_dirty[r]) continue;
-        for (int c = 0; c < screen_width; ++c) {
-            const cell& k = s.cells[r][c];
-            chtype ch = (k.ch >= 0x20 && k.ch < 0x7F) ? k.ch : (k.ch == 0 ? ' ' : '?');
-            int fg = k.attr & 7, bg = (k.attr >> 4) & 7;
-            chtype a = ::has_colors() ? COLOR_PAIR(1 + bg * 8 + fg) : 0;
-            if (k.attr & 8) a |= A_BOLD;
-            if (k.attr & 0x80) a |= A_BLINK;
-            mvaddch(r, c, ch | a);
-        }
-        s.row_dirty[r] = false;
-    }
-    s.all_dirty = false;
-    curs_set(s.cursor_kind == 0 ? 0 : (s.cursor_kind == 1 ? 2 : 1));
-    move(s.cursor_row - 1, s.cursor_col - 1);
-    refresh();
+bool set(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
 }
+
 } // namespace
 
-int open(std::string* why) {
-    tty_out = std::fopen("/dev/tty", "w");
-    tty_in = std::fopen("/dev/tty", "r");
-    if (!tty_out || !tty_in) {
-        if (why) *why = "qob needs a terminal: /dev/tty cannot be opened";
-        return 1;
-    }
+int terminal::open(std::string* why) {
+    if (state_ != closed) return 0;
+    std::string reason_text;
     const char* t = std::getenv("TERM");
-    if (!t || !*t || std::strcmp(t, "dumb") == 0) {
-        if (why) *why = "qob needs a full-screen terminal: TERM is unset or dumb";
+    in_fd_ = ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    out_fd_ = in_fd_ < 0 ? -1 : ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    terminal_type type;
+    // Reasons read after the program's name ("qob: needs ...").
+    if (out_fd_ < 0) {
+        reason_text =
+            std::string("needs a terminal: /dev/tty cannot be opened (") + strerror(errno) + ")";
+    } else if (!t || !*t) {
+        reason_text = "needs the terminal type: TERM is not set";
+    } else if (!read_terminal_type(t, out_fd_, &type)) {
+        reason_text = std::string("does not know the terminal type TERM=") + t;
+    } else if (!type.usable) {
+        reason_text =
+            std::string("needs a terminal that can move the cursor; TERM=") + t + " cannot";
+    } else {
+        caps_.colors = set("NO_COLOR") ? 0 : type.colors;
+        caps_.blink = type.blink;
+        mouse_ = type.mouse && !set("QOB_NOMOUSE");
+        terminfo_lines_ = type.rows;
+        solid_cursor_ = type.solid_cursor;
+        normal_cursor_ = type.normal_cursor;
+        cursor_reset_ = type.cursor_reset;
+        // Signal handlers replay these bytes: mouse reporting off, cursor
+        // shape (once changed), attributes and visibility back, the shell's
+        // screen back (or, without an alternate screen, a clear one). CAN
+        // first ends any control sequence the signal cut short.
+        undo_start_ = std::string("\x18") + (mouse_ ? mouse_off : "");
+        undo_end_ =
+            type.sgr0 + type.cnorm + (type.leave_screen.empty() ? type.clear : type.leave_screen);
+    }
+    if (!reason_text.empty()) {
+        if (why) *why = reason_text;
+        if (in_fd_ >= 0) ::close(in_fd_);
+        if (out_fd_ >= 0) ::close(out_fd_);
+        in_fd_ = out_fd_ = -1;
         return 1;
     }
-    term = newterm(t, tty_out, tty_in);
-    if (!term) {
-        if (why) *why = std::string("qob does not know the terminal type TERM=") + t;
-        return 1;
-    }
-    endwin(); // nothing shown until the first drawing is displayed
+    term_name_ = t;
+    // curses needs the user's character set to draw Unicode; elsewhere the
+    // program keeps the locale it had, and frames use the line-drawing set.
+    std::string before = std::setlocale(LC_CTYPE, nullptr);
+    utf8_ = std::setlocale(LC_CTYPE, "") && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    if (!utf8_) std::setlocale(LC_CTYPE, before.c_str());
+    decoder_.set_utf8(utf8_);
+    state_ = opened;
+    last_shown_ms_ = now_ms();
+    shape_sent_ = -1;
+    shape_changed_ = false;
     return 0;
 }
 
-void close() {
-    if (active) {
-        endwin();
-        active = false;
-    }
-    if (!pending_exit_text.empty()) {
-        std::fwrite(pending_exit_text.data(), 1, pending_exit_text.size(), stdout);
-        std::fflush(stdout);
-        pending_exit_text.clear();
-    }
+namespace {
+terminal* at_exit_terminal = nullptr;
+void close_at_exit() {
+    if (at_exit_terminal) at_exit_terminal->close();
 }
+} // namespace
 
-bool has_colors() { return term && ::has_colors(); }
-int available_rows() { return term ? LINES : 25; }
-bool mouse_available() { return false; }
-
-void wait_input(int timeout_ms) {
-    show();
-    int fd = fileno(tty_in);
-    struct pollfd p = {fd, POLLIN, 0};
-    if (::poll(&p, 1, timeout_ms) <= 0) return;
-    unsigned char buf[64];
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    for (ssize_t i = 0; i < n; ++i) {
-        if (buf[i] == 0x1B && i + 2 < n && (buf[i + 1] == '[' || buf[i + 1] == 'O')) {
-            uint16_t k = 0;
-            switch (buf[i + 2]) {
-            case 'A': k = K_UP; break;
-            case 'B': k = K_DOWN; break;
-            case 'H': k = K_HOME; break;
-            case 'F': k = K_END; break;
-            case '5': k = K_PGUP; break;
-            case '6': k = K_PGDN; break;
-            }
-            if (k) {
-                key_queue().push_back(k);
-                i += (buf[i + 2] == '5' || buf[i + 2] == '6') ? 3 : 2;
-                continue;
-            }
-        }
-        uint16_t k = key_for_ascii(buf[i]);
-        if (k) key_queue().push_back(k);
+bool terminal::take_over() {
+    tcgetattr(out_fd_, &shell_modes_);
+    // Handlers first: curses installs its own only where none is set.
+    tty_guard::arm(out_fd_, shell_modes_, undo_start_ + undo_end_);
+    if (!at_exit_terminal) {
+        at_exit_terminal = this;
+        std::atexit(close_at_exit);
     }
-}
-
-void drawn() {}
-void bell() { std::fputc('\a', tty_out), std::fflush(tty_out); }
-void sleep_ms(unsigned ms) {
-    show();
-    ::usleep(ms * 1000);
-}
-void exit_text(const char* text, std::size_t len) {
-    if (active)
-        pending_exit_text.append(text, len);
+    curses_out_ = fdopen(fcntl(out_fd_, F_DUPFD_CLOEXEC, 0), "w");
+    curses_in_ = fdopen(fcntl(in_fd_, F_DUPFD_CLOEXEC, 0), "r");
+    curses_ =
+        curses_out_ && curses_in_ ? newterm(term_name_.c_str(), curses_out_, curses_in_) : nullptr;
+    if (!curses_) { // nothing can be shown; the program is given Esc keys
+        if (curses_out_) std::fclose(curses_out_);
+        if (curses_in_) std::fclose(curses_in_);
+        curses_out_ = curses_in_ = nullptr;
+        tty_guard::restore();
+        tty_guard::disarm();
+        state_ = failed;
+        return false;
+    }
+    set_term(curses_);
+    cbreak();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    typeahead(-1); // we read the terminal; curses must not stop drawing for input
+    // Ctrl-S, Ctrl-Q and Ctrl-V reach the program as keys.
+    termios modes;
+    if (tcgetattr(out_fd_, &modes) == 0) {
+        modes.c_iflag &= ~(IXON | IXOFF);
+        modes.c_lflag &= ~IEXTEN;
+        tcsetattr(out_fd_, TCSANOW, &modes);
+    }
+    def_prog_mode();
+    int pairs = 0;
+    if (caps_.colors >= 8 && ::has_colors() && start_color() == OK)
+        pairs = COLOR_PAIRS - 1 < 32767 ? COLOR_PAIRS - 1 : 32767;
     else
-        std::fwrite(text, 1, len, stdout);
+        caps_.colors = 0;
+    painter_.start(caps_, utf8_, pairs);
+    if (mouse_) write_tty(mouse_on);
+    state_ = shown;
+    return true;
 }
 
-} // namespace dos::backend
+void terminal::give_back() {
+    if (mouse_) write_tty(mouse_off);
+    if (shape_changed_) write_tty(cursor_reset_);
+    endwin();
+    tty_guard::disarm();
+    delscreen(curses_);
+    curses_ = nullptr;
+    std::fclose(curses_out_);
+    std::fclose(curses_in_);
+    curses_out_ = curses_in_ = nullptr;
+}
+
+void terminal::close() {
+    if (state_ == closed) return;
+    if (state_ == shown) {
+        // The last drawing, for terminals without an alternate screen; the
+        // cursor's shape stays the user's unless the program changed it.
+        painter_.paint(screen(), false);
+        give_back();
+    }
+    ::close(in_fd_);
+    ::close(out_fd_);
+    in_fd_ = out_fd_ = -1;
+    state_ = closed;
+    if (!exit_text_.empty()) {
+        std::string text;
+        text.swap(exit_text_);
+        write_exit_text(text.data(), text.size());
+    }
+}
+
+int terminal::rows_available() const {
+    if (state_ == shown) return LINES;
+    winsize ws;
+    if (out_fd_ >= 0 && ioctl(out_fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0) return ws.ws_row;
+    return terminfo_lines_;
+}
+
+void terminal::write_tty(const std::string& bytes) {
+    tty_guard::write_all(out_fd_, bytes.data(), bytes.size());
+}
+
+// Resize and return from suspension, noticed by the signal handlers.
+void terminal::after_signals() {
+    unsigned events = tty_guard::take_events();
+    if (events & tty_guard::resumed) {
+        // The handler gave the terminal back to the shell; curses takes it
+        // again on the next refresh (modes, alternate screen, cursor).
+        endwin();
+        if (mouse_) write_tty(mouse_on);
+        shape_sent_ = -1;
+    }
+    if (events & tty_guard::resized) {
+        winsize ws;
+        if (ioctl(out_fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
+            resize_term(ws.ws_row, ws.ws_col);
+    }
+    if (events) painter_.paint(screen(), true);
+}
+
+// The user's cursor shape is left alone until the program asks for one.
+void terminal::set_cursor_shape(int kind) {
+    if (solid_cursor_.empty() || kind == _NOCURSOR || kind == shape_sent_) return;
+    if (!shape_changed_) {
+        shape_changed_ = true;
+        tty_guard::set_undo(undo_start_ + cursor_reset_ + undo_end_);
+    }
+    write_tty(kind == _SOLIDCURSOR ? solid_cursor_ : normal_cursor_);
+    shape_sent_ = kind;
+}
+
+bool terminal::show() {
+    if (state_ == opened && !take_over()) return false;
+    if (state_ != shown) return false;
+    after_signals();
+    painter_.paint(screen(), false);
+    set_cursor_shape(screen().cursor_kind);
+    last_shown_ms_ = now_ms();
+    return true;
+}
+
+void terminal::drawn() {
+    if (state_ != closed && now_ms() - last_shown_ms_ >= show_interval_ms) show();
+}
+
+int terminal::deliver() {
+    int n = 0;
+    input_event e;
+    while (decoder_.next(&e)) {
+        if (e.kind == input_event::key)
+            key_queue().push_back(e.code);
+        else
+            mouse_driver_event(e.button, e.down, e.col, e.row);
+        ++n;
+    }
+    return n;
+}
+
+void terminal::read_terminal() {
+    unsigned char buf[256];
+    ssize_t n = ::read(in_fd_, buf, sizeof buf);
+    if (n > 0) {
+        decoder_.feed(buf, static_cast<std::size_t>(n), now_ms());
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        tty_guard::hang_up();
+    }
+}
+
+void terminal::wait_input(int timeout_ms) {
+    if (!show()) {
+        // Nothing can ever arrive: answer as a user leaving would, so that no
+        // loop waits forever for a key.
+        if (timeout_ms < 0) key_queue().push_back(K_ESC);
+        return;
+    }
+    const int64_t end = timeout_ms < 0 ? -1 : now_ms() + timeout_ms;
+    for (;;) {
+        int64_t now = now_ms();
+        decoder_.expire(now);
+        if (deliver() > 0) return;
+        int wait = end < 0 ? -1 : static_cast<int>(end > now ? end - now : 0);
+        int settle = decoder_.ms_to_expiry(now);
+        if (settle >= 0 && (wait < 0 || settle < wait)) wait = settle;
+        if (end >= 0 && now >= end && settle < 0) return;
+        pollfd fds[2] = {{in_fd_, POLLIN, 0}, {tty_guard::wake_fd(), POLLIN, 0}};
+        int ready = ::poll(fds, fds[1].fd >= 0 ? 2 : 1, wait);
+        if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) read_terminal();
+        if (ready > 0 && (fds[1].revents & POLLIN)) show();
+        if (end >= 0 && now_ms() >= end && decoder_.ms_to_expiry(now_ms()) < 0) {
+            deliver();
+            return;
+        }
+    }
+}
+
+void terminal::bell() {
+    if (out_fd_ >= 0) write_tty("\a");
+}
+
+void terminal::sleep_ms(unsigned ms) {
+    show();
+    timespec until;
+    clock_gettime(CLOCK_MONOTONIC, &until);
+    until.tv_sec += ms / 1000;
+    until.tv_nsec += static_cast<long>(ms % 1000) * 1000000;
+    if (until.tv_nsec >= 1000000000) {
+        until.tv_sec += 1;
+        until.tv_nsec -= 1000000000;
+    }
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
+}
+
+void terminal::exit_text(const char* text, std::size_t len) {
+    if (state_ == shown)
+        exit_text_.append(text, len);
+    else
+        write_exit_text(text, len);
+}
+
+// The program writes PC text: "\n\r" line ends and code page 437. The user's
+// terminal (or a file) gets plain lines in the user's character set.
+void terminal::write_exit_text(const char* text, std::size_t len) {
+    std::string out;
+    for (std::size_t i = 0; i < len; ++i) {
+        auto ch = static_cast<unsigned char>(text[i]);
+        if (ch == '\r') continue;
+        if (ch < 0x80)
+            out += static_cast<char>(ch);
+        else if (utf8_)
+            append_utf8(out, cp437_to_unicode(ch));
+        else
+            out += cp437_to_ascii(ch);
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::fflush(stdout);
+}
+
+} // namespace dos

@@ -1,0 +1,26 @@
+// Code page 437, the PC's character set: its Unicode equivalents for drawing
+// and reading, and the plain-ASCII and line-drawing stand-ins for terminals
+// that cannot show Unicode.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace dos {
+
+// The Unicode character a PC shows for the byte; 0x00 is a blank, 0x01-0x1F
+// and 0x7F are the PC's glyphs, not control characters.
+char32_t cp437_to_unicode(uint8_t ch);
+// The byte showing the Unicode character, or -1 when the PC has none.
+int unicode_to_cp437(char32_t u);
+// A printable ASCII character that reads like the byte (box corners as '+').
+char cp437_to_ascii(uint8_t ch);
+// For line-drawing, block and arrow characters: the letter naming the
+// terminal's alternate-character-set equivalent (the VT100 letters used by
+// terminfo's acsc: 'q' horizontal line, 'l' upper-left corner, ...); 0 for
+// the other characters.
+char cp437_line_drawing(uint8_t ch);
+// Appends the UTF-8 encoding of u.
+void append_utf8(std::string& out, char32_t u);
+
+} // namespace dos

@@ -1,0 +1,43 @@
+// The console backend of the real programs: the controlling terminal.
+#include "platform/backend.h"
+
+#include "platform/term/terminal.h"
+
+namespace dos::backend {
+
+namespace {
+terminal tty;
+} // namespace
+
+int open(std::string* why) {
+    return tty.open(why);
+}
+void close() {
+    tty.close();
+}
+bool has_colors() {
+    return tty.has_colors();
+}
+int available_rows() {
+    return tty.rows_available();
+}
+bool mouse_available() {
+    return tty.mouse_available();
+}
+void wait_input(int timeout_ms) {
+    tty.wait_input(timeout_ms);
+}
+void drawn() {
+    tty.drawn();
+}
+void bell() {
+    tty.bell();
+}
+void sleep_ms(unsigned ms) {
+    tty.sleep_ms(ms);
+}
+void exit_text(const char* text, std::size_t len) {
+    tty.exit_text(text, len);
+}
+
+} // namespace dos::backend

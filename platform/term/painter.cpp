@@ -1,0 +1,144 @@
+// The grid through curses, with the small-window notice.
+#include "platform/term/painter.h"
+
+#include <cstdio>
+#include <cwchar>
+
+#define NCURSES_WIDECHAR 1
+#include <ncursesw/curses.h>
+
+#include "platform/cp437.h"
+
+namespace dos {
+
+namespace {
+
+// Terminal colour -1..15 as an index into the pair table.
+int pair_index(int fg, int bg) {
+    return (fg + 1) * 17 + (bg + 1);
+}
+
+attr_t video_attributes(const cell_style& st) {
+    attr_t a = A_NORMAL;
+    if (st.bold) a |= A_BOLD;
+    if (st.blink) a |= A_BLINK;
+    if (st.reverse) a |= A_REVERSE;
+    if (st.underline) a |= A_UNDERLINE;
+    return a;
+}
+
+} // namespace
+
+void painter::start(const display_caps& caps, bool utf8, int pairs) {
+    caps_ = caps;
+    utf8_ = utf8;
+    pairs_ = pairs;
+    pair_of_.assign(17 * 17, 0);
+    next_pair_ = 1;
+    notice_shown_ = false;
+}
+
+short painter::pair_for(int fg, int bg) {
+    // Pair 0 is grey (white) on black once colours start, and cannot change:
+    // it serves the PC's normal attribute, leaving the others to the 63
+    // pairs of an 8-colour terminal.
+    if ((fg < 0 && bg < 0) || (fg == 7 && bg == 0)) return 0;
+    short& p = pair_of_[pair_index(fg, bg)];
+    if (p != 0) return p;
+    if (next_pair_ > pairs_) {
+        // Out of pairs: paint is told to start the table again. Meanwhile,
+        // and when the screen alone needs more pairs than there are, a pair
+        // with the same background stands in.
+        if (may_reset_pairs_) pairs_ran_out_ = true;
+        for (int f = -1; f < 16; ++f)
+            if (short q = pair_of_[pair_index(f, bg)]) return q;
+        return 0;
+    }
+    p = static_cast<short>(next_pair_++);
+    init_pair(p, static_cast<short>(fg), static_cast<short>(bg));
+    return p;
+}
+
+void painter::draw_row(const screen_state& s, int row) {
+    const bool mono = s.monochrome();
+    for (int col = 0; col < screen_width; ++col) {
+        const cell& k = s.cells[row][col];
+        cell_style st = style_for(k.attr, mono, caps_);
+        if (st.invisible && st.bg >= 0) {
+            // A blank shows only the background: any pair with it will do.
+            st.fg = st.bg == 0 ? 7 : 0;
+            st.reverse = false;
+        }
+        short pair = caps_.colors >= 8 ? pair_for(st.fg, st.bg) : 0;
+        attr_t a = video_attributes(st);
+        uint8_t ch = st.invisible ? ' ' : k.ch;
+        if (utf8_) {
+            wchar_t wc[2] = {static_cast<wchar_t>(cp437_to_unicode(ch)), 0};
+            cchar_t cc;
+            setcchar(&cc, wc, a, pair, nullptr);
+            mvadd_wch(row, col, &cc);
+        } else if (char letter = cp437_line_drawing(ch)) {
+            mvaddch(row, col, NCURSES_ACS(letter) | a | COLOR_PAIR(pair));
+        } else {
+            chtype c = static_cast<unsigned char>(cp437_to_ascii(ch));
+            mvaddch(row, col, c | a | COLOR_PAIR(pair));
+        }
+    }
+}
+
+void painter::draw_notice(int need_rows) {
+    if (notice_shown_ && notice_lines_ == LINES && notice_cols_ == COLS) return;
+    char text[96];
+    std::snprintf(text, sizeof text, "Please make the window at least %dx%d (it is %dx%d)",
+                  screen_width, need_rows, COLS, LINES);
+    attrset(A_NORMAL);
+    erase();
+    if (COLS > 0 && LINES > 0) mvaddnstr(0, 0, text, COLS);
+    curs_set(0);
+    refresh();
+    notice_shown_ = true;
+    notice_lines_ = LINES;
+    notice_cols_ = COLS;
+}
+
+void painter::draw(screen_state& s, bool full) {
+    if (full) clearok(curscr, TRUE);
+    if (full || s.all_dirty) erase(); // rows beyond the mode's stay blank
+    for (int r = 0; r < s.rows; ++r) {
+        if (full || s.all_dirty || s.row_dirty[r]) draw_row(s, r);
+        s.row_dirty[r] = false;
+    }
+    s.all_dirty = false;
+}
+
+bool painter::paint(screen_state& s, bool full) {
+    if (COLS < screen_width || LINES < s.rows) {
+        draw_notice(s.rows);
+        return true;
+    }
+    if (notice_shown_) {
+        notice_shown_ = false;
+        full = true;
+    }
+    bool any_row = false;
+    for (int r = 0; r < s.rows && !any_row; ++r) any_row = s.row_dirty[r];
+    if (!full && !s.all_dirty && !any_row && !s.cursor_dirty) return false;
+    draw(s, full);
+    if (pairs_ran_out_) {
+        // Every cell is sent anew: a pair given new colours does not change
+        // the cells the terminal already shows.
+        pairs_ran_out_ = false;
+        pair_of_.assign(17 * 17, 0);
+        next_pair_ = 1;
+        may_reset_pairs_ = false;
+        draw(s, true);
+        may_reset_pairs_ = true;
+    }
+    s.cursor_dirty = false;
+    curs_set(s.cursor_kind == _NOCURSOR ? 0 : 1);
+    move(s.cursor_row - 1, s.cursor_col - 1);
+    refresh();
+    return true;
+}
+
+} // namespace dos

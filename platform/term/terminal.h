@@ -1,0 +1,71 @@
+// The controlling terminal as the console's display and keyboard: checked
+// when the console opens, taken over (curses, alternate screen, modes, mouse
+// reporting) only when the screen first has to be shown, read with poll(2),
+// and put back as it was at the end.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include <termios.h>
+
+#include "platform/cell_style.h"
+#include "platform/key_decoder.h"
+#include "platform/term/painter.h"
+
+struct screen; // curses' SCREEN
+
+namespace dos {
+
+class terminal {
+  public:
+    int open(std::string* why);
+    void close();
+    bool has_colors() const { return state_ != closed && caps_.colors >= 8; }
+    int rows_available() const;
+    bool mouse_available() const { return state_ != closed && mouse_; }
+    void wait_input(int timeout_ms);
+    void drawn();
+    void bell();
+    void sleep_ms(unsigned ms);
+    void exit_text(const char* text, std::size_t len);
+
+  private:
+    enum state_t { closed, opened, shown, failed };
+
+    bool show();
+    bool take_over();
+    void give_back();
+    void after_signals();
+    void read_terminal();
+    int deliver();
+    void write_tty(const std::string& bytes);
+    void set_cursor_shape(int kind);
+    void write_exit_text(const char* text, std::size_t len);
+
+    state_t state_ = closed;
+    int in_fd_ = -1, out_fd_ = -1;
+    FILE* curses_out_ = nullptr;
+    FILE* curses_in_ = nullptr;
+    ::screen* curses_ = nullptr;
+    termios shell_modes_{};
+    std::string term_name_;
+    display_caps caps_;
+    bool utf8_ = true;
+    bool mouse_ = false;
+    int terminfo_lines_ = 24;
+    // Terminal control strings read from terminfo at open.
+    std::string solid_cursor_, normal_cursor_, cursor_reset_; // DECSCUSR, or ""
+    // What puts the terminal back, around the cursor reset (signal-safe).
+    std::string undo_start_, undo_end_;
+    int shape_sent_ = -1;        // cursor kind whose shape the terminal has
+    bool shape_changed_ = false; // a shape was sent: reset it at the end
+    key_decoder decoder_;
+    painter painter_;
+    int64_t last_shown_ms_ = 0;
+    std::string exit_text_; // held until the terminal is given back
+};
+
+} // namespace dos

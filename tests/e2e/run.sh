@@ -1,0 +1,256 @@
+#!/usr/bin/env bash
+# Runs one end-to-end scenario (tests/e2e/scenarios/NAME.scn) in tmux against
+# each program of its pair: qob and qob386, or the platform probe and its
+# 32-bit twin. See tests/e2e/README for the scenario language.
+#
+#   run.sh SCENARIO QOB QOB386 PROBE PROBE386
+#
+# A program given as "-" is skipped (a build without the 32-bit programs).
+# QOB_E2E_UPDATE=1 writes the golden screens instead of comparing them.
+# QOB_E2E_TIMEOUT (seconds, default 10) bounds every wait.
+set -uo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+scenario=$1
+declare -A programs=([qob]="$2 $3" [probe]="$4 $5")
+name=$(basename "$scenario" .scn)
+golden_dir=$here/golden
+timeout=${QOB_E2E_TIMEOUT:-10}
+update=${QOB_E2E_UPDATE:-0}
+
+export LC_ALL=C.UTF-8
+socket=""
+scratch=""
+
+cleanup() {
+    [ -n "$socket" ] && tmux -L "$socket" kill-server 2>/dev/null
+    [ -n "$scratch" ] && rm -rf "$scratch"
+    socket=""
+    scratch=""
+}
+trap cleanup EXIT INT TERM
+
+tm() { tmux -L "$socket" "$@"; }
+
+fail() {
+    echo "FAIL $name [$label] line $lineno: $*" >&2
+    exit 1
+}
+
+capture() { tm capture-pane -p ${1:+"$1"} -t e2e; }
+
+# Polls until the condition (a shell function) holds, or fails after the timeout.
+wait_for() {
+    local what=$1
+    shift
+    local deadline=$((SECONDS + timeout))
+    until "$@"; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.05
+    done
+}
+
+has_text() { capture | grep -qF -- "$1"; }
+has_status() { capture | grep -q '^status='; }
+lacks_text() { ! capture | grep -qF -- "$1"; }
+same_screen() { capture "$2" >"$scratch/screen" && cmp -s "$scratch/screen" "$1"; }
+
+# Stable: three equal captures in a row, for writing golden screens.
+stable_screen() {
+    local n=0
+    capture "$1" >"$scratch/a"
+    while ((n < 3)); do
+        sleep 0.1
+        capture "$1" >"$scratch/b"
+        if cmp -s "$scratch/a" "$scratch/b"; then n=$((n + 1)); else n=0; fi
+        mv "$scratch/b" "$scratch/a"
+    done
+    cat "$scratch/a"
+}
+
+program_pid() {
+    local pane child
+    pane=$(tm display -p -t e2e '#{pane_pid}')
+    for child in $(cat /proc/"$pane"/task/*/children 2>/dev/null); do
+        if [ "$(readlink -f /proc/"$child"/exe 2>/dev/null)" = "$program" ]; then
+            echo "$child"
+            return 0
+        fi
+    done
+    return 1
+}
+
+# Sets pid to the program's, once it runs.
+find_program() {
+    wait_for program program_pid >/dev/null || fail "the program is not running"
+    pid=$(program_pid)
+}
+
+cpu_ticks() { awk '{ print $14 + $15 }' /proc/"$1"/stat; }
+
+start_pane() {
+    local env_lines="" e
+    for e in "${env_vars[@]}"; do env_lines+="export $(printf '%q' "$e")"$'\n'; done
+    if [ "$shell" = interactive ]; then
+        start_interactive "$env_lines"
+        return
+    fi
+    cat >"$scratch/pane.sh" <<EOF
+cd $(printf '%q' "$scratch") || exit 1
+$env_lines
+printf '%s\n' $(printf '%q' "\$ $label_name $args")
+modes=\$(stty -g)
+${stdin_cmd:+$stdin_cmd |} $wrap $(printf '%q' "$program") $args
+echo "status=\$?"
+[ "\$modes" = "\$(stty -g)" ] && echo "terminal modes kept" || echo "terminal modes changed"
+exec sleep 86400
+EOF
+    tm -f /dev/null new-session -d -s e2e -x "${size%x*}" -y "${size#*x}" "sh $scratch/pane.sh" ||
+        fail "tmux cannot start"
+    tm set-option -g window-size manual
+    started=1
+}
+
+flags_hold() {
+    local pair got
+    for pair in "$@"; do
+        got=$(tm display -p -t e2e "#{${pair%%=*}}")
+        [ "$got" = "${pair#*=}" ] || return 1
+    done
+}
+
+# An interactive shell with job control (for Ctrl-Z and fg): the command
+# line is typed at its prompt.
+start_interactive() {
+    cat >"$scratch/pane.sh" <<EOF
+cd $(printf '%q' "$scratch") || exit 1
+$1
+export PS1='\$ '
+exec bash --norc --noprofile -i
+EOF
+    tm -f /dev/null new-session -d -s e2e -x "${size%x*}" -y "${size#*x}" "sh $scratch/pane.sh" ||
+        fail "tmux cannot start"
+    tm set-option -g window-size manual
+    wait_for prompt has_text '$' || fail "no shell prompt"
+    tm send-keys -t e2e -l "$(printf '%q' "$program") $args; echo \"status=\$?\""
+    tm send-keys -t e2e Enter
+}
+
+check_flags() {
+    wait_for flags flags_hold "$@" && return
+    local pair got
+    for pair in "$@"; do
+        got=$(tm display -p -t e2e "#{${pair%%=*}}")
+        [ "$got" = "${pair#*=}" ] || { capture >&2; fail "${pair%%=*} is $got, expected ${pair#*=}"; }
+    done
+}
+
+# Something drawn: any character or attribute on the alternate screen (which
+# starts blank, so the shell's lines do not count).
+has_drawing() { flags_hold alternate_on=1 && capture -e | grep -q '[^[:space:]]'; }
+
+golden_screen() {
+    local file=$golden_dir/$name.$1.txt flag=${2:-}
+    if [ "$update" = 1 ] && [ "$first" = 1 ]; then
+        mkdir -p "$golden_dir"
+        stable_screen "$flag" >"$file"
+        return
+    fi
+    [ -f "$file" ] || fail "no golden screen $file (run with QOB_E2E_UPDATE=1)"
+    if ! wait_for screen same_screen "$file" "$flag"; then
+        diff -u "$file" "$scratch/screen" >&2
+        fail "screen differs from $(basename "$file")"
+    fi
+}
+
+# One step: the verb, then the rest of the line (split into words where the
+# verb takes a list).
+run_step() {
+    local verb=$1 rest=$2
+    local -a words
+    read -ra words <<<"$rest"
+    set -- "${words[@]}"
+    case $verb in
+    program | size | env | setup | args | stdin | wrap | shell) ;; # read before the start
+    start) start_pane ;;
+    wait) wait_for text has_text "$rest" || { capture >&2; fail "no \"$rest\" on the screen"; } ;;
+    gone) wait_for text lacks_text "$rest" || { capture >&2; fail "\"$rest\" stays on the screen"; } ;;
+    screen) golden_screen "$1" ;;
+    screen-e) golden_screen "$1" -e ;;
+    keys) tm send-keys -t e2e "$@" ;;
+    hex) tm send-keys -t e2e -H "$@" ;;
+    literal) tm send-keys -t e2e -l "$rest" ;;
+    resize) tm resize-window -t e2e -x "${1%x*}" -y "${1#*x}" ;;
+    running) find_program ;;
+    signal) find_program && kill -s "$1" "$pid" ;;
+    exit)
+        wait_for exit has_status || { capture >&2; fail "the program did not end"; }
+        got=$(capture | sed -n 's/^status=//p' | head -1)
+        [ "$got" = "$1" ] || fail "exit status $got, expected $1"
+        ;;
+    flags) check_flags "$@" ;;
+    drawn) wait_for drawing has_drawing || fail "nothing drawn" ;;
+    idle-cpu)
+        # A resource check, not a timing one: CPU time used while idle.
+        find_program
+        t0=$(cpu_ticks "$pid")
+        sleep "$1"
+        t1=$(cpu_ticks "$pid")
+        hz=$(getconf CLK_TCK)
+        used=$(awk -v t="$((t1 - t0))" -v hz="$hz" -v s="$1" 'BEGIN { printf "%.1f", 100 * t / hz / s }')
+        awk -v u="$used" -v max="$2" 'BEGIN { exit !(u <= max) }' ||
+            fail "idle CPU ${used}% above $2%"
+        ;;
+    *) fail "unknown step '$verb'" ;;
+    esac
+}
+
+# The scenario's set-up lines, read before the pane starts.
+kind=qob
+size=80x25
+env_vars=(TERM=tmux-256color LC_ALL=C.UTF-8)
+args=""
+stdin_cmd=""
+wrap=""
+shell=""
+setups=()
+lineno=0
+while IFS= read -r line || [ -n "$line" ]; do
+    lineno=$((lineno + 1))
+    [[ $line =~ ^[[:space:]]*# ]] && continue
+    read -r verb rest <<<"$line"
+    case $verb in
+    program) kind=$rest ;;
+    size) size=$rest ;;
+    env) for e in $rest; do env_vars+=("$e"); done ;;
+    setup) setups+=("$rest") ;;
+    args) args=$rest ;;
+    stdin) stdin_cmd=$rest ;;
+    wrap) wrap=$rest ;;
+    shell) shell=$rest ;;
+    esac
+done <"$scenario"
+
+first=1
+for program in ${programs[$kind]}; do
+    [ "$program" = "-" ] && continue
+    program=$(readlink -f "$program")
+    label=$(basename "$program")
+    label_name=$kind
+    scratch=$(mktemp -d)
+    socket=qob-e2e-$$-$label
+    started=0
+    for s in "${setups[@]}"; do
+        (cd "$scratch" && eval "$s") || { lineno=0; fail "setup failed: $s"; }
+    done
+    lineno=0
+    while IFS= read -r line || [ -n "$line" ]; do
+        lineno=$((lineno + 1))
+        [[ $line =~ ^[[:space:]]*(#|$) ]] && continue
+        read -r verb rest <<<"$line"
+        run_step "$verb" "$rest"
+    done <"$scenario"
+    cleanup
+    echo "ok $name [$label]"
+    first=0
+done

@@ -1,0 +1,61 @@
+// Code page 437 to Unicode and back, and the stand-ins for terminals without
+// Unicode.
+#include <gtest/gtest.h>
+
+#include "platform/cp437.h"
+
+namespace {
+
+TEST(Cp437, UnicodeSpotChecks) {
+    const struct {
+        int ch;
+        char32_t u;
+    } rows[] = {
+        {0x00, U' '},      {0x01, U'\u263A'}, {0x18, U'\u2191'}, {0x19, U'\u2193'},
+        {0x41, U'A'},      {0x7F, U'\u2302'}, {0x82, U'\u00E9'}, {0xB3, U'\u2502'},
+        {0xC4, U'\u2500'}, {0xCD, U'\u2550'}, {0xDA, U'\u250C'}, {0xFE, U'\u25A0'},
+        {0xFF, U'\u00A0'},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(dos::cp437_to_unicode(static_cast<uint8_t>(r.ch)), r.u) << std::hex << r.ch;
+        if (r.ch != 0) {
+            EXPECT_EQ(dos::unicode_to_cp437(r.u), r.ch) << std::hex << r.ch;
+        }
+    }
+}
+
+TEST(Cp437, EveryByteRoundTripsAndHasAnAsciiStandIn) {
+    for (int ch = 1; ch < 256; ++ch) {
+        EXPECT_EQ(dos::unicode_to_cp437(dos::cp437_to_unicode(static_cast<uint8_t>(ch))), ch);
+        char a = dos::cp437_to_ascii(static_cast<uint8_t>(ch));
+        EXPECT_TRUE(a >= 0x20 && a < 0x7F) << std::hex << ch;
+    }
+    EXPECT_EQ(dos::unicode_to_cp437(U'\u4E2D'), -1);
+}
+
+TEST(Cp437, FramesUseTheLineDrawingSet) {
+    // Single and double frames alike: terminals have one set of lines.
+    EXPECT_EQ(dos::cp437_line_drawing(0xDA), 'l');
+    EXPECT_EQ(dos::cp437_line_drawing(0xC9), 'l');
+    EXPECT_EQ(dos::cp437_line_drawing(0xBF), 'k');
+    EXPECT_EQ(dos::cp437_line_drawing(0xC0), 'm');
+    EXPECT_EQ(dos::cp437_line_drawing(0xBC), 'j');
+    EXPECT_EQ(dos::cp437_line_drawing(0xC4), 'q');
+    EXPECT_EQ(dos::cp437_line_drawing(0xCD), 'q');
+    EXPECT_EQ(dos::cp437_line_drawing(0xB3), 'x');
+    EXPECT_EQ(dos::cp437_line_drawing(0xC5), 'n');
+    EXPECT_EQ(dos::cp437_line_drawing(0x18), '-');
+    EXPECT_EQ(dos::cp437_line_drawing(0x19), '.');
+    EXPECT_EQ(dos::cp437_line_drawing('A'), 0);
+    EXPECT_EQ(dos::cp437_line_drawing(0x82), 0);
+    EXPECT_EQ(dos::cp437_to_ascii(0x82), 'e');
+    EXPECT_EQ(dos::cp437_to_ascii(0xC4), '-');
+}
+
+TEST(Cp437, Utf8Encoding) {
+    std::string s;
+    for (char32_t u : {U'A', U'\u00E9', U'\u2502', U'\U0001F600'}) dos::append_utf8(s, u);
+    EXPECT_EQ(s, "A\xc3\xa9\xe2\x94\x82\xf0\x9f\x98\x80");
+}
+
+} // namespace
