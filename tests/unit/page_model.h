@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
 #include "platform/mem/mem_platform.h"
 #include "showstrm_probe.h"
 
@@ -67,6 +68,24 @@ inline int64_t line_of_byte(const std::vector<display_line>& lines, int64_t b) {
     auto it = std::upper_bound(lines.begin(), lines.end(), static_cast<size_t>(b - 1),
                                [](size_t at, const display_line& l) { return at < l.first; });
     return it - lines.begin();
+}
+
+// Lines of the letters a, b, c ... of every length below `longest`, each
+// ended by LF, up to at least `size` bytes.
+inline std::string growing_lines(size_t size, int longest) {
+    std::string bytes;
+    for (int i = 0; bytes.size() < size; ++i)
+        bytes += std::string(i % longest, static_cast<char>('a' + i % 26)) + "\n";
+    return bytes;
+}
+
+// A cell no drawing puts there: whether a move redrew the page or did nothing.
+inline void scribble() {
+    uint8_t cell[2] = {'#', 0x4F};
+    dos::puttext(1, 3, 1, 3, cell);
+}
+inline bool redrawn() {
+    return memplat::char_at(1, 3) != '#';
 }
 
 // The status line's Byte and Line fields.

@@ -143,17 +143,15 @@ TEST(ShowstrmHex, DownPastTheEndChangesNothing) {
     f.v->gotostart();
     f.v->hexmode();
     f.v->gotoend();
-    uint8_t cell[2] = {'#', 0x4F};
-    dos::puttext(1, 3, 1, 3, cell);
+    page_model::scribble();
     EXPECT_EQ(f.v->aheadaline(), 0);
     EXPECT_EQ(f.v->aheadscreen(), 0);
-    EXPECT_EQ(memplat::char_at(1, 3), '#');
+    EXPECT_FALSE(page_model::redrawn());
 }
 
 TEST(ShowstrmHex, SwitchKeepsThePlace) {
     memplat::reset();
-    std::string bytes;
-    for (int i = 0; bytes.size() < 5000; ++i) bytes += std::string(i % 97, 'a' + i % 26) + "\n";
+    const std::string bytes = page_model::growing_lines(5000, 97);
     const auto lines = reference_lines(bytes);
     viewed f(bytes);
     auto p = f.probe();

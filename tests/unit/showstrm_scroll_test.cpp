@@ -35,14 +35,8 @@ void expect_top(const std::string& bytes, int64_t top, int rows = 23) {
               std::to_string(page_model::text_top_byte(bytes, lines, top)));
 }
 
-// A cell no drawing would put there: whether a move redrew the page.
-void scribble() {
-    uint8_t cell[2] = {'#', 0x4F};
-    dos::puttext(1, 3, 1, 3, cell);
-}
-bool redrawn() {
-    return memplat::char_at(1, 3) != '#';
-}
+using page_model::redrawn;
+using page_model::scribble;
 
 // One move of the text view, its expected top line, and whether it redraws.
 struct move_case {
@@ -145,8 +139,7 @@ TEST(ShowstrmScroll, BackMovesReachFarOnFiftyRows) {
 // the next page begins exactly there.
 TEST(ShowstrmScroll, StartAtByte) {
     memplat::reset();
-    std::string bytes;
-    for (int i = 0; bytes.size() < 30000; ++i) bytes += std::string(i % 120, 'a' + i % 26) + "\n";
+    const std::string bytes = page_model::growing_lines(30000, 120);
     const auto lines = reference_lines(bytes);
     viewed f(bytes);
     auto p = f.probe();
