@@ -189,6 +189,7 @@ run_step() {
         [ "$got" = "$1" ] || fail "exit status $got, expected $1"
         ;;
     flags) check_flags "$@" ;;
+    timeout) timeout=$((timeout > $1 ? timeout : $1)) ;; # slow work ahead: waits may take longer
     drawn) wait_for drawing has_drawing || fail "nothing drawn" ;;
     idle-cpu)
         # A resource check, not a timing one: CPU time used while idle.
