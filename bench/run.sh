@@ -114,7 +114,7 @@ viewer() {
         while IFS=$'\t' read -r op large_us small_us ratio; do
             row "$op" "$large_us us" "$small_us us" "$ratio"
         done
-    echo "(scrolling, paging and go-to line or byte join this table with the viewer)"
+    echo "(go-to line or byte join this table with the viewer)"
     row "peak resident memory viewing 10 GB" "$(("$("$bin/qob_bench_viewer" memory "$large")" / 1024)) MB" "" ""
     rm -f "$large" "$small"
 }

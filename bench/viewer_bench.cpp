@@ -6,8 +6,8 @@
 //                            each file and the ratio LARGE / SMALL
 //   memory FILE              open and first page; prints the peak resident
 //                            memory in KB
-// Scrolling, paging and go-to line or byte join same-cost when the viewer
-// has them (see the table `operations`).
+// Go-to line or byte join same-cost when the viewer has them (see the table
+// `operations`).
 #include <algorithm>
 #include <chrono>
 #include <cinttypes>
@@ -28,10 +28,18 @@ namespace {
 struct viewing {
     int handle = -1;
     std::unique_ptr<showstrm> v;
+    bool hex = false;
     bool open(const char* path) {
         v = std::make_unique<showstrm>(0x3E, 0x3F, 0x07, 0x3E, 0x04, 3, 25, 25, 80);
         if (dos::_dos_open(path, dos::O_READ, &handle) != 0) return false;
         return v->open(path, handle) == 0 && v->gotostart() == 0;
+    }
+    // The view an operation runs in, on the first page or the last (untimed).
+    void place(bool want_hex, bool at_end) {
+        if (hex != want_hex) v->hexmode();
+        hex = want_hex;
+        v->gotostart();
+        if (at_end) v->gotoend();
     }
     ~viewing() {
         v.reset();
@@ -42,11 +50,26 @@ struct viewing {
 struct operation {
     const char* name;
     void (*run)(showstrm& v);
+    bool hex = false;    // in the hex view
+    bool at_end = false; // from the last page (End) rather than the first
 };
-// Moves, jumps and redraws that must cost the same on any file length.
+// Moves, jumps and redraws that must cost the same on any file length. A
+// move is timed with the move back, so that every round moves on a small
+// file too; End and F5 come back from the other end or view the same way.
 const operation operations[] = {
     {"first page (Home)", [](showstrm& v) { v.gotostart(); }},
     {"redraw", [](showstrm& v) { v.refreshscreen(); }},
+    {"page down and up (PgDn, PgUp)", [](showstrm& v) { v.aheadscreen(), v.backscreen(); }},
+    {"line down and up (Down, Up)", [](showstrm& v) { v.aheadaline(), v.backaline(); }},
+    {"at the end: PgUp, PgDn", [](showstrm& v) { v.backscreen(), v.aheadscreen(); }, false, true},
+    {"at the end: Up, Down", [](showstrm& v) { v.backaline(), v.aheadaline(); }, false, true},
+    {"last page and first (End, Home)", [](showstrm& v) { v.gotoend(), v.gotostart(); }},
+    {"to hex and back (F5, F5)", [](showstrm& v) { v.hexmode(), v.hexmode(); }, false, true},
+    {"hex: PgDn, PgUp", [](showstrm& v) { v.aheadscreen(), v.backscreen(); }, true},
+    {"hex: Down, Up", [](showstrm& v) { v.aheadaline(), v.backaline(); }, true},
+    {"hex at the end: PgUp, PgDn", [](showstrm& v) { v.backscreen(), v.aheadscreen(); }, true,
+     true},
+    {"hex: End, Home", [](showstrm& v) { v.gotoend(), v.gotostart(); }, true},
 };
 
 double median(std::vector<double> v) {
@@ -66,6 +89,8 @@ int same_cost(const char* small_path, const char* large_path, int rounds) {
     if (!small.open(small_path) || !large.open(large_path))
         return std::fputs("cannot open the files\n", stderr), 1;
     for (const operation& op : operations) {
+        small.place(op.hex, op.at_end);
+        large.place(op.hex, op.at_end);
         std::vector<double> on_small, on_large;
         for (int r = 0; r < rounds; ++r) {
             on_small.push_back(microseconds(op, *small.v));

@@ -46,6 +46,15 @@ const qob_shell::dispatch_row qob_shell::dispatch_table[] = {
     {0x0100, &qob_shell::quit_command},                         // Esc
     {0x1200, &qob_shell::quit_command},                         // E
     {0x4700, &qob_shell::viewer_command<&showstrm::gotostart>}, // Home
+
+    // Paging, scrolling and the hexadecimal view.
+    {0x3900, &qob_shell::viewer_command<&showstrm::aheadscreen>}, // Space
+    {0x5100, &qob_shell::viewer_command<&showstrm::aheadscreen>}, // PgDn
+    {0x4900, &qob_shell::viewer_command<&showstrm::backscreen>},  // PgUp
+    {0x5000, &qob_shell::viewer_command<&showstrm::aheadaline>},  // Down
+    {0x4800, &qob_shell::viewer_command<&showstrm::backaline>},   // Up
+    {0x4F00, &qob_shell::viewer_command<&showstrm::gotoend>},     // End
+    {0x3F00, &qob_shell::viewer_command<&showstrm::hexmode>},     // F5
 };
 
 qob_shell::qob_shell() {

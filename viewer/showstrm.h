@@ -57,6 +57,15 @@ class showstrm {
     int help_background(int attr);
     int key_foreground(int attr);
 
+    // Scrolling (showstrm_scroll.cpp) and the hexadecimal view
+    // (showstrm_hex.cpp). Each command returns status.
+    int aheadscreen();
+    int backscreen();
+    int aheadaline();
+    int backaline();
+    int gotoend();
+    int hexmode();
+
     // Banners (showstrm_banner.cpp).
     int show_tbanner();
     int show_bbanner();
@@ -177,6 +186,23 @@ class showstrm {
     uint8_t byte_at(int64_t index) const;
     void store_cell(uint8_t ch, int attr);
     int refresh_with_menu_line();
+    // showstrm_scroll.cpp
+    void start_at_byte();
+    void load_window_at(int64_t first_block);
+    void place_at_line(int64_t target);
+    // Scans the window from its first byte to display line target; false when
+    // the window's data ends first.
+    bool scan_to_line(int64_t target);
+    // showstrm_hex.cpp
+    void hexdump();
+    void place_hex_window();
+    int hex_aheadscreen();
+    int hex_backscreen();
+    int hex_aheadaline();
+    int hex_backaline();
+    int hex_gotostart();
+    int hex_gotoend();
+    int hex_refresh();
     // showstrm_banner.cpp
     void mouse_pointer(bool show) const;
     // showstrm_search.cpp

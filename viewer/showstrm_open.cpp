@@ -133,26 +133,9 @@ void showstrm::parsefile(int keep_column) {
 void showstrm::setindex(int64_t lines_back) {
     line_before = line;
     const int64_t target = line_before - lines_back;
-    if (block < 1) block = 1;
-    line = line_index.line(block - 1);
-    column = line_index.column(block - 1);
-    offset = 0;
-    if (line >= target) {
-        // The wanted line begins at or before the window's first byte: move
-        // the window back two blocks.
-        block = block <= 2 ? 1 : block - 2;
-        if (handle >= 0) dos::lseek(handle, (block - 1) * block_size, SEEK_SET);
-        window_load();
-        line = line_index.line(block - 1);
-        column = line_index.column(block - 1);
-    }
-    offset = 0;
-    if (line < target) {
-        // The scan stays inside the window's data.
-        int64_t wanted = target - line;
-        int64_t left = wanted;
-        offset = static_cast<int64_t>(
-            viewer::skip_breaks(buffer.get(), buf_count, screen_cols, &column, &left));
-        line += wanted - left;
-    }
+    // A line that begins inside the window, after its first byte, is found by
+    // scanning the window; any other is found through the line index, however
+    // far back it begins (long pages, many rows, runs of CRs).
+    if (block >= 1 && line_index.line(block - 1) < target && scan_to_line(target)) return;
+    place_at_line(target);
 }

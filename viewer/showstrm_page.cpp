@@ -118,6 +118,7 @@ void showstrm::showpage() {
 }
 
 int showstrm::gotostart() {
+    if (view_flags & hex_mode) return hex_gotostart();
     if (handle >= 0) dos::lseek(handle, 0, SEEK_SET);
     block = 0;
     offset = 0;
@@ -127,6 +128,7 @@ int showstrm::gotostart() {
 }
 
 int showstrm::refreshscreen() {
+    if (view_flags & hex_mode) return hex_refresh();
     status = 0;
     setindex(text_rows);
     showpage();

@@ -41,6 +41,7 @@ struct showstrm_probe {
     char* byte_text() { return v.byte_text; }
     char* length_text() { return v.length_text; }
     void showpage() { v.showpage(); }
+    void start_at_byte() { v.start_at_byte(); }
     // The window holds the bytes the position members say it does.
     bool window_matches(const std::string& file) const;
 };

@@ -1,0 +1,259 @@
+// The hexadecimal view: the row layout column by column, where each move puts
+// the page, the switch to and from the text page, and the highlight.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/console.h"
+#include "platform/mem/mem_platform.h"
+#include "page_model.h"
+#include "showstrm_probe.h"
+#include "viewer/hex_row.h"
+
+namespace {
+
+std::string pattern(size_t size) {
+    std::string s(size, ' ');
+    for (size_t i = 0; i < size; ++i) s[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+    return s;
+}
+
+// The hex page whose first row begins at byte number `first`.
+void expect_hex_page(const std::string& bytes, int64_t first, int rows = 23) {
+    for (int r = 0; r < rows; ++r)
+        ASSERT_EQ(memplat::row_text(r + 3), page_model::hex_row(bytes, first + 16 * r))
+            << "row " << r + 3;
+    EXPECT_EQ(page_model::shown_byte(), std::to_string(first));
+    EXPECT_EQ(page_model::shown_line(), "N/A");
+}
+
+std::string label(int row) {
+    return memplat::row_text(row).substr(1, 6);
+}
+
+TEST(ShowstrmHex, RowLayoutColumnByColumn) {
+    memplat::reset();
+    viewed f("0123456789ABCDEFHello, world!\r\n");
+    f.v->gotostart();
+    EXPECT_EQ(f.v->hexmode(), 0);
+    EXPECT_EQ(memplat::row_text(3), " 000001  30 31 32 33 34 35 36 37   38 39 41 42 43 44 45 46    "
+                                    "0123456789ABCDEF  ");
+    EXPECT_EQ(memplat::row_text(4), " 000011  48 65 6c 6c 6f 2c 20 77   6f 72 6c 64 21 0d 0a       "
+                                    "Hello, world!\r\n   ");
+    for (int r = 5; r <= 25; ++r) EXPECT_EQ(memplat::row_text(r), std::string(80, ' '));
+    for (int c = 1; c <= 80; ++c) EXPECT_EQ(memplat::attr_at(c, 4), 0x07) << c;
+    EXPECT_TRUE(page_model::shows_end_of_file());
+}
+
+TEST(ShowstrmHex, NulAndControlBytes) {
+    memplat::reset();
+    viewed f(std::string("A\0\x1a\xff", 4));
+    f.v->gotostart();
+    f.v->hexmode();
+    EXPECT_EQ(memplat::row_text(3).substr(9, 11), "41 00 1a ff");
+    EXPECT_EQ(memplat::row_text(3).substr(62, 5), std::string("A\0\x1a\xff ", 5));
+}
+
+TEST(ShowstrmHex, FiveBytes) {
+    memplat::reset();
+    viewed f("ABCDE");
+    f.v->gotostart();
+    f.v->hexmode();
+    expect_hex_page("ABCDE", 1);
+    EXPECT_EQ(memplat::row_text(3).substr(0, 24), " 000001  41 42 43 44 45 ");
+    EXPECT_TRUE(page_model::shows_end_of_file());
+}
+
+TEST(ShowstrmHex, EmptyFileShowsABlankPage) {
+    memplat::reset();
+    viewed f("");
+    f.v->gotostart();
+    f.v->hexmode();
+    expect_hex_page("", 1);
+    for (auto move : {&showstrm::aheadscreen, &showstrm::backscreen, &showstrm::aheadaline,
+                      &showstrm::backaline, &showstrm::gotoend, &showstrm::gotostart})
+        EXPECT_EQ((f.v.get()->*move)(), 0);
+    expect_hex_page("", 1);
+}
+
+TEST(ShowstrmHex, PagingAdvancesBy368Bytes) {
+    memplat::reset();
+    const std::string bytes = pattern(40000);
+    viewed f(bytes);
+    f.v->gotostart();
+    f.v->hexmode();
+    EXPECT_EQ(label(3), "000001");
+    EXPECT_EQ(label(4), "000011");
+    f.v->aheadscreen();
+    EXPECT_EQ(label(3), "000170") << "repeats the last byte of the first page";
+    // On across several windows, then back: the bytes agree with their labels.
+    int64_t first = 0x170;
+    for (int i = 0; i < 60; ++i, first += 368) {
+        ASSERT_EQ(f.v->aheadscreen(), 0);
+        expect_hex_page(bytes, first + 368);
+    }
+    f.v->backaline();
+    expect_hex_page(bytes, first - 16);
+    f.v->aheadaline();
+    f.v->aheadaline();
+    expect_hex_page(bytes, first + 16);
+    f.v->refreshscreen();
+    expect_hex_page(bytes, first + 16);
+    for (int i = 0; i < 30; ++i) f.v->backscreen();
+    expect_hex_page(bytes, first + 16 - 30 * 368);
+    f.v->gotostart();
+    expect_hex_page(bytes, 1);
+}
+
+struct end_case {
+    size_t size;
+    const char* first_label;
+    int last_row; // screen row of the last byte
+};
+
+TEST(ShowstrmHex, EndShowsTheLastByte) {
+    const end_case cases[] = {
+        {10000, "0025d0", 23}, // 20 full rows, then the last byte alone
+        {4096, "000ec0", 23},  // a file of whole blocks
+        {2100, "000801", 6},   // a last block of 52 bytes: its first byte begins the page
+        {300, "000001", 21},
+    };
+    for (const end_case& k : cases) {
+        SCOPED_TRACE(k.size);
+        memplat::reset();
+        const std::string bytes = pattern(k.size);
+        viewed f(bytes);
+        f.v->gotostart();
+        f.v->hexmode();
+        EXPECT_EQ(f.v->gotoend(), 0);
+        EXPECT_EQ(label(3), k.first_label);
+        expect_hex_page(bytes, std::stoll(k.first_label, nullptr, 16));
+        EXPECT_TRUE(page_model::shows_end_of_file());
+        const std::string last = memplat::row_text(k.last_row);
+        EXPECT_NE(last.substr(62, 1), " ") << last;
+        EXPECT_EQ(memplat::row_text(k.last_row + 1), std::string(80, ' '));
+        EXPECT_EQ(f.v->gotoend(), 0) << "End again shows the same page";
+        EXPECT_EQ(label(3), k.first_label);
+    }
+}
+
+TEST(ShowstrmHex, DownPastTheEndChangesNothing) {
+    memplat::reset();
+    viewed f(pattern(1000));
+    f.v->gotostart();
+    f.v->hexmode();
+    f.v->gotoend();
+    page_model::scribble();
+    EXPECT_EQ(f.v->aheadaline(), 0);
+    EXPECT_EQ(f.v->aheadscreen(), 0);
+    EXPECT_FALSE(page_model::redrawn());
+}
+
+TEST(ShowstrmHex, SwitchKeepsThePlace) {
+    memplat::reset();
+    const std::string bytes = page_model::growing_lines(5000, 97);
+    const auto lines = reference_lines(bytes);
+    viewed f(bytes);
+    auto p = f.probe();
+    f.v->gotostart();
+    f.v->hexmode();
+    EXPECT_EQ(label(3), "000001") << "from the first page";
+    f.v->hexmode();
+    EXPECT_EQ(page_model::shown_line(), "1");
+    // A text page whose first byte is 1000 (as go-to-byte leaves it).
+    p.pos() = p.top_pos() = 1000;
+    p.start_at_byte();
+    p.showpage();
+    EXPECT_EQ(f.v->hexmode(), 0);
+    expect_hex_page(bytes, 0x3e0);
+    EXPECT_EQ(f.v->hexmode(), 0);
+    const int64_t top = page_model::line_of_byte(lines, 992);
+    auto page = page_model::text_page(bytes, lines, top, 23);
+    for (int r = 0; r < 23; ++r) EXPECT_EQ(memplat::row_text(r + 3), page[r]);
+    EXPECT_EQ(page_model::shown_line(), std::to_string(top));
+}
+
+// A page that begins at any byte near the end (as go-to-byte or a search
+// leaves it) pages on to rows whose bytes agree with their labels.
+TEST(ShowstrmHex, UnalignedPageNearTheEnd) {
+    memplat::reset();
+    const std::string bytes = pattern(9000);
+    viewed f(bytes);
+    auto p = f.probe();
+    f.v->gotostart();
+    f.v->hexmode();
+    // Pages that reach past the end by 0, 4 and 6 bytes; the last cannot move.
+    for (int64_t first : {8629, 8637, 8639, 8990}) {
+        SCOPED_TRACE(first);
+        p.pos() = p.top_pos() = first;
+        p.start_at_byte();
+        f.v->refreshscreen();
+        expect_hex_page(bytes, first);
+        const int64_t next = first + 368 - first % 16;
+        EXPECT_EQ(f.v->aheadscreen(), 0);
+        expect_hex_page(bytes, next <= 9000 ? next : first);
+    }
+}
+
+TEST(ShowstrmHex, FoundTextIsHighlightedOnTheFirstRow) {
+    for (int len : {3, 16, 30}) {
+        SCOPED_TRACE(len);
+        memplat::reset();
+        viewed f(pattern(2000));
+        auto p = f.probe();
+        f.v->text_foreground(0x87);
+        f.v->gotostart();
+        f.v->hexmode();
+        p.view_flags() |= showstrm::show_found;
+        p.search_len() = len;
+        f.v->refreshscreen();
+        for (int c = 1; c <= 80; ++c) {
+            int want = c >= 63 && c <= 62 + len && c < 80 ? 0x87 : 0x07;
+            EXPECT_EQ(memplat::attr_at(c, 3), want) << "column " << c;
+            EXPECT_EQ(memplat::attr_at(c, 4), 0x07) << "column " << c;
+        }
+        p.view_flags() &= ~showstrm::show_found;
+        f.v->text_foreground(0x1E);
+        EXPECT_EQ(memplat::attr_at(63, 3), 0x1E) << "the new colour in hex";
+        EXPECT_EQ(page_model::shown_line(), "N/A");
+    }
+}
+
+// Numbers of seven digits and more are shown whole: into the blank columns
+// beside their field first, then moving the rest of the row right.
+TEST(ShowstrmHex, LongByteNumbers) {
+    struct number_case {
+        int64_t number;
+        const char* start; // the row's first 12 columns
+        int first_pair, second_group, chars;
+    };
+    const number_case cases[] = {
+        {0xabcdef, " abcdef  aa ", 9, 35, 62},
+        {0x1000000, "1000000  aa ", 9, 35, 62},
+        {0x12345678, "12345678 aa ", 9, 35, 62},
+        {0x280000000, "280000000aa ", 9, 35, 62},
+        {0x1000000000, "1000000000aa", 10, 36, 62},
+        {0x7ffffffffffffff0, "7ffffffffffff", 16, 40, 64},
+    };
+    uint8_t bytes[16];
+    std::memset(bytes, 0xaa, sizeof bytes);
+    for (const number_case& k : cases) {
+        SCOPED_TRACE(k.start);
+        uint8_t text[80];
+        viewer::hex_columns c = viewer::hex_row(k.number, bytes, 16, text);
+        std::string row(reinterpret_cast<char*>(text), 80);
+        EXPECT_EQ(row.substr(0, std::strlen(k.start)), k.start);
+        EXPECT_EQ(c.first_pair, k.first_pair);
+        EXPECT_EQ(c.second_group, k.second_group);
+        EXPECT_EQ(c.chars, k.chars);
+        // Sixteen pairs, each followed by a blank, then the characters.
+        for (int i = 0; i < 16; ++i) {
+            int at = i < 8 ? c.first_pair + 3 * i : c.second_group + 3 * (i - 8);
+            EXPECT_EQ(row.substr(at, 3), "aa ") << i;
+        }
+        EXPECT_EQ(row.substr(c.chars, 16), std::string(16, '\xaa'));
+        EXPECT_LE(c.chars + 16, 80);
+    }
+}
+
+} // namespace

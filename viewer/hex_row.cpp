@@ -1,0 +1,50 @@
+// Laying out one row of the hexadecimal view.
+#include "viewer/hex_row.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace viewer {
+
+namespace {
+constexpr char digit[] = "0123456789abcdef";
+
+int hex_digits(uint64_t n) {
+    int d = 1;
+    while (n >>= 4) ++d;
+    return d;
+}
+} // namespace
+
+hex_columns hex_layout(int digits) {
+    digits = std::max(digits, 6);
+    hex_columns c;
+    c.number = digits <= 7 ? 7 - digits : 0;
+    // Past nine digits everything after the number moves right: first into
+    // the blanks before the characters, then the gap of three between the
+    // two groups narrows to one.
+    const int shift = std::max(digits - 9, 0);
+    c.first_pair = 9 + shift;
+    const int gap_lost = std::clamp(shift - 5, 0, 2);
+    c.second_group = c.first_pair + 26 - gap_lost;
+    c.chars = std::max(62, c.second_group + 22 + 2);
+    return c;
+}
+
+hex_columns hex_row(int64_t number, const uint8_t* bytes, int count, uint8_t* text) {
+    std::memset(text, ' ', 80);
+    const uint64_t n = number > 0 ? static_cast<uint64_t>(number) : 0;
+    const int digits = std::max(hex_digits(n), 6);
+    const hex_columns c = hex_layout(digits);
+    if (count <= 0) return c;
+    for (int i = 0; i < digits; ++i) text[c.number + i] = digit[(n >> (4 * (digits - 1 - i))) & 15];
+    for (int i = 0; i < count && i < 16; ++i) {
+        int at = i < 8 ? c.first_pair + 3 * i : c.second_group + 3 * (i - 8);
+        text[at] = digit[bytes[i] >> 4];
+        text[at + 1] = digit[bytes[i] & 15];
+        text[c.chars + i] = bytes[i];
+    }
+    return c;
+}
+
+} // namespace viewer

@@ -1,0 +1,31 @@
+// One row of the hexadecimal view: the byte number of its first byte, its 16
+// bytes as hexadecimal pairs in two groups of eight, and the same bytes as
+// characters.
+#pragma once
+
+#include <cstdint>
+
+namespace viewer {
+
+// Where the parts of a row lie: 0-based columns of an 80-column row.
+struct hex_columns {
+    int number;       // first digit of the byte number
+    int first_pair;   // bytes 0 to 7, three columns apart
+    int second_group; // bytes 8 to 15
+    int chars;        // the 16 characters
+};
+
+// Six digits or fewer: the number fills columns 2 to 7 (index 1 to 6), padded
+// with zeros. A longer number is never cut: it grows left into column 1, then
+// right into the blanks of columns 8 and 9; past nine digits (files of 64 GB
+// and more) the pairs and the characters move right into the blanks before
+// and between them, so that all sixteen digits of any 64-bit number fit.
+hex_columns hex_layout(int digits);
+
+// Writes the 80 characters of a row whose first byte is numbered `number`
+// and which holds `count` (0 to 16) bytes; a row with no byte is all blank.
+// Byte values are the characters unchanged (0x00 stays 0x00). Returns the
+// layout used, for highlighting the characters.
+hex_columns hex_row(int64_t number, const uint8_t* bytes, int count, uint8_t* text /* 80 */);
+
+} // namespace viewer

@@ -1,0 +1,168 @@
+// The hexadecimal view: drawing a page of 16-byte rows, switching between it
+// and the text page, and the hexadecimal forms of the moves. Rows begin at
+// byte numbers that are multiples of 16 (or at byte 1) after every move.
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/console.h"
+#include "platform/files.h"
+#include "viewer/hex_row.h"
+#include "viewer/showstrm.h"
+
+namespace {
+constexpr int row_bytes = 16;
+// End puts the row with the file's last byte this many rows below the top.
+constexpr int end_rows_above = 20;
+} // namespace
+
+int showstrm::hexmode() {
+    view_flags ^= hex_mode;
+    // The page on the screen begins at top_pos in either view.
+    pos = top_pos;
+    start_at_byte();
+    if (view_flags & hex_mode) {
+        const int64_t rem = top_pos % row_bytes;
+        pos = top_pos = top_pos - rem;
+        offset = top_offset - rem;
+        hexdump();
+    } else {
+        // The text page from the hex page's first byte, then from the start
+        // of the display line that holds it.
+        showpage();
+        refreshscreen();
+    }
+    return status;
+}
+
+// The window made to hold byte pos, offset at it. A window that holds it
+// stays; otherwise it is loaded with pos in its first block, which is where
+// moving back one block (a page that begins just before the window) or on
+// by four (a page that begins just after it) would put it.
+void showstrm::place_hex_window() {
+    offset = block >= 1 ? pos - 1 - (block - 1) * block_size : -1;
+    if (offset >= 0 && (offset < static_cast<int64_t>(buf_count) || at_eof)) return;
+    load_window_at((pos - 1) / block_size + 1);
+    offset = (pos - 1) % block_size;
+}
+
+void showstrm::hexdump() {
+    // A page that would begin past the end is not drawn; an empty file still
+    // shows its blank page.
+    if (pos > file_length && file_length > 0) return;
+    mouse_pointer(false);
+    row = 0;
+    if (pos < 1) pos = 1;
+    top_pos = pos;
+    std::snprintf(byte_text, sizeof byte_text, "%" PRId64, pos);
+    // The window follows pos, whatever offset the move computed: a page never
+    // shows bytes other than those its row numbers name.
+    place_hex_window();
+    top_offset = offset;
+    for (; row < text_rows; ++row) {
+        uint8_t bytes[row_bytes];
+        int count = 0;
+        const int64_t first = pos;
+        for (int k = 0; k < row_bytes; ++k, ++pos) {
+            if (pos > file_length) {
+                view_flags |= banner_dirty; // offset stays at the byte after the file
+                continue;
+            }
+            if (offset >= static_cast<int64_t>(buf_count) && !at_eof) {
+                // On by two blocks: the window's second half becomes its first.
+                load_window_at(block + 2);
+                offset -= 2 * block_size;
+                top_offset -= 2 * block_size;
+            }
+            bytes[count++] = byte_at(offset++);
+        }
+        uint8_t text[80];
+        const viewer::hex_columns c = viewer::hex_row(first, bytes, count, text);
+        // A search's find begins the page: its characters on the first row
+        // get bit 7, never the last column; every other cell has it clear.
+        uint8_t cells[160];
+        for (int k = 0; k < 80; ++k) {
+            int attr = text_attr;
+            if (view_flags & show_found) {
+                const bool found = row == 0 && k >= c.chars && k < c.chars + search_len && k < 79;
+                attr = found ? attr | 0x80 : attr & ~0x80;
+            }
+            cells[2 * k] = text[k];
+            cells[2 * k + 1] = static_cast<uint8_t>(attr);
+        }
+        dos::puttext(1, row + 3, screen_cols, row + 3, cells);
+    }
+    std::strcpy(line_text, "N/A");
+    // A page that shows the file's last byte says so, as a text page does.
+    if (pos > file_length) view_flags |= banner_dirty;
+    if (view_flags & banner_dirty) show_tbanner();
+    show_bbanner();
+    mouse_pointer(true);
+}
+
+// The moves. rem = top_pos mod 16 brings the new page's first byte to a
+// multiple of 16; from the first page (byte 1) that is one byte back.
+
+int showstrm::hex_aheadscreen() {
+    const int64_t rem = top_pos % row_bytes;
+    if (pos - rem > file_length) return 0; // the page reaches the end already
+    pos = top_pos = pos - rem;
+    hexdump();
+    return status;
+}
+
+int showstrm::hex_backscreen() {
+    const int64_t rem = top_pos % row_bytes;
+    pos = top_pos = std::max<int64_t>(top_pos - row_bytes * text_rows - rem, 1);
+    hexdump();
+    return status;
+}
+
+int showstrm::hex_aheadaline() {
+    if (pos > file_length) return 0; // the page reaches past the end
+    const int64_t rem = top_pos % row_bytes;
+    pos = top_pos = top_pos + row_bytes - rem;
+    hexdump();
+    return status;
+}
+
+int showstrm::hex_backaline() {
+    const int64_t rem = top_pos % row_bytes;
+    pos = top_pos = std::max<int64_t>(top_pos - row_bytes - rem, 1);
+    hexdump();
+    return status;
+}
+
+int showstrm::hex_gotostart() {
+    block = 0; // read afresh, as the text view's first page is
+    pos = top_pos = 1;
+    hexdump();
+    return status;
+}
+
+// The row with the last byte goes 20 rows below the top, unless the last
+// block is that short: then the page begins with the last block's first byte.
+int showstrm::hex_gotoend() {
+    int64_t last_block = 0;
+    if (block_count > 0) {
+        load_window_at(block_count);
+        last_block = file_length - (block_count - 1) * block_size;
+    }
+    const int64_t r = file_length % row_bytes;
+    const int64_t above = end_rows_above * row_bytes;
+    if (last_block > above)
+        pos = file_length - r - above;
+    else
+        pos = file_length - last_block + 1;
+    top_pos = pos;
+    hexdump();
+    return status;
+}
+
+int showstrm::hex_refresh() {
+    status = 0;
+    pos = top_pos;
+    hexdump();
+    return status;
+}

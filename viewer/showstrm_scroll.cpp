@@ -1,0 +1,106 @@
+// Scrolling and paging by display lines, and placing the window at any byte
+// or display line. Every move costs a look-up in the line index and a window
+// load or two: nothing is read from the file's start.
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/files.h"
+#include "viewer/line_scan.h"
+#include "viewer/showstrm.h"
+
+// After a page has been drawn, line is the display line after it, so its top
+// line is line - text_rows.
+
+int showstrm::aheadscreen() {
+    if (view_flags & hex_mode) return hex_aheadscreen();
+    if (total_lines() >= line) showpage(); // the file has a line after the page
+    return status;
+}
+
+int showstrm::backscreen() {
+    if (view_flags & hex_mode) return hex_backscreen();
+    if (line <= text_rows) return status;
+    if (line <= 2 * text_rows) return gotostart(); // the top line is within the first page
+    setindex(2 * text_rows);
+    showpage();
+    return status;
+}
+
+int showstrm::aheadaline() {
+    if (view_flags & hex_mode) return hex_aheadaline();
+    // The last line of the file may become the top line, and no further.
+    if (total_lines() + text_rows - 1 >= line) {
+        setindex(text_rows - 1);
+        showpage();
+    }
+    return status;
+}
+
+int showstrm::backaline() {
+    if (view_flags & hex_mode) return hex_backaline();
+    if (line <= text_rows) return status;
+    setindex(text_rows + 1); // on the first page: the first page again
+    showpage();
+    return status;
+}
+
+int showstrm::gotoend() {
+    if (view_flags & hex_mode) return hex_gotoend();
+    if (total_lines() < line) return status; // the last line is on the page already
+    // The last line goes on the second-to-last row, a blank row below it.
+    if (file_length > window_size) load_window_at(block_count);
+    line = total_lines();
+    setindex(text_rows - 2);
+    showpage();
+    return status;
+}
+
+void showstrm::load_window_at(int64_t first_block) {
+    block = std::max<int64_t>(first_block, 1);
+    if (handle >= 0) dos::lseek(handle, (block - 1) * block_size, SEEK_SET);
+    window_load();
+}
+
+// The window at the 8192-byte chunk that holds byte pos, offset at pos, and
+// line and column those of pos: the next page begins exactly there, even in
+// the middle of a display line. Draws nothing.
+void showstrm::start_at_byte() {
+    pos = std::clamp<int64_t>(pos, 1, std::max<int64_t>(file_length, 1));
+    const int64_t chunk_block = (pos - 1) / window_size * 4; // 0-based
+    const int64_t target = (pos - 1) % window_size;
+    top_offset = target;
+    load_window_at(chunk_block + 1);
+    line = line_index.line(chunk_block);
+    column = line_index.column(chunk_block);
+    // A file that shrank has fewer bytes in the window than the index saw.
+    const int64_t seen = std::min<int64_t>(target, buf_count);
+    line += viewer::count_breaks(buffer.get(), static_cast<size_t>(seen), screen_cols, &column);
+    offset = target;
+}
+
+// The window and offset at the first byte of display line target (clamped to
+// the file's lines), line = target. The line index names the last block that
+// begins before that line; the line then begins within the next 2049 bytes.
+void showstrm::place_at_line(int64_t target) {
+    target = std::clamp<int64_t>(target, 1, total_lines());
+    int64_t lo = 0, hi = block_count; // the last entry whose line is below target
+    while (lo < hi) {
+        const int64_t mid = lo + (hi - lo + 1) / 2;
+        if (line_index.line(mid) < target)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    load_window_at(lo + 1);
+    scan_to_line(target);
+}
+
+bool showstrm::scan_to_line(int64_t target) {
+    line = line_index.line(block - 1);
+    column = line_index.column(block - 1);
+    int64_t left = target - line;
+    offset = static_cast<int64_t>(
+        viewer::skip_breaks(buffer.get(), buf_count, screen_cols, &column, &left));
+    line = target - left;
+    return left == 0;
+}
