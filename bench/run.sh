@@ -108,13 +108,18 @@ viewer() {
     first_page() { "$bin/qob_bench_viewer" first-page "$text"; }
     lines() { wc -l "$text"; }
     compare "open, first page and index / wc -l" first_page lines
+    # The search commands time themselves, once the file is open, beside grep.
+    "$bin/qob_bench_viewer" search-vs-grep "$text" "$marker" "$rounds" |
+        while IFS=$'\t' read -r op ours peer ratio found; do
+            [ "$found" = found ] || { echo "viewer $op: the marker was not found" >&2; exit 1; }
+            row "$op" "$ours s" "$peer s" "$ratio"
+        done
     echo
     row "viewer, 10 GB sparse file against 10 KB" "10 GB" "10 KB" ratio
     "$bin/qob_bench_viewer" same-cost "$small" "$large" 201 |
         while IFS=$'\t' read -r op large_us small_us ratio; do
             row "$op" "$large_us us" "$small_us us" "$ratio"
         done
-    echo "(go-to line or byte join this table with the viewer)"
     row "peak resident memory viewing 10 GB" "$(("$("$bin/qob_bench_viewer" memory "$large")" / 1024)) MB" "" ""
     rm -f "$large" "$small"
 }

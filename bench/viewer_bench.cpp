@@ -6,8 +6,12 @@
 //                            each file and the ratio LARGE / SMALL
 //   memory FILE              open and first page; prints the peak resident
 //                            memory in KB
-// Go-to line or byte join same-cost when the viewer has them (see the table
-// `operations`).
+//   search-vs-grep FILE TEXT N
+//                            the search command (F3, then F2) from the first
+//                            page, N times each, in turn with grep -c -F
+//                            (then -i) of the same text; prints per kind
+//                            the median seconds of both, the ratio, and
+//                            whether the text was found
 #include <algorithm>
 #include <chrono>
 #include <cinttypes>
@@ -16,9 +20,15 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <fcntl.h>
+#include <spawn.h>
+#include <strings.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/keycodes.h"
 #include "platform/mem/mem_platform.h"
 #include "viewer/showstrm.h"
 
@@ -47,6 +57,13 @@ struct viewing {
     }
 };
 
+// A number typed at a go-to prompt, and Enter.
+void go_to(showstrm& v, int (showstrm::*command)(), int64_t n) {
+    memplat::push_text(std::to_string(n));
+    memplat::push_key(dos::K_ENTER);
+    (v.*command)();
+}
+
 struct operation {
     const char* name;
     void (*run)(showstrm& v);
@@ -70,6 +87,12 @@ const operation operations[] = {
     {"hex at the end: PgUp, PgDn", [](showstrm& v) { v.backscreen(), v.aheadscreen(); }, true,
      true},
     {"hex: End, Home", [](showstrm& v) { v.gotoend(), v.gotostart(); }, true},
+    {"go to the middle byte (F6)",
+     [](showstrm& v) { go_to(v, &showstrm::jumptobyte, v.length() / 2); }},
+    {"go to the middle line (F7)",
+     [](showstrm& v) { go_to(v, &showstrm::jumptoline, v.total_lines() / 2); }},
+    {"hex: go to the middle byte (F6)",
+     [](showstrm& v) { go_to(v, &showstrm::jumptobyte, v.length() / 2); }, true},
 };
 
 double median(std::vector<double> v) {
@@ -102,6 +125,65 @@ int same_cost(const char* small_path, const char* large_path, int rounds) {
     return 0;
 }
 
+// Seconds that `argv` takes to run, its output discarded.
+double run_seconds(const std::vector<const char*>& argv) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> args;
+    for (const char* a : argv) args.push_back(const_cast<char*>(a));
+    args.push_back(nullptr);
+    auto start = std::chrono::steady_clock::now();
+    pid_t pid;
+    int status = 0;
+    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) == 0)
+        waitpid(pid, &status, 0);
+    posix_spawn_file_actions_destroy(&actions);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The characters the page shows highlighted (a text found), in order.
+std::string highlighted() {
+    std::string s;
+    for (int r = 3; r <= 25; ++r)
+        for (const dos::cell& c : memplat::row_cells(r))
+            if (c.attr & 0x80) s += static_cast<char>(c.ch);
+    return s;
+}
+
+// The search as the user runs it: from the first page, the text typed at the
+// prompt; the viewer is open and its index built before the clock starts.
+int search_vs_grep(const char* path, const char* text, int rounds) {
+    viewing one;
+    if (!one.open(path)) return std::fputs("cannot open the file\n", stderr), 1;
+    showstrm& v = *one.v;
+    struct kind {
+        const char* name;
+        int (showstrm::*command)();
+        const char* grep_flags;
+    };
+    const kind kinds[] = {
+        {"exact search (F3) / grep -c -F", &showstrm::do_search, "-cF"},
+        {"any-case search (F2) / grep -c -i -F", &showstrm::anycase_search, "-ciF"}};
+    for (const kind& k : kinds) {
+        std::vector<double> ours, peer;
+        for (int r = 0; r < rounds; ++r) {
+            v.gotostart();
+            memplat::push_text(text);
+            memplat::push_key(dos::K_ENTER);
+            auto start = std::chrono::steady_clock::now();
+            (v.*k.command)();
+            ours.push_back(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            peer.push_back(run_seconds({"grep", k.grep_flags, "-e", text, path}));
+        }
+        double a = median(ours), b = median(peer);
+        std::printf("%s\t%.3f\t%.3f\t%.2f\t%s\n", k.name, a, b, b > 0 ? a / b : 0,
+                    strcasecmp(highlighted().c_str(), text) == 0 ? "found" : "NOT FOUND");
+    }
+    return 0;
+}
+
 long peak_resident_kb() {
     std::ifstream status("/proc/self/status");
     std::string line;
@@ -122,13 +204,17 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (cmd == "same-cost" && argc == 5) return same_cost(argv[2], argv[3], std::atoi(argv[4]));
+    if (cmd == "search-vs-grep" && argc == 5)
+        return search_vs_grep(argv[2], argv[3], std::atoi(argv[4]));
     if (cmd == "memory" && argc == 3) {
         viewing one;
         if (!one.open(argv[2])) return std::fputs("cannot open the file\n", stderr), 1;
         std::printf("%ld\n", peak_resident_kb());
         return 0;
     }
-    std::fprintf(stderr, "usage: %s first-page FILE | same-cost SMALL LARGE ROUNDS | memory FILE\n",
+    std::fprintf(stderr,
+                 "usage: %s first-page FILE | same-cost SMALL LARGE ROUNDS | memory FILE | "
+                 "search-vs-grep FILE TEXT ROUNDS\n",
                  argv[0]);
     return 2;
 }

@@ -55,6 +55,13 @@ const qob_shell::dispatch_row qob_shell::dispatch_table[] = {
     {0x4800, &qob_shell::viewer_command<&showstrm::backaline>},   // Up
     {0x4F00, &qob_shell::viewer_command<&showstrm::gotoend>},     // End
     {0x3F00, &qob_shell::viewer_command<&showstrm::hexmode>},     // F5
+
+    // Go to a byte or a line; search in any case, exactly, and again.
+    {0x4000, &qob_shell::viewer_command<&showstrm::jumptobyte>},     // F6
+    {0x4100, &qob_shell::viewer_command<&showstrm::jumptoline>},     // F7
+    {0x3C00, &qob_shell::viewer_command<&showstrm::anycase_search>}, // F2
+    {0x3D00, &qob_shell::viewer_command<&showstrm::do_search>},      // F3
+    {0x3E00, &qob_shell::viewer_command<&showstrm::repeat_search>},  // F4
 };
 
 qob_shell::qob_shell() {

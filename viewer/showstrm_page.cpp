@@ -24,13 +24,16 @@ void showstrm::store_cell(uint8_t ch, int attr) {
 void showstrm::draw_row(int64_t found) {
     cell_index = 0;
     bool ended_at_lf = false;
+    // While a found text is shown, the highlight is on its characters alone:
+    // not on the blanks past the end or those that fill a row.
+    const int unlit = (view_flags & show_found) ? ~0x80 : ~0;
     while (cell_index < 160) {
         if (ui_flags & block_marked)
             cur_attr = mark_start <= pos && pos <= mark_end ? mark_attr : text_attr;
         if (pos <= file_length && offset >= static_cast<int64_t>(buf_count) && !at_eof)
             load_next_window();
         if (pos > file_length) {
-            store_cell(' ', cur_attr); // past the last byte: blanks, no move
+            store_cell(' ', cur_attr & unlit); // past the last byte: blanks, no move
             continue;
         }
         const uint8_t ch = byte_at(offset);
@@ -62,6 +65,7 @@ void showstrm::draw_row(int64_t found) {
     }
     // The tail takes the attribute of the row's last character, so marked
     // lines are painted to the right edge.
+    cur_attr &= unlit;
     while (cell_index < 160) store_cell(' ', cur_attr);
     row_cells[160] = 0;
 }

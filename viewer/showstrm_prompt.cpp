@@ -161,6 +161,24 @@ char* showstrm::user_input(int max_len, int field_col, int field_row) {
     return input_text;
 }
 
+int showstrm::jumptobyte() {
+    ui_flags &= ~name_entry;
+    displaybox(13, 3, 20, 20 * 4, byte_box);
+    const char* text = user_input(number_field(file_length, 7), 16, 5);
+    // An empty file has no byte to go to.
+    if (!*text || file_length == 0) return refreshscreen();
+    const int64_t n = std::clamp<int64_t>(read_number(text), 1, file_length);
+    pos = top_pos = n;
+    start_at_byte();
+    // The page begins exactly at that byte: in text mode even in the middle
+    // of a display line, whose number the status line shows.
+    if (view_flags & hex_mode)
+        refreshscreen();
+    else
+        showpage();
+    return status;
+}
+
 int showstrm::jumptoline() {
     ui_flags &= ~name_entry;
     displaybox(39, 3, 20, 20 * 4, line_box);

@@ -188,24 +188,100 @@ std::string numbered_lines(int n) {
     return s;
 }
 
-TEST(ShowstrmPrompt, LineBoxIsDrawnInThePromptColour) {
+struct box_case {
+    int (showstrm::*command)();
+    int left;
+    const char* label;
+    int field_col;
+};
+
+TEST(ShowstrmPrompt, GoToBoxesAreDrawnInThePromptColour) {
+    const box_case cases[] = {
+        {&showstrm::jumptobyte, 13, "  Enter Byte #    ", 16},
+        {&showstrm::jumptoline, 39, "  Enter Line #    ", 42},
+    };
+    for (const box_case& k : cases) {
+        SCOPED_TRACE(k.label);
+        memplat::reset();
+        viewed f(numbered_lines(100));
+        f.v->gotostart();
+        const std::string page = memplat::screen_text();
+        memplat::push_check([&] {
+            const std::string want[] = {frame_top(20), box_row('\xB3', k.label, '\xB3'),
+                                        box_row('\xB3', std::string(18, ' '), '\xB3'),
+                                        frame_bottom(20)};
+            for (int r = 0; r < 4; ++r) {
+                EXPECT_EQ(memplat::row_text(3 + r).substr(k.left - 1, 20), want[r])
+                    << "row " << 3 + r;
+                for (int c = k.left; c < k.left + 20; ++c)
+                    EXPECT_EQ(memplat::attr_at(c, 3 + r), 0x3E);
+            }
+            EXPECT_EQ(memplat::row_text(3).substr(0, 2), "L1") << "nothing else drawn";
+            EXPECT_EQ(memplat::screen().cursor_col, k.field_col);
+            EXPECT_EQ(memplat::screen().cursor_row, 5);
+        });
+        // Esc leaves the page as it was, and is no error.
+        memplat::push_key(dos::K_ESC);
+        EXPECT_EQ((f.v.get()->*k.command)(), 0);
+        EXPECT_EQ(memplat::screen_text(), page);
+        EXPECT_EQ(f.probe().status(), 0);
+    }
+}
+
+struct byte_case {
+    const char* typed;
+    int64_t top; // the page's first byte
+    const char* line;
+};
+
+TEST(ShowstrmPrompt, GoToByteClampsAndBeginsThePageThere) {
+    const std::string bytes = numbered_lines(100); // "L1\nL2\n...": 391 bytes
+    const byte_case cases[] = {
+        {"0", 1, "1"},    {"-5", 1, "1"},      {"abc", 1, "1"},     {"1", 1, "1"},
+        {"8", 8, "3"},    {"391", 391, "100"}, {"392", 391, "100"}, {"9999999", 391, "100"},
+        {"+12", 12, "4"}, {" 7z", 7, "3"},
+    };
+    ASSERT_EQ(bytes.size(), 391u);
+    for (const byte_case& k : cases) {
+        SCOPED_TRACE(k.typed);
+        memplat::reset();
+        viewed f(bytes);
+        f.v->gotostart();
+        memplat::push_text(k.typed);
+        memplat::push_key(dos::K_ENTER);
+        EXPECT_EQ(f.v->jumptobyte(), 0);
+        EXPECT_EQ(f.probe().top_pos(), k.top);
+        // The first row begins exactly at that byte, mid-line or not.
+        const std::string rest = bytes.substr(k.top - 1, bytes.find('\n', k.top - 1) - (k.top - 1));
+        EXPECT_EQ(memplat::row_text(3), rest + std::string(80 - rest.size(), ' '));
+        const std::string status = memplat::row_text(2);
+        EXPECT_EQ(status.substr(20, std::to_string(k.top).size()), std::to_string(k.top));
+        EXPECT_EQ(status.substr(33, std::strlen(k.line) + 1), k.line + std::string(" "));
+    }
+}
+
+TEST(ShowstrmPrompt, GoToByteInHexMode) {
+    std::string bytes(10000, ' ');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('A' + i % 23);
     memplat::reset();
-    viewed f(numbered_lines(100));
+    viewed f(bytes);
     f.v->gotostart();
-    memplat::push_check([] {
-        const std::string want[] = {frame_top(20), box_row('\xB3', "  Enter Line #    ", '\xB3'),
-                                    box_row('\xB3', std::string(18, ' '), '\xB3'),
-                                    frame_bottom(20)};
-        for (int r = 0; r < 4; ++r) {
-            EXPECT_EQ(memplat::row_text(3 + r).substr(38, 20), want[r]) << "row " << 3 + r;
-            for (int c = 39; c <= 58; ++c) EXPECT_EQ(memplat::attr_at(c, 3 + r), 0x3E);
-        }
-        EXPECT_EQ(memplat::row_text(3).substr(0, 38), "L1" + std::string(36, ' '));
-        EXPECT_EQ(memplat::screen().cursor_col, 42);
-        EXPECT_EQ(memplat::screen().cursor_row, 5);
-    });
-    memplat::push_key(dos::K_ESC);
+    f.v->hexmode();
+    memplat::push_text("5000");
+    memplat::push_key(dos::K_ENTER);
+    EXPECT_EQ(f.v->jumptobyte(), 0);
+    EXPECT_EQ(memplat::row_text(3).substr(1, 6), "001388");
+    EXPECT_EQ(memplat::row_text(3).substr(62, 16), bytes.substr(4999, 16));
+    EXPECT_EQ(memplat::row_text(4).substr(1, 6), "001398");
+    EXPECT_EQ(memplat::row_text(2).substr(20, 5), "5000 ");
+    EXPECT_TRUE(f.probe().view_flags() & showstrm::hex_mode);
+    // Go to line leaves hex mode for the text page of that line.
+    memplat::push_text("3");
+    memplat::push_key(dos::K_ENTER);
     EXPECT_EQ(f.v->jumptoline(), 0);
+    EXPECT_FALSE(f.probe().view_flags() & showstrm::hex_mode);
+    EXPECT_EQ(memplat::row_text(3), bytes.substr(160, 80));
+    EXPECT_EQ(memplat::row_text(2).substr(33, 2), "3 ");
 }
 
 struct line_case {
@@ -272,16 +348,22 @@ TEST(ShowstrmPrompt, GoToLineAgreesWithTheRuleAcrossBlocks) {
     }
 }
 
-// A million lines and more: the field takes the seven digits such a file needs.
-TEST(ShowstrmPrompt, GoToLineFieldWidensForLargeFiles) {
+// Ten million bytes and lines and more: the fields take the digits such a
+// file needs.
+TEST(ShowstrmPrompt, GoToFieldsWidenForLargeFiles) {
     memplat::reset();
-    viewed f(std::string(1200000, '\n'));
+    viewed f(std::string(12000000, '\n'));
     f.v->gotostart();
-    memplat::push_text("1100000");
+    memplat::push_text("11000000");
     memplat::push_key(dos::K_ENTER);
     EXPECT_EQ(f.v->jumptoline(), 0);
-    EXPECT_EQ(f.probe().top_pos(), 1100000);
-    EXPECT_EQ(memplat::row_text(2).substr(33, 7), "1100000");
+    EXPECT_EQ(f.probe().top_pos(), 11000000);
+    EXPECT_EQ(memplat::row_text(2).substr(33, 8), "11000000");
+    memplat::push_text("10000001");
+    memplat::push_key(dos::K_ENTER);
+    EXPECT_EQ(f.v->jumptobyte(), 0);
+    EXPECT_EQ(f.probe().top_pos(), 10000001);
+    EXPECT_EQ(memplat::row_text(2).substr(20, 8), "10000001");
 }
 
 } // namespace

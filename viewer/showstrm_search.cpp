@@ -1,0 +1,86 @@
+// Text search: the three commands (any case, exact, again), the scan from
+// search_from on, the not-found boxes, and the redraw that highlights the
+// text found.
+#include <cstring>
+
+#include "platform/console.h"
+#include "platform/mouse_driver.h"
+#include "viewer/search_scan.h"
+#include "viewer/showstrm.h"
+
+int showstrm::do_search() {
+    view_flags &= ~any_case;
+    ascii_search();
+    return status;
+}
+
+int showstrm::anycase_search() {
+    view_flags |= any_case;
+    ascii_search();
+    return status;
+}
+
+int showstrm::repeat_search() {
+    view_flags |= repeating;
+    // The text found last is no longer on the page shown (bytes top_pos up
+    // to pos): begin again from the page.
+    if (search_from < top_pos || search_from > pos) search_from = top_pos;
+    ascii_search();
+    view_flags &= ~repeating;
+    return status;
+}
+
+void showstrm::ascii_search() {
+    ui_flags &= ~name_entry;
+    if (!(view_flags & repeating)) {
+        search_from = top_pos;
+        displaybox(23, 18, 34, 34 * 4, search_box);
+        const char* text = user_input(30, 25, 20);
+        search_len = static_cast<int>(std::strlen(text));
+        std::memcpy(search_text, text, search_len + 1);
+    }
+    if (search_len == 0) {
+        refreshscreen();
+        return;
+    }
+    // search_from is an offset: the first byte looked at is byte number
+    // search_from + 1. The scan streams the file through the index pass's
+    // buffer; the window is rebuilt below.
+    const int64_t found = viewer::find_in_file(
+        handle, search_from, file_length, reinterpret_cast<const uint8_t*>(search_text),
+        static_cast<size_t>(search_len), view_flags & any_case, scan_buffer.get(), scan_size,
+        &status);
+    if (found >= 0) {
+        view_flags |= show_found;
+        pos = top_pos = found + 1;
+        search_from = found + search_len; // the number of its last byte
+    } else {
+        displaybox(28, 12, 25, 25 * 3, view_flags & any_case ? anycase_fail_box : exact_fail_box);
+        wait_key_or_click();
+        search_from = 1;
+        pos = top_pos;
+    }
+    // The page from the found byte: in text mode from the start of its
+    // display line (showpage leaves the found position in top_pos for the
+    // redraw's highlight), in hex mode from the byte itself.
+    if (file_length > 0) {
+        start_at_byte();
+        if (!(view_flags & hex_mode)) showpage();
+    }
+    refreshscreen();
+    view_flags &= ~show_found;
+}
+
+// The key that ends the wait stays waiting: the main loop discards it.
+void showstrm::wait_key_or_click() const {
+    for (;;) {
+        if (dos::bioskey(1)) return;
+        if (ui_flags & has_mouse) {
+            dos::mouse_regs r;
+            r.ax = 5; // button press information, left button
+            r.bx = 0;
+            dos::int33(r);
+            if (r.bx != 0) return;
+        }
+    }
+}
