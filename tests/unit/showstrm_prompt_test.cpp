@@ -348,6 +348,19 @@ TEST(ShowstrmPrompt, GoToLineAgreesWithTheRuleAcrossBlocks) {
     }
 }
 
+TEST(ShowstrmPrompt, GoToOnAnEmptyFile) {
+    memplat::reset();
+    viewed f("");
+    f.v->gotostart();
+    const std::string page = memplat::screen_text();
+    for (auto command : {&showstrm::jumptobyte, &showstrm::jumptoline}) {
+        memplat::push_text("5");
+        memplat::push_key(dos::K_ENTER);
+        EXPECT_EQ((f.v.get()->*command)(), 0);
+        EXPECT_EQ(memplat::screen_text(), page);
+    }
+}
+
 // Ten million bytes and lines and more: the fields take the digits such a
 // file needs.
 TEST(ShowstrmPrompt, GoToFieldsWidenForLargeFiles) {
