@@ -140,9 +140,13 @@ int showstrm::refreshscreen() {
 }
 
 int showstrm::text_mode(unsigned char rows) {
+    const int old_rows = text_rows;
     text_rows = rows - 2;
     if (text_rows < 1) text_rows = 1;
     if (text_rows > max_rows) text_rows = max_rows;
+    // line is the line after a page of the old height; the redraw goes back
+    // the new height from it, so the page keeps its top line.
+    line += text_rows - old_rows;
     view_flags |= banner_dirty;
     dos::_setcursortype(dos::_NOCURSOR);
     refreshscreen();

@@ -135,6 +135,28 @@ TEST(ShowstrmScroll, BackMovesReachFarOnFiftyRows) {
     expect_top(bytes, top - 47, 48);
 }
 
+// A new number of rows redraws the page on the screen: its top line stays,
+// and only the rows below it come or go.
+TEST(ShowstrmScroll, NewRowCountKeepsTheTopLine) {
+    memplat::reset(memplat::config{true, 50, true, false});
+    dos::textmode(dos::C4350);
+    const std::string bytes = numbered(300);
+    viewed f(bytes, "rows.txt", dos::C4350);
+    f.v->gotostart();
+    const int64_t tops[] = {1, 24, 47}; // the first three pages of 23 rows
+    for (int64_t top : tops) {
+        SCOPED_TRACE(top);
+        f.v->text_mode(25);
+        f.v->gotostart();
+        for (int64_t t = 1; t < top; t += 23) f.v->aheadscreen();
+        expect_top(bytes, top);
+        for (int rows : {50, 43, 25, 43, 50}) {
+            f.v->text_mode(static_cast<unsigned char>(rows));
+            expect_top(bytes, top, rows - 2);
+        }
+    }
+}
+
 // start_at_byte points the window at the byte itself, with its display line;
 // the next page begins exactly there.
 TEST(ShowstrmScroll, StartAtByte) {
