@@ -163,11 +163,12 @@ int showstrm::text_background(int attr) {
     return text_foreground(attr);
 }
 
-// A redraw that repaints the menu line too, whatever the page.
+// A redraw that repaints the menu line too, whatever the page. The menu line
+// itself clears banner_dirty, and keeps it while the page shows the file's
+// end, so that the first page inside the file brings the program mark back.
 int showstrm::refresh_with_menu_line() {
     view_flags |= banner_dirty;
     refreshscreen();
-    view_flags &= ~banner_dirty;
     return status;
 }
 

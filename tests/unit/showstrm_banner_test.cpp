@@ -153,6 +153,29 @@ TEST(ShowstrmBanner, KeyColourKeepsTheMenuBackground) {
     EXPECT_EQ(p.key_attr(), 0x34);
 }
 
+// A menu-line colour changed while the page shows the file's end: the next
+// page that ends inside the file brings the program mark back, in either view.
+TEST(ShowstrmBanner, ColourChangeAtTheEndLeavesNoStaleEndOfFile) {
+    std::string long_file;
+    for (int i = 0; i < 100; ++i) long_file += "line\n";
+    for (bool hex : {false, true}) {
+        SCOPED_TRACE(hex ? "hex" : "text");
+        memplat::reset();
+        viewed f(long_file);
+        f.v->gotostart();
+        if (hex) f.v->hexmode();
+        for (int (showstrm::*setter)(int) :
+             {&showstrm::topbanner_foreground, &showstrm::key_foreground}) {
+            f.v->gotoend();
+            ASSERT_NE(memplat::row_text(1).find("END OF FILE"), std::string::npos);
+            (f.v.get()->*setter)(setter == &showstrm::key_foreground ? 0x04 : 0x3E);
+            EXPECT_NE(memplat::row_text(1).find("END OF FILE"), std::string::npos);
+            f.v->gotostart();
+            EXPECT_NE(memplat::row_text(1).find(" QOB - "), std::string::npos);
+        }
+    }
+}
+
 TEST(ShowstrmBanner, MarkColourByMode) {
     const std::pair<int, int> cases[] = {{3, 0x7F}, {64, 0x7F}, {7, 0x01}, {2, 0x01}, {1, 0x7F}};
     for (const auto& k : cases) {
