@@ -20,10 +20,12 @@ hex_columns hex_layout(int digits) {
     digits = std::max(digits, 6);
     hex_columns c;
     c.number = digits <= 7 ? 7 - digits : 0;
-    // Past nine digits everything after the number moves right: first into
-    // the blanks before the characters, then the gap of three between the
-    // two groups narrows to one.
-    const int shift = std::max(digits - 9, 0);
+    // Past eight digits everything after the number moves right, so that a
+    // blank still parts the number from the first pair: first into the
+    // blanks before the characters, then the gap of three between the two
+    // groups narrows to one. Only a sixteen-digit number (past 2^60) is left
+    // without the blank: the row has no column more to give.
+    const int shift = std::clamp(digits - 8, 0, 7);
     c.first_pair = 9 + shift;
     const int gap_lost = std::clamp(shift - 5, 0, 2);
     c.second_group = c.first_pair + 26 - gap_lost;

@@ -17,9 +17,10 @@ struct hex_columns {
 
 // Six digits or fewer: the number fills columns 2 to 7 (index 1 to 6), padded
 // with zeros. A longer number is never cut: it grows left into column 1, then
-// right into the blanks of columns 8 and 9; past nine digits (files of 64 GB
-// and more) the pairs and the characters move right into the blanks before
-// and between them, so that all sixteen digits of any 64-bit number fit.
+// right into the blank of column 8; past eight digits (files of 4 GB and
+// more) the pairs and the characters move right into the blanks before and
+// between them, so that a blank still follows the number and all sixteen
+// digits of any 64-bit number fit.
 hex_columns hex_layout(int digits);
 
 // Writes the 80 characters of a row whose first byte is numbered `number`

@@ -220,7 +220,8 @@ TEST(ShowstrmHex, FoundTextIsHighlightedOnTheFirstRow) {
 }
 
 // Numbers of seven digits and more are shown whole: into the blank columns
-// beside their field first, then moving the rest of the row right.
+// beside their field first, then moving the rest of the row right so that a
+// blank still parts the number from the first byte.
 TEST(ShowstrmHex, LongByteNumbers) {
     struct number_case {
         int64_t number;
@@ -231,8 +232,9 @@ TEST(ShowstrmHex, LongByteNumbers) {
         {0xabcdef, " abcdef  aa ", 9, 35, 62},
         {0x1000000, "1000000  aa ", 9, 35, 62},
         {0x12345678, "12345678 aa ", 9, 35, 62},
-        {0x280000000, "280000000aa ", 9, 35, 62},
-        {0x1000000000, "1000000000aa", 10, 36, 62},
+        {0x280000000, "280000000 aa ", 10, 36, 62},
+        {0x1000000000, "1000000000 aa ", 11, 37, 62},
+        {0x100000000000000, "100000000000000 aa ", 16, 40, 64},
         {0x7ffffffffffffff0, "7ffffffffffff", 16, 40, 64},
     };
     uint8_t bytes[16];
