@@ -240,15 +240,20 @@ void terminal::drawn() {
     if (state_ != closed && now_ms() - last_shown_ms_ >= show_interval_ms) show();
 }
 
+// Keys go to the queue all at once; a button event ends the delivery, so
+// that the program, which polls the buttons between waits, sees a press with
+// the button down even when the release came in the same read.
 int terminal::deliver() {
     int n = 0;
     input_event e;
     while (decoder_.next(&e)) {
-        if (e.kind == input_event::key)
-            key_queue().push_back(e.code);
-        else
-            mouse_driver_event(e.button, e.down, e.col, e.row);
         ++n;
+        if (e.kind == input_event::key) {
+            key_queue().push_back(e.code);
+            continue;
+        }
+        mouse_driver_event(e.button, e.down, e.col, e.row);
+        break;
     }
     return n;
 }
