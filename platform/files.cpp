@@ -103,18 +103,31 @@ bool length_is_not_content(int fd, const struct stat& st) {
     return ::fstatfs(fd, &fs) == 0 && fs.f_type == sysfs_magic;
 }
 
+// A regular file that is a pseudo file: its copy (or -1 with doserrno set) in
+// *copy, and true. Read without waiting, so that one that streams (the
+// kernel's log) gives what it holds now instead of holding the program.
+bool copied_if_pseudo(int fd, const struct stat& st, int* copy) {
+    int flags = ::fcntl(fd, F_GETFL);
+    ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    bool pseudo = length_is_not_content(fd, st);
+    if (pseudo) *copy = spool_to_temp(fd);
+    ::fcntl(fd, F_SETFL, flags);
+    return pseudo;
+}
+
 // A freshly opened handle for reading: what the viewer can read, or a code.
 int ready_for_reading(int* fd) {
     struct stat st;
     if (::fstat(*fd, &st) != 0) return refuse(*fd, errno_to_dos(errno));
     if (S_ISDIR(st.st_mode)) return refuse(*fd, e_access_denied);
+    int copy = -1;
     if (S_ISREG(st.st_mode)) {
-        if (!length_is_not_content(*fd, st)) return e_ok;
+        if (!copied_if_pseudo(*fd, st, &copy)) return e_ok;
     } else {
         if (::isatty(*fd)) return refuse(*fd, e_access_denied);
         if (::lseek(*fd, 0, SEEK_CUR) >= 0) return e_ok;
+        copy = spool_to_temp(*fd);
     }
-    int copy = spool_to_temp(*fd);
     ::close(*fd);
     *fd = copy;
     return copy < 0 ? doserrno() : e_ok;
@@ -329,8 +342,9 @@ int dup(int handle) {
     struct stat st;
     if (::fstat(handle, &st) != 0) return set_doserrno(errno_to_dos(errno)), -1;
     if (S_ISDIR(st.st_mode)) return set_doserrno(e_access_denied), -1;
-    bool direct = S_ISREG(st.st_mode) ? !length_is_not_content(handle, st)
-                                      : ::isatty(handle) || ::lseek(handle, 0, SEEK_CUR) >= 0;
+    int copy = -1;
+    if (S_ISREG(st.st_mode) && copied_if_pseudo(handle, st, &copy)) return copy;
+    bool direct = S_ISREG(st.st_mode) || ::isatty(handle) || ::lseek(handle, 0, SEEK_CUR) >= 0;
     if (!direct) return spool_to_temp(handle);
     int fd = ::fcntl(handle, F_DUPFD_CLOEXEC, 3);
     if (fd < 0) set_doserrno(errno_to_dos(errno));
