@@ -20,13 +20,15 @@ namespace dos {
 // The search in progress: ".", ".." (in any directory but the root), then the
 // system's entries one by one.
 struct find_search {
-    DIR* dir = nullptr;
+    DIR* dir = nullptr;  // null for a directory that may be entered but not read
+    int fd = -1;         // that directory, opened only to name its entries
     std::string pattern; // last component of the pattern
     int attrib = 0;
     int stage = 0; // 0: ".", 1: "..", 2: the directory's own entries
 
     ~find_search() {
         if (dir) ::closedir(dir);
+        if (fd >= 0) ::close(fd);
     }
 };
 
@@ -138,6 +140,10 @@ int findfirst(const char* pattern, ffblk* f, int attrib) {
     if (int err = fault_seam::due(fault_seam::on_find, fault_seam::any_handle))
         return end_search(f, directory_failure(err));
     int dirfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A directory the user may enter but not read: its entries can still be
+    // looked at by name, "." and ".." included, so there is a way back up.
+    const bool readable = dirfd >= 0;
+    if (!readable && errno == EACCES) dirfd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (dirfd < 0) return end_search(f, directory_failure(errno));
 
     if (!has_wildcard(name)) { // one named entry: no need to read the directory
@@ -146,14 +152,15 @@ int findfirst(const char* pattern, ffblk* f, int attrib) {
         if (found) return 0;
         return end_search(f, e_file_not_found);
     }
-    DIR* d = ::fdopendir(dirfd);
-    if (!d) {
+    DIR* d = readable ? ::fdopendir(dirfd) : nullptr;
+    if (readable && !d) {
         int err = errno;
         ::close(dirfd);
         return end_search(f, directory_failure(err));
     }
     f->search = new find_search;
     f->search->dir = d;
+    if (!d) f->search->fd = dirfd;
     f->search->pattern = name == "*.*" ? "*" : name;
     f->search->attrib = attrib;
     f->search->stage = is_root(dirfd) ? stage_entries : stage_dot;
@@ -163,7 +170,7 @@ int findfirst(const char* pattern, ffblk* f, int attrib) {
 int findnext(ffblk* f) {
     if (!f || !f->search) return set_doserrno(e_no_more_files), -1;
     find_search& s = *f->search;
-    int dirfd = ::dirfd(s.dir);
+    int dirfd = s.dir ? ::dirfd(s.dir) : s.fd;
     for (;;) {
         const char* name;
         if (s.stage == stage_dot) {
@@ -172,6 +179,8 @@ int findnext(ffblk* f) {
         } else if (s.stage == stage_dotdot) {
             name = "..";
             s.stage = stage_entries;
+        } else if (!s.dir) {
+            return end_search(f, e_access_denied);
         } else {
             int err = fault_seam::due(fault_seam::on_find, fault_seam::any_handle);
             errno = 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -92,15 +93,41 @@ int refuse(int fd, int code) {
     return set_doserrno(code);
 }
 
+// The kernel's pseudo files: their length is not what they hold. /proc and
+// its kind report 0 for files that have text; sysfs reports a page.
+bool length_is_not_content(int fd, const struct stat& st) {
+    constexpr long sysfs_magic = 0x62656572;
+    char probe;
+    if (st.st_size == 0) return ::pread(fd, &probe, 1, 0) > 0;
+    struct statfs fs;
+    return ::fstatfs(fd, &fs) == 0 && fs.f_type == sysfs_magic;
+}
+
+// A regular file that is a pseudo file: its copy (or -1 with doserrno set) in
+// *copy, and true. Read without waiting, so that one that streams (the
+// kernel's log) gives what it holds now instead of holding the program.
+bool copied_if_pseudo(int fd, const struct stat& st, int* copy) {
+    int flags = ::fcntl(fd, F_GETFL);
+    ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    bool pseudo = length_is_not_content(fd, st);
+    if (pseudo) *copy = spool_to_temp(fd);
+    ::fcntl(fd, F_SETFL, flags);
+    return pseudo;
+}
+
 // A freshly opened handle for reading: what the viewer can read, or a code.
 int ready_for_reading(int* fd) {
     struct stat st;
     if (::fstat(*fd, &st) != 0) return refuse(*fd, errno_to_dos(errno));
     if (S_ISDIR(st.st_mode)) return refuse(*fd, e_access_denied);
-    if (S_ISREG(st.st_mode)) return e_ok;
-    if (::isatty(*fd)) return refuse(*fd, e_access_denied);
-    if (::lseek(*fd, 0, SEEK_CUR) >= 0) return e_ok;
-    int copy = spool_to_temp(*fd);
+    int copy = -1;
+    if (S_ISREG(st.st_mode)) {
+        if (!copied_if_pseudo(*fd, st, &copy)) return e_ok;
+    } else {
+        if (::isatty(*fd)) return refuse(*fd, e_access_denied);
+        if (::lseek(*fd, 0, SEEK_CUR) >= 0) return e_ok;
+        copy = spool_to_temp(*fd);
+    }
     ::close(*fd);
     *fd = copy;
     return copy < 0 ? doserrno() : e_ok;
@@ -315,6 +342,8 @@ int dup(int handle) {
     struct stat st;
     if (::fstat(handle, &st) != 0) return set_doserrno(errno_to_dos(errno)), -1;
     if (S_ISDIR(st.st_mode)) return set_doserrno(e_access_denied), -1;
+    int copy = -1;
+    if (S_ISREG(st.st_mode) && copied_if_pseudo(handle, st, &copy)) return copy;
     bool direct = S_ISREG(st.st_mode) || ::isatty(handle) || ::lseek(handle, 0, SEEK_CUR) >= 0;
     if (!direct) return spool_to_temp(handle);
     int fd = ::fcntl(handle, F_DUPFD_CLOEXEC, 3);

@@ -60,7 +60,8 @@ enum open_flags : unsigned {
 
 // 0 and *handle, or a DOS error code (*handle is then -1). Directories, and
 // files that cannot be read, fail. Opened for reading, a file that cannot
-// seek (a FIFO, /dev/stdin, a process substitution) is copied into an
+// seek (a FIFO, /dev/stdin, a process substitution), or whose length is not
+// its content (the kernel's files in /proc and /sys), is copied into an
 // unlinked temporary file, which is what the handle then reads; a terminal
 // is refused (it is where the keys come from). Handles are never 0, 1 or 2.
 int _dos_open(const char* path, unsigned flags, int* handle);
@@ -80,8 +81,9 @@ offset_t filelength(int handle);
 int close(int handle);
 int isatty(int handle);
 // A second handle on `handle`, or -1. A regular file, a terminal or any
-// other seekable file is duplicated; a pipe is first copied, as it arrives,
-// into an unlinked temporary file, whose handle is returned.
+// other seekable file is duplicated; a pipe (or a pseudo file, as above) is
+// first copied, as it arrives, into an unlinked temporary file, whose handle
+// is returned.
 int dup(int handle);
 
 } // namespace dos

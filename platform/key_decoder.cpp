@@ -233,9 +233,12 @@ std::size_t key_decoder::parse_sequence(std::size_t start, bool flush) {
     }
     if (csi && i < n && pending_[i] == 'M') { // legacy mouse report: three raw bytes
         if (i + 3 >= n) return incomplete();
-        x10_mouse(static_cast<unsigned char>(pending_[i + 1]) - 32,
-                  static_cast<unsigned char>(pending_[i + 2]) - 32,
-                  static_cast<unsigned char>(pending_[i + 3]) - 32);
+        // A place past 223 does not fit in a byte: xterm sends 0 for it.
+        auto place = [&](std::size_t k) {
+            auto b = static_cast<unsigned char>(pending_[k]);
+            return b == 0 ? 224 : b - 32;
+        };
+        x10_mouse(static_cast<unsigned char>(pending_[i + 1]) - 32, place(i + 2), place(i + 3));
         return i + 4;
     }
     const bool private_marker = i < n && pending_[i] >= '<' && pending_[i] <= '?';

@@ -48,10 +48,12 @@ int spool_to_temp(int source) {
     for (;;) {
         unsigned got = 0;
         int err = _dos_read(source, buf.get(), spool_buffer, &got);
-        if (err != e_ok) return give_up(temp, err);
-        if (got == 0) break;
-        if (dos::write(temp, buf.get(), got) != static_cast<int>(got))
+        // A source read without waiting ends where it would have to wait.
+        const bool drained = err == e_lock_violation;
+        if (err != e_ok && !drained) return give_up(temp, err);
+        if (got > 0 && dos::write(temp, buf.get(), got) != static_cast<int>(got))
             return give_up(temp, doserrno());
+        if (got == 0 || drained) break;
     }
     if (dos::lseek(temp, 0, SEEK_SET) != 0) return give_up(temp, doserrno());
     return temp;

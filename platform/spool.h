@@ -7,7 +7,8 @@ namespace dos {
 // A handle (3 or above) on an unlinked temporary file in $TMPDIR, else /tmp,
 // holding everything `source` delivers up to its end, positioned at its
 // start. The copy goes through one fixed buffer: memory stays the same
-// whatever the size. On any failure (no temporary directory, disk full, a
+// whatever the size. A source read without waiting (O_NONBLOCK) ends where
+// it would have to wait. On any failure (no temporary directory, disk full, a
 // read error) -1 with doserrno set: never a partial copy.
 int spool_to_temp(int source);
 

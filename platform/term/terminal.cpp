@@ -128,6 +128,8 @@ bool terminal::take_over() {
         tty_guard::restore();
         tty_guard::disarm();
         state_ = failed;
+        const char why[] = "The screen cannot be set up on this terminal.\n";
+        write_exit_text(why, sizeof why - 1);
         return false;
     }
     set_term(curses_);
@@ -240,15 +242,20 @@ void terminal::drawn() {
     if (state_ != closed && now_ms() - last_shown_ms_ >= show_interval_ms) show();
 }
 
+// Keys go to the queue all at once; a button event ends the delivery, so
+// that the program, which polls the buttons between waits, sees a press with
+// the button down even when the release came in the same read.
 int terminal::deliver() {
     int n = 0;
     input_event e;
     while (decoder_.next(&e)) {
-        if (e.kind == input_event::key)
-            key_queue().push_back(e.code);
-        else
-            mouse_driver_event(e.button, e.down, e.col, e.row);
         ++n;
+        if (e.kind == input_event::key) {
+            key_queue().push_back(e.code);
+            continue;
+        }
+        mouse_driver_event(e.button, e.down, e.col, e.row);
+        break;
     }
     return n;
 }
@@ -265,9 +272,12 @@ void terminal::read_terminal() {
 
 void terminal::wait_input(int timeout_ms) {
     if (!show()) {
-        // Nothing can ever arrive: answer as a user leaving would, so that no
-        // loop waits forever for a key.
-        if (timeout_ms < 0) key_queue().push_back(K_ESC);
+        // Nothing can ever arrive: answer as a user pressing Esc again and
+        // again would, so that no loop waits forever for a key. A poll
+        // between two presses finds nothing, so that a loop dropping the
+        // keys typed ahead comes to its end.
+        failed_poll_empty_ = timeout_ms >= 0 && !failed_poll_empty_;
+        if (!failed_poll_empty_) key_queue().push_back(K_ESC);
         return;
     }
     const int64_t end = timeout_ms < 0 ? -1 : now_ms() + timeout_ms;

@@ -65,7 +65,8 @@ class terminal {
     key_decoder decoder_;
     painter painter_;
     int64_t last_shown_ms_ = 0;
-    std::string exit_text_; // held until the terminal is given back
+    std::string exit_text_;          // held until the terminal is given back
+    bool failed_poll_empty_ = false; // the last poll after a failed take-over found nothing
 };
 
 } // namespace dos

@@ -6,6 +6,7 @@
 //   probe chart [M]  characters and attributes in text mode M; q ends it
 //   probe print      only prints a text for after the end (as a usage text)
 //   probe busy       draws a counter forever and never waits (as long work)
+//   probe presses    the left button read as the pop-ups read it; q ends it
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -94,6 +95,33 @@ int key_log() {
     return 0;
 }
 
+// Polls like a pop-up: while no key waits, driver function 5 for the left
+// button; each press it counts is logged with whether the button was still
+// down when read (what makes a press a click).
+int press_log() {
+    put_text(1, 1, "probe: left button presses (q ends)", 80, 0x70);
+    dos::mouse_regs r;
+    r.ax = 0;
+    dos::int33(r);
+    for (;;) {
+        if (dos::_bios_keybrd(0x11)) {
+            if ((dos::_bios_keybrd(0x10) & 0xFF) == 'q') break;
+            continue;
+        }
+        r = dos::mouse_regs{};
+        r.ax = 5;
+        dos::int33(r);
+        if (r.bx == 0) continue;
+        char text[32];
+        std::snprintf(text, sizeof text, "%d at %d,%d %s", r.bx, r.cx, r.dx,
+                      r.ax & 1 ? "down" : "up");
+        log(text);
+    }
+    dos::_setcursortype(dos::_NORMALCURSOR);
+    dos::clrscr();
+    return 0;
+}
+
 // Rows 3-18: the 256 characters in grey on black, then the 256 attributes
 // on the letter x; row 20 a frame of single and double lines.
 int chart(int mode) {
@@ -155,10 +183,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::string what = argc > 1 ? argv[1] : "";
-    int status = what == "chart"   ? chart(argc > 2 ? std::atoi(argv[2]) : dos::C80)
-                 : what == "print" ? print_only()
-                 : what == "busy"  ? busy()
-                                   : key_log();
+    int status = what == "chart"     ? chart(argc > 2 ? std::atoi(argv[2]) : dos::C80)
+                 : what == "print"   ? print_only()
+                 : what == "busy"    ? busy()
+                 : what == "presses" ? press_log()
+                                     : key_log();
     dos::console_close();
     return status;
 }

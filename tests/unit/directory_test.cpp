@@ -195,6 +195,24 @@ TEST(Directory, DotAndDotDotComeFirstButNotInTheRoot) {
     EXPECT_EQ(find_all("C:/*.*", 0x3F), root) << "C: is the whole tree";
 }
 
+// A directory that may be entered but not read still has its way back up:
+// its own entries cannot be listed, "." and ".." can.
+TEST(Directory, AnUnreadableDirectoryStillHasDotDot) {
+    memplat::reset();
+    scratch_dir d;
+    std::string sealed = d.dir("sealed");
+    d.file("sealed/inside");
+    ::chmod(sealed.c_str(), 0711);
+    auto r = in_child(
+        [&] {
+            auto found = find_all(sealed + "/*.*", 0x3F);
+            if (found != std::vector<std::string>{".", ".."}) return 1;
+            return dos::doserrno() == dos::e_access_denied ? 0 : 2;
+        },
+        true);
+    EXPECT_EQ(r.status, 0);
+}
+
 TEST(Directory, PatternsAndExactNames) {
     memplat::reset();
     scratch_dir d;

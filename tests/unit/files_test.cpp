@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -136,6 +137,35 @@ TEST(Files, NamedFilesThatCannotSeekAreCopiedFirst) {
     EXPECT_EQ(open_and_read("/dev/fd/" + std::to_string(p[0])), data);
     ::close(p[0]);
     while (::wait(nullptr) > 0) {
+    }
+}
+
+// The kernel's pseudo files report a length that is not their content (0 in
+// /proc, a page in /sys): the handle reads their text, and its length agrees.
+TEST(Files, PseudoFilesAreReadForTheirContent) {
+    memplat::reset();
+    struct {
+        const char* path;
+        const char* begins;
+    } cases[] = {{"/proc/self/status", "Name:"}, {"/sys/kernel/address_bits", ""}};
+    for (auto& k : cases) {
+        SCOPED_TRACE(k.path);
+        struct stat st;
+        if (::stat(k.path, &st) != 0) continue; // not mounted here
+        // Opened by name, and redirected to the program (a second handle).
+        int raw = ::open(k.path, O_RDONLY | O_CLOEXEC);
+        int handles[2] = {-1, dos::dup(raw)};
+        ::close(raw);
+        ASSERT_EQ(dos::_dos_open(k.path, view_flags, &handles[0]), 0);
+        for (int h : handles) {
+            ASSERT_GE(h, 3);
+            dos::offset_t length = dos::filelength(h);
+            std::string text = read_all(h);
+            dos::close(h);
+            EXPECT_FALSE(text.empty());
+            EXPECT_EQ(text.compare(0, std::strlen(k.begins), k.begins), 0);
+            EXPECT_EQ(length, static_cast<dos::offset_t>(text.size()));
+        }
     }
 }
 

@@ -160,6 +160,17 @@ TEST(KeyDecoder, OverlongSequenceIsDroppedToItsEnd) {
     EXPECT_EQ(decode_bytewise(junk), "1071");
 }
 
+// A legacy report cannot hold a place past column or row 223 in its byte:
+// xterm sends 0 there. The release still lets go of the button (the driver
+// keeps the pointer on the screen), or the button would stay held.
+TEST(KeyDecoder, LegacyReportPastColumn223) {
+    const std::string bytes("\x1b[M 00\x1b[M#\x00"
+                            "0\x1b[M \x00\x00",
+                            18);
+    EXPECT_EQ(decode(bytes), "L+16,16 L-224,16 L+224,224");
+    EXPECT_EQ(decode_bytewise(bytes), "L+16,16 L-224,16 L+224,224");
+}
+
 TEST(KeyDecoder, LatinOneWithoutUtf8) {
     EXPECT_EQ(decode("\xe9\xb0\x85", false), "0082 00F8") << "e acute, degree; C1 dropped";
 }

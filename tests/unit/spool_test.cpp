@@ -104,6 +104,22 @@ TEST(Spool, ATerminalIsToldApartAndNotRead) {
     EXPECT_EQ(r.status, 0);
 }
 
+// A source read without waiting (a pseudo file that streams, such as the
+// kernel's log) gives what it holds now; the copy never waits for more.
+TEST(Spool, ASourceReadWithoutWaitingEndsWhereItWouldWait) {
+    memplat::reset();
+    int p[2];
+    ASSERT_EQ(::pipe(p), 0);
+    ASSERT_EQ(::write(p[1], "so far", 6), 6); // the write end stays open
+    ::fcntl(p[0], F_SETFL, O_NONBLOCK);
+    int h = dos::spool_to_temp(p[0]);
+    ASSERT_GE(h, 3);
+    EXPECT_EQ(read_all(h), "so far");
+    dos::close(h);
+    ::close(p[0]);
+    ::close(p[1]);
+}
+
 int open_handles() {
     int n = 0;
     if (DIR* d = ::opendir("/proc/self/fd")) {
