@@ -266,20 +266,15 @@ std::size_t key_decoder::parse_sequence(std::size_t start, bool flush) {
 }
 
 std::size_t key_decoder::parse_utf8(bool flush) {
-    auto lead = static_cast<unsigned char>(pending_[0]);
-    std::size_t len = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-    if (len == 0 || lead > 0xF4) return 1; // not a lead byte: dropped
-    char32_t u = lead & (0x7F >> len);
-    for (std::size_t i = 1; i < len; ++i) {
-        if (i >= pending_.size()) return flush ? pending_.size() : 0;
-        auto c = static_cast<unsigned char>(pending_[i]);
-        if ((c & 0xC0) != 0x80) return i; // broken off: drop, read c afresh
-        u = (u << 6) | (c & 0x3F);
-    }
+    char32_t u = 0;
+    const int r = utf8_sequence(reinterpret_cast<const unsigned char*>(pending_.data()),
+                                pending_.size(), &u);
+    if (r < 0) return static_cast<std::size_t>(-r); // not UTF-8: dropped, the rest read afresh
+    if (r == 0) return flush ? pending_.size() : 0;
     // A character no key of the US layout types: its code has no scan code.
     int ch = unicode_to_cp437(u);
     if (ch > 0) typed(static_cast<uint16_t>(ch));
-    return len;
+    return static_cast<std::size_t>(r);
 }
 
 void key_decoder::dispatch_csi(const std::string& body, char final, bool alt) {

@@ -3,8 +3,10 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/console.h"
+#include "platform/cp437.h"
 #include "platform/mouse_driver.h"
 #include "viewer/showstrm.h"
 
@@ -98,9 +100,12 @@ void showstrm::loading_row(int64_t done, int64_t total, uint8_t* cells) {
 }
 
 void showstrm::short_name(const char* path_in, char* out) {
-    const char* name = path_in ? std::strrchr(path_in, '/') : nullptr;
-    name = name ? name + 1 : (path_in ? path_in : "");
-    size_t len = std::strlen(name);
+    const char* last = path_in ? std::strrchr(path_in, '/') : nullptr;
+    last = last ? last + 1 : (path_in ? path_in : "");
+    // A UTF-8 name shows its characters, not the bytes that encode them.
+    const std::string shown = dos::name_to_cp437(last);
+    const char* name = shown.c_str();
+    size_t len = shown.size();
     if (len <= 13) {
         std::memcpy(out, name, len + 1);
         return;

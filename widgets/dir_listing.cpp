@@ -7,6 +7,8 @@
 #include <cstring>
 #include <numeric>
 
+#include "platform/cp437.h"
+
 namespace widgets {
 
 namespace {
@@ -36,10 +38,12 @@ void put_size(char* out, int64_t size) {
 void format_dirlist(const dos::ffblk& rec, char* out) {
     std::memset(out, ' ', entry_width);
     bool dir = (rec.ff_attrib & dos::FA_DIREC) != 0;
-    size_t len = strnlen(rec.ff_name, sizeof rec.ff_name);
+    // A UTF-8 name shows its characters, not the bytes that encode them.
+    const std::string name = dos::name_to_cp437(rec.ff_name);
+    size_t len = name.size();
     size_t shown = len <= name_field ? len : name_field - 1;
     for (size_t i = 0; i < shown; ++i) {
-        char c = rec.ff_name[i];
+        char c = name[i];
         out[i] = !dir && c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     }
     if (len > name_field) out[name_field - 1] = static_cast<char>(cut_mark);
@@ -65,8 +69,9 @@ void format_dirlist(const dos::ffblk& rec, char* out) {
     if (rec.ff_attrib & dos::FA_ARCH) out[44] = 'A';
 }
 
-void format_path_line(const std::string& path, char* out) {
+void format_path_line(const std::string& system_path, char* out) {
     std::memset(out, ' ', entry_width);
+    const std::string path = dos::name_to_cp437(system_path.c_str());
     constexpr size_t room = 42; // positions 2 to 43
     if (path.size() <= room) {
         std::memcpy(out + 2, path.data(), path.size());

@@ -58,4 +58,18 @@ TEST(Cp437, Utf8Encoding) {
     EXPECT_EQ(s, "A\xc3\xa9\xe2\x94\x82\xf0\x9f\x98\x80");
 }
 
+// Names are shown as the characters they spell: UTF-8 to the PC's bytes,
+// '?' where the PC has no such character, other bytes as they are.
+TEST(Cp437, NamesAsThePcsCharacters) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"plain.txt", "plain.txt"},
+        {"r\xc3\xa9sum\xc3\xa9", "r\x82sum\x82"},         // e acute
+        {"\xc3\x84rger", "\x8erger"},                      // A diaeresis
+        {"\xe6\x97\xa5\xe6\x9c\xac.txt", "??.txt"},        // no such characters
+        {"latin1-\xe9t\xe9", "latin1-\xe9t\xe9"},           // not UTF-8: bytes kept
+        {"cut\xc3", "cut\xc3"},                              // a sequence broken off
+    };
+    for (const auto& k : cases) EXPECT_EQ(dos::name_to_cp437(k.first), k.second) << k.first;
+}
+
 } // namespace

@@ -85,6 +85,9 @@ TEST(ShowstrmBanner, NameIsTheLastComponentShortenedWithAMark) {
         {"dir/", ""},
         {"/x/thirteen_char", "thirteen_char"},
         {"/x/a_very_long_file_name.txt", "a_very~me.txt"},
+        // Counted in characters shown, not in the bytes that encode them.
+        {"/x/\xc3\xa9t\xc3\xa9_\xc3\xa0_la_plage.txt", "\x82t\x82_\x85_~ge.txt"},
+        {"/x/r\xc3\xa9sum\xc3\xa9s.txt", "r\x82sum\x82s.txt"},
     };
     for (const auto& k : cases) {
         char out[14];
