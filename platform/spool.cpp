@@ -2,7 +2,10 @@
 #include "platform/spool.h"
 
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <memory>
 #include <string>
@@ -29,6 +32,68 @@ int open_temp() {
     return fd;
 }
 
+// Spooling a long or endless pipe happens before the screen is set up:
+// after a second, the user's terminal (standard error) is told how far it has
+// come and how to stop it. The line is cleared once the copy is done, and
+// also when Ctrl-C (or another ending signal) stops the copy, so that what
+// the shell prints next starts on a clean line.
+const char clear_line[] = "\r                                                            \r";
+
+// Standard error may be gone; nothing is to be done about that here.
+bool tell(const char* text, size_t n) { return ::write(2, text, n) == static_cast<ssize_t>(n); }
+
+void cleared_and_ended(int sig) {
+    tell(clear_line, sizeof clear_line - 1);
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+}
+
+class spool_progress {
+  public:
+    void copied(unsigned long long bytes) {
+        const double now = seconds();
+        if (now < next_) return;
+        next_ = now + 0.5;
+        if (!shown_) {
+            if (!::isatty(2)) return;
+            take_signals();
+            shown_ = true;
+        }
+        char line[96];
+        int n = std::snprintf(line, sizeof line, "\rqob: reading piped data: %llu MB (Ctrl-C stops)",
+                              bytes >> 20);
+        if (n > 0) tell(line, static_cast<size_t>(n));
+    }
+    ~spool_progress() {
+        if (!shown_) return;
+        tell(clear_line, sizeof clear_line - 1);
+        for (int i = 0; i < signal_count; ++i)
+            if (taken_[i]) ::signal(signals[i], SIG_DFL);
+    }
+
+  private:
+    static constexpr int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+    static constexpr int signal_count = 4;
+
+    // Only signals left to their default action: one the user ignores stays
+    // ignored.
+    void take_signals() {
+        for (int i = 0; i < signal_count; ++i) {
+            struct sigaction old {};
+            taken_[i] = ::sigaction(signals[i], nullptr, &old) == 0 && old.sa_handler == SIG_DFL &&
+                        ::signal(signals[i], cleared_and_ended) != SIG_ERR;
+        }
+    }
+    static double seconds() {
+        timespec t{};
+        ::clock_gettime(CLOCK_MONOTONIC, &t);
+        return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
+    }
+    double next_ = seconds() + 1.0;
+    bool shown_ = false;
+    bool taken_[signal_count] = {};
+};
+
 int give_up(int temp, int code) {
     if (temp >= 0) dos::close(temp);
     set_doserrno(code);
@@ -45,6 +110,8 @@ int spool_to_temp(int source) {
     if (temp < 0) return -1;
 
     std::unique_ptr<char[]> buf(new char[spool_buffer]);
+    spool_progress progress;
+    unsigned long long total = 0;
     for (;;) {
         unsigned got = 0;
         int err = _dos_read(source, buf.get(), spool_buffer, &got);
@@ -54,6 +121,8 @@ int spool_to_temp(int source) {
         if (got > 0 && dos::write(temp, buf.get(), got) != static_cast<int>(got))
             return give_up(temp, doserrno());
         if (got == 0 || drained) break;
+        total += got;
+        progress.copied(total);
     }
     if (dos::lseek(temp, 0, SEEK_SET) != 0) return give_up(temp, doserrno());
     return temp;
