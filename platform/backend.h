@@ -9,7 +9,7 @@
 namespace dos::backend {
 
 int open(std::string* why); // 0, or non-zero with a reason
-void close();               // restore the terminal; safe to call twice
+int close(); // restore the terminal; non-zero when it failed during the run; safe twice
 bool has_colors();          // false selects the monochrome start mode
 int available_rows();       // rows the display has now (for mode 64)
 bool mouse_available();     // the display reports mouse buttons

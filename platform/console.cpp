@@ -194,9 +194,9 @@ int console_open(std::string* why) {
     return 0;
 }
 
-void console_close() {
+int console_close() {
     opened = false;
-    backend::close();
+    return backend::close();
 }
 
 } // namespace dos

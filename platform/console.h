@@ -58,8 +58,9 @@ void nosound();
 // Not DOS: opening and closing the console on this system. console_open
 // returns 0, or non-zero with a one-line reason in *why (no terminal, an
 // unusable TERM). console_close restores the terminal and prints what
-// cprintf queued. Both are safe to call more than once.
+// cprintf queued; it returns non-zero when the display failed during the run
+// (the program could not be shown). Both are safe to call more than once.
 int console_open(std::string* why);
-void console_close();
+int console_close();
 
 } // namespace dos

@@ -90,7 +90,9 @@ int qob_shell::run(int argc, char** argv) {
         }
         status = errorcode;
     }
-    dos::console_close();
+    // A display that could not be set up ended the run as if Esc had been
+    // pressed: that is not a success.
+    if (dos::console_close() != 0 && status == 0) status = 1;
     return status;
 }
 

@@ -176,7 +176,7 @@ int open(std::string* why) {
     }
     return 0;
 }
-void close() {}
+int close() { return 0; }
 bool has_colors() { return cfg.colors; }
 int available_rows() { return cfg.rows_available; }
 bool mouse_available() { return cfg.mouse; }

@@ -12,8 +12,8 @@ terminal tty;
 int open(std::string* why) {
     return tty.open(why);
 }
-void close() {
-    tty.close();
+int close() {
+    return tty.close();
 }
 bool has_colors() {
     return tty.has_colors();

@@ -169,8 +169,9 @@ void terminal::give_back() {
     curses_out_ = curses_in_ = nullptr;
 }
 
-void terminal::close() {
-    if (state_ == closed) return;
+int terminal::close() {
+    if (state_ == closed) return 0;
+    const int result = state_ == failed ? 1 : 0;
     if (state_ == shown) {
         // The last drawing, for terminals without an alternate screen; the
         // cursor's shape stays the user's unless the program changed it.
@@ -186,6 +187,7 @@ void terminal::close() {
         text.swap(exit_text_);
         write_exit_text(text.data(), text.size());
     }
+    return result;
 }
 
 int terminal::rows_available() const {

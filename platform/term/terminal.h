@@ -22,7 +22,7 @@ namespace dos {
 class terminal {
   public:
     int open(std::string* why);
-    void close();
+    int close(); // non-zero when the screen could not be set up
     bool has_colors() const { return state_ != closed && caps_.colors >= 8; }
     int rows_available() const;
     bool mouse_available() const { return state_ != closed && mouse_; }
