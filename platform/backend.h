@@ -9,10 +9,10 @@
 namespace dos::backend {
 
 int open(std::string* why); // 0, or non-zero with a reason
-int close(); // restore the terminal; non-zero when it failed during the run; safe twice
-bool has_colors();          // false selects the monochrome start mode
-int available_rows();       // rows the display has now (for mode 64)
-bool mouse_available();     // the display reports mouse buttons
+int close();            // restore the terminal; non-zero when it failed during the run; safe twice
+bool has_colors();      // false selects the monochrome start mode
+int available_rows();   // rows the display has now (for mode 64)
+bool mouse_available(); // the display reports mouse buttons
 
 // Show the screen, then read input for at most timeout_ms (-1: until some
 // input arrives), pushing keys on the key queue and mouse events to the mouse

@@ -60,8 +60,12 @@ void screen_state::clear(uint8_t attribute) {
     all_dirty = true;
 }
 
-screen_state& screen() { return the_screen; }
-std::deque<uint16_t>& key_queue() { return the_keys; }
+screen_state& screen() {
+    return the_screen;
+}
+std::deque<uint16_t>& key_queue() {
+    return the_keys;
+}
 
 int gettext(int left, int top, int right, int bottom, void* dest) {
     if (!valid_rect(left, top, right, bottom) || !dest) return 0;
@@ -135,7 +139,9 @@ void clrscr() {
     gotoxy(1, 1);
 }
 
-void textattr(int attr) { the_screen.attr = attr & 0xFF; }
+void textattr(int attr) {
+    the_screen.attr = attr & 0xFF;
+}
 
 int cprintf(const char* format, ...) {
     va_list ap;
@@ -164,21 +170,30 @@ unsigned _bios_keybrd(unsigned cmd) {
         return code;
     }
     case 0x01:
-    case 0x11: return peek_key(false);
-    default: return 0; // shift flags: none known on a terminal
+    case 0x11:
+        return peek_key(false);
+    default:
+        return 0; // shift flags: none known on a terminal
     }
 }
 
 int bioskey(int cmd) {
     switch (cmd) {
-    case 0: return older_service_code(static_cast<uint16_t>(_bios_keybrd(0x10)));
-    case 1: return older_service_code(static_cast<uint16_t>(_bios_keybrd(0x11)));
-    default: return 0;
+    case 0:
+        return older_service_code(static_cast<uint16_t>(_bios_keybrd(0x10)));
+    case 1:
+        return older_service_code(static_cast<uint16_t>(_bios_keybrd(0x11)));
+    default:
+        return 0;
     }
 }
 
-void sound(unsigned) { backend::bell(); }
-void delay(unsigned ms) { backend::sleep_ms(ms); }
+void sound(unsigned) {
+    backend::bell();
+}
+void delay(unsigned ms) {
+    backend::sleep_ms(ms);
+}
 void nosound() {}
 
 int console_open(std::string* why) {

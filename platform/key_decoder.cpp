@@ -267,8 +267,8 @@ std::size_t key_decoder::parse_sequence(std::size_t start, bool flush) {
 
 std::size_t key_decoder::parse_utf8(bool flush) {
     char32_t u = 0;
-    const int r = utf8_sequence(reinterpret_cast<const unsigned char*>(pending_.data()),
-                                pending_.size(), &u);
+    const int r =
+        utf8_sequence(reinterpret_cast<const unsigned char*>(pending_.data()), pending_.size(), &u);
     if (r < 0) return static_cast<std::size_t>(-r); // not UTF-8: dropped, the rest read afresh
     if (r == 0) return flush ? pending_.size() : 0;
     // A character no key of the US layout types: its code has no scan code.

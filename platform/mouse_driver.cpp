@@ -38,7 +38,9 @@ bool present() {
     return presence == 1;
 }
 
-int clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+int clamp(int v, int lo, int hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
 
 void move_to(int x, int y) {
     x = clamp(x, state.xmin, state.xmax);
@@ -63,7 +65,9 @@ void reset_driver() {
 
 } // namespace
 
-bool mouse_driver_present() { return present(); }
+bool mouse_driver_present() {
+    return present();
+}
 
 void mouse_driver_reset_all() {
     state = driver_state{};
@@ -71,7 +75,9 @@ void mouse_driver_reset_all() {
     calls = 0;
 }
 
-int mouse_driver_calls() { return calls; }
+int mouse_driver_calls() {
+    return calls;
+}
 
 void mouse_driver_event(int button, bool down, int col, int row) {
     if (!present() || button < 0 || button > 2) return;
@@ -115,13 +121,17 @@ void int33(mouse_regs& r) {
     case 0x01:
         if (state.cursor_flag < 0) ++state.cursor_flag;
         break;
-    case 0x02: --state.cursor_flag; break;
+    case 0x02:
+        --state.cursor_flag;
+        break;
     case 0x03:
         r.bx = static_cast<int>(state.buttons);
         r.cx = state.x;
         r.dx = state.y;
         break;
-    case 0x04: move_to(r.cx, r.dx); break;
+    case 0x04:
+        move_to(r.cx, r.dx);
+        break;
     case 0x05:
         r.ax = static_cast<int>(state.buttons);
         r.bx = state.press_count[b];
@@ -169,14 +179,17 @@ void int33(mouse_regs& r) {
         r.routine = old_routine;
         break;
     }
-    case 0x15: r.bx = static_cast<int>(sizeof(driver_state)); break;
+    case 0x15:
+        r.bx = static_cast<int>(sizeof(driver_state));
+        break;
     case 0x16:
         if (r.buffer) std::memcpy(r.buffer, &state, sizeof state);
         break;
     case 0x17:
         if (r.buffer) std::memcpy(&state, r.buffer, sizeof state);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 

@@ -40,7 +40,9 @@ int open_temp() {
 const char clear_line[] = "\r                                                            \r";
 
 // Standard error may be gone; nothing is to be done about that here.
-bool tell(const char* text, size_t n) { return ::write(2, text, n) == static_cast<ssize_t>(n); }
+bool tell(const char* text, size_t n) {
+    return ::write(2, text, n) == static_cast<ssize_t>(n);
+}
 
 void cleared_and_ended(int sig) {
     tell(clear_line, sizeof clear_line - 1);
@@ -60,8 +62,8 @@ class spool_progress {
             shown_ = true;
         }
         char line[96];
-        int n = std::snprintf(line, sizeof line, "\rqob: reading piped data: %llu MB (Ctrl-C stops)",
-                              bytes >> 20);
+        int n = std::snprintf(line, sizeof line,
+                              "\rqob: reading piped data: %llu MB (Ctrl-C stops)", bytes >> 20);
         if (n > 0) tell(line, static_cast<size_t>(n));
     }
     ~spool_progress() {

@@ -45,7 +45,9 @@ constexpr int max_auto_escapes = 500;
 // removed when the tests end.
 std::string printer_file;
 
-void remove_printer_file() { ::unlink(printer_file.c_str()); }
+void remove_printer_file() {
+    ::unlink(printer_file.c_str());
+}
 
 void record_printer() {
     if (printer_file.empty()) {
@@ -70,7 +72,9 @@ void deliver(item& it) {
     case item::keys:
         for (uint16_t c : it.codes) dos::key_queue().push_back(c);
         break;
-    case item::mouse: dos::mouse_driver_event(it.button, it.down, it.col, it.row); break;
+    case item::mouse:
+        dos::mouse_driver_event(it.button, it.down, it.col, it.row);
+        break;
     case item::check:
         if (it.fn) it.fn();
         break;
@@ -96,7 +100,9 @@ void reset(const config& c) {
     dos::console_open(&why);
 }
 
-void push_key(uint16_t code) { script.push_back(item(item::key, {code})); }
+void push_key(uint16_t code) {
+    script.push_back(item(item::key, {code}));
+}
 void push_keys(std::initializer_list<uint16_t> codes) {
     for (uint16_t c : codes) push_key(c);
 }
@@ -124,19 +130,31 @@ void push_typeahead(std::initializer_list<uint16_t> codes) {
     script.push_back(item(item::keys, std::vector<uint16_t>(codes)));
 }
 
-void on_idle(std::function<void()> hook) { idle_hook = std::move(hook); }
-int waits() { return wait_count; }
-size_t script_left() { return script.size(); }
+void on_idle(std::function<void()> hook) {
+    idle_hook = std::move(hook);
+}
+int waits() {
+    return wait_count;
+}
+size_t script_left() {
+    return script.size();
+}
 
-const dos::screen_state& screen() { return dos::screen(); }
+const dos::screen_state& screen() {
+    return dos::screen();
+}
 
 std::string row_text(int row) {
     std::string s;
     for (int c = 1; c <= dos::screen_width; ++c) s += static_cast<char>(char_at(c, row));
     return s;
 }
-uint8_t attr_at(int col, int row) { return dos::screen().at(col, row).attr; }
-uint8_t char_at(int col, int row) { return dos::screen().at(col, row).ch; }
+uint8_t attr_at(int col, int row) {
+    return dos::screen().at(col, row).attr;
+}
+uint8_t char_at(int col, int row) {
+    return dos::screen().at(col, row).ch;
+}
 std::vector<dos::cell> row_cells(int row) {
     std::vector<dos::cell> v;
     for (int c = 1; c <= dos::screen_width; ++c) v.push_back(dos::screen().at(c, row));
@@ -159,9 +177,15 @@ std::string printed() {
     return out;
 }
 
-int bells() { return bell_count; }
-unsigned slept_ms() { return slept; }
-std::string exit_text() { return leftover_text; }
+int bells() {
+    return bell_count;
+}
+unsigned slept_ms() {
+    return slept;
+}
+std::string exit_text() {
+    return leftover_text;
+}
 
 } // namespace memplat
 
@@ -176,10 +200,18 @@ int open(std::string* why) {
     }
     return 0;
 }
-int close() { return 0; }
-bool has_colors() { return cfg.colors; }
-int available_rows() { return cfg.rows_available; }
-bool mouse_available() { return cfg.mouse; }
+int close() {
+    return 0;
+}
+bool has_colors() {
+    return cfg.colors;
+}
+int available_rows() {
+    return cfg.rows_available;
+}
+bool mouse_available() {
+    return cfg.mouse;
+}
 
 void wait_input(int timeout_ms) {
     ++wait_count;
@@ -198,8 +230,9 @@ void wait_input(int timeout_ms) {
         if (script.empty() && idle_hook) idle_hook();
         if (script.empty()) {
             if (++auto_escapes > max_auto_escapes) {
-                std::fprintf(stderr, "in-memory platform: the program keeps waiting for input "
-                                     "after its script ended and %d Esc keys\n",
+                std::fprintf(stderr,
+                             "in-memory platform: the program keeps waiting for input "
+                             "after its script ended and %d Esc keys\n",
                              max_auto_escapes);
                 std::abort();
             }
@@ -214,8 +247,14 @@ void wait_input(int timeout_ms) {
 }
 
 void drawn() {}
-void bell() { ++bell_count; }
-void sleep_ms(unsigned ms) { slept += ms; }
-void exit_text(const char* text, std::size_t len) { leftover_text.append(text, len); }
+void bell() {
+    ++bell_count;
+}
+void sleep_ms(unsigned ms) {
+    slept += ms;
+}
+void exit_text(const char* text, std::size_t len) {
+    leftover_text.append(text, len);
+}
 
 } // namespace dos::backend

@@ -63,11 +63,11 @@ TEST(Cp437, Utf8Encoding) {
 TEST(Cp437, NamesAsThePcsCharacters) {
     const std::pair<const char*, const char*> cases[] = {
         {"plain.txt", "plain.txt"},
-        {"r\xc3\xa9sum\xc3\xa9", "r\x82sum\x82"},         // e acute
-        {"\xc3\x84rger", "\x8erger"},                      // A diaeresis
-        {"\xe6\x97\xa5\xe6\x9c\xac.txt", "??.txt"},        // no such characters
-        {"latin1-\xe9t\xe9", "latin1-\xe9t\xe9"},           // not UTF-8: bytes kept
-        {"cut\xc3", "cut\xc3"},                              // a sequence broken off
+        {"r\xc3\xa9sum\xc3\xa9", "r\x82sum\x82"},   // e acute
+        {"\xc3\x84rger", "\x8erger"},               // A diaeresis
+        {"\xe6\x97\xa5\xe6\x9c\xac.txt", "??.txt"}, // no such characters
+        {"latin1-\xe9t\xe9", "latin1-\xe9t\xe9"},   // not UTF-8: bytes kept
+        {"cut\xc3", "cut\xc3"},                     // a sequence broken off
     };
     for (const auto& k : cases) EXPECT_EQ(dos::name_to_cp437(k.first), k.second) << k.first;
 }

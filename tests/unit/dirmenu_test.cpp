@@ -69,7 +69,8 @@ TEST(DirEntry, Layout) {
         {{"rhs", 0x07, 5}, "rhs          5           3-05-94   2:07p RHS  "},
         {{"A_Long_File_Name.Text", A, 7}, "a_long_file\xAF 7           3-05-94   2:07p    A "},
         {{"exactly12.ch", A, 7}, "exactly12.ch 7           3-05-94   2:07p    A "},
-        {{"R\xc3\xa9sum\xc3\xa9s.txt", A, 7}, "r\x82sum\x82s.txt  7           3-05-94   2:07p    A "},
+        {{"R\xc3\xa9sum\xc3\xa9s.txt", A, 7},
+         "r\x82sum\x82s.txt  7           3-05-94   2:07p    A "},
         {{"big", A, 99999999999}, "big          99999999999 3-05-94   2:07p    A "},
         {{"huge", A, 200000000000}, "huge         195312500K  3-05-94   2:07p    A "},
     };
