@@ -9,12 +9,9 @@
 namespace {
 
 constexpr char menu_line[] = " Files Drive Options Colors Help Exit     PgUp PgDn Home End";
-constexpr char status_line[] =
-    "               Byte         Line       Total Lines=         Filelength=        ";
 constexpr char end_text[] = "END OF FILE  ";
 constexpr char program_mark[] = " QOB - 2026  ";
 static_assert(sizeof menu_line - 1 == 60, "the menu labels end in column 60");
-static_assert(sizeof status_line - 1 == 79, "the status line's 80th cell is its terminator");
 static_assert(sizeof end_text - 1 == 13 && sizeof program_mark - 1 == 13,
               "both fill the 13-column field at the menu line's end");
 
@@ -84,7 +81,6 @@ showstrm::showstrm(int topbanner, int botbanner, int text, int help, int key, un
     menu_text[80] = 0;
     std::memcpy(eof_text, end_text, sizeof end_text);
     std::memcpy(mark_text, program_mark, sizeof program_mark);
-    std::memcpy(status_text, status_line, sizeof status_line);
     std::strcpy(byte_text, "1");
     std::strcpy(line_text, "1");
     std::strcpy(total_text, "1");

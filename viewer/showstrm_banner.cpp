@@ -14,6 +14,7 @@ namespace {
 
 constexpr char status_template[] =
     "               Byte         Line       Total Lines=         Filelength=        ";
+static_assert(sizeof status_template - 1 == 79, "the status line's 80th cell is its terminator");
 
 // The status line's variable fields: first column (from 1) and width.
 struct field {
