@@ -27,11 +27,6 @@ inline bool chunks_apply(int width, int column) {
     return width >= static_cast<int>(chunk_bytes) && column >= 0 && column < width;
 }
 
-const scan_kernels& best_kernels() {
-    static const scan_kernels& best = scan_kernels_for(best_scan_isa());
-    return best;
-}
-
 int64_t count_with(const scan_kernels& k, const uint8_t* p, size_t n, int width, int* column) {
     int64_t breaks = 0;
     size_t i = 0;
@@ -57,11 +52,11 @@ size_t skip_with(const scan_kernels& k, const uint8_t* p, size_t n, int width, i
 } // namespace
 
 int64_t count_breaks(const uint8_t* p, size_t n, int width, int* column) {
-    return count_with(best_kernels(), p, n, width, column);
+    return count_with(best_scan_kernels(), p, n, width, column);
 }
 
 size_t skip_breaks(const uint8_t* p, size_t n, int width, int* column, int64_t* breaks_left) {
-    return skip_with(best_kernels(), p, n, width, column, breaks_left);
+    return skip_with(best_scan_kernels(), p, n, width, column, breaks_left);
 }
 
 int64_t count_breaks_isa(scan_isa isa, const uint8_t* p, size_t n, int width, int* column) {

@@ -75,4 +75,9 @@ const scan_kernels& scan_kernels_for(scan_isa isa) {
     return portable_kernels;
 }
 
+const scan_kernels& best_scan_kernels() {
+    static const scan_kernels& best = scan_kernels_for(best_scan_isa());
+    return best;
+}
+
 } // namespace viewer

@@ -40,6 +40,8 @@ struct scan_kernels {
 
 // The kernels of `isa`, or the portable ones when this processor cannot run it.
 const scan_kernels& scan_kernels_for(scan_isa isa);
+// The kernels of best_scan_isa(): what the viewer's scans use.
+const scan_kernels& best_scan_kernels();
 
 // Each instruction set's table, defined in its own file (scan_<isa>.cpp).
 extern const scan_kernels portable_kernels, sse2_kernels, avx2_kernels, avx512_kernels;

@@ -8,11 +8,6 @@ namespace viewer {
 
 namespace {
 
-const scan_kernels& best_kernels() {
-    static const scan_kernels& best = scan_kernels_for(best_scan_isa());
-    return best;
-}
-
 int64_t find_with(const scan_kernels& k, const uint8_t* p, size_t n, const uint8_t* needle,
                   size_t len, bool any_case) {
     if (len == 0 || n < len) return -1;
@@ -30,7 +25,7 @@ int64_t find_with(const scan_kernels& k, const uint8_t* p, size_t n, const uint8
 } // namespace
 
 int64_t find_text(const uint8_t* p, size_t n, const uint8_t* needle, size_t len, bool any_case) {
-    return find_with(best_kernels(), p, n, needle, len, any_case);
+    return find_with(best_scan_kernels(), p, n, needle, len, any_case);
 }
 
 int64_t find_text_isa(scan_isa isa, const uint8_t* p, size_t n, const uint8_t* needle, size_t len,
