@@ -8,17 +8,21 @@ ring_values& ring() {
     return values;
 }
 
+void ring_values::store(int mask, int buttons, int x, int y, int hmickey, int vmickey) {
+    const int slot = ev_index < ring_slots - 1 ? ev_index + 1 : 0;
+    ev_index = slot;
+    ev_mask[slot] = mask;
+    ev_buttons[slot] = buttons;
+    ev_x[slot] = x;
+    ev_y[slot] = y;
+    ev_hmickey[slot] = hmickey;
+    ev_vmickey[slot] = vmickey;
+}
+
 } // namespace mouse
 
 void MouseHandler(unsigned mask, unsigned buttons, int x, int y, int hmickey, int vmickey) {
     mouse::ring_values& v = mouse::ring();
-    int slot = mouse::next_slot(v.ev_index);
-    v.ev_index = slot;
-    v.ev_mask[slot] = static_cast<int>(mask);
-    v.ev_buttons[slot] = static_cast<int>(buttons);
-    v.ev_x[slot] = x;
-    v.ev_y[slot] = y;
-    v.ev_hmickey[slot] = hmickey;
-    v.ev_vmickey[slot] = vmickey;
+    v.store(static_cast<int>(mask), static_cast<int>(buttons), x, y, hmickey, vmickey);
     ++v.pending;
 }

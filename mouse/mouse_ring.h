@@ -19,15 +19,14 @@ struct ring_values {
     int ev_hmickey[ring_slots] = {};
     int ev_vmickey[ring_slots] = {};
     int ev_index = ring_slots - 1; // newest slot; the first event lands in 0
+
+    // Puts an event in the slot after the newest, round the ring, and makes
+    // it the newest. Counts nothing.
+    void store(int mask, int buttons, int x, int y, int hmickey, int vmickey);
 };
 
 // One set for the program: the driver's routine has no object to reach.
 ring_values& ring();
-
-// The slot after `slot`, round the ring.
-inline int next_slot(int slot) {
-    return slot < ring_slots - 1 ? slot + 1 : 0;
-}
 
 } // namespace mouse
 

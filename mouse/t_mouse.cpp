@@ -79,19 +79,11 @@ void t_mouse::showhide(int fn) {
 }
 
 void t_mouse::getposition() {
-    mouse::ring_values& v = mouse::ring();
     dos::mouse_regs pos = function(3);
     call(pos);
     dos::mouse_regs motion = function(0x0B);
     call(motion);
-    int slot = mouse::next_slot(v.ev_index);
-    v.ev_index = slot;
-    v.ev_mask[slot] = 0;
-    v.ev_buttons[slot] = pos.bx;
-    v.ev_x[slot] = pos.cx;
-    v.ev_y[slot] = pos.dx;
-    v.ev_hmickey[slot] = motion.cx;
-    v.ev_vmickey[slot] = motion.dx;
+    mouse::ring().store(0, pos.bx, pos.cx, pos.dx, motion.cx, motion.dx);
 }
 
 void t_mouse::setposition(int x, int y) {
