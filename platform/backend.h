@@ -10,9 +10,9 @@ namespace dos::backend {
 
 int open(std::string* why); // 0, or non-zero with a reason
 int close();            // restore the terminal; non-zero when it failed during the run; safe twice
-bool has_colors();      // false selects the monochrome start mode
+bool has_colors();      // false selects the monochrome start mode (terminal: also under NO_COLOR)
 int available_rows();   // rows the display has now (for mode 64)
-bool mouse_available(); // the display reports mouse buttons
+bool mouse_available(); // the display reports mouse buttons (terminal: not under QOB_NOMOUSE)
 
 // Show the screen, then read input for at most timeout_ms (-1: until some
 // input arrives), pushing keys on the key queue and mouse events to the mouse

@@ -4,8 +4,6 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "platform/backend.h"
@@ -201,9 +199,7 @@ int console_open(std::string* why) {
     int rc = backend::open(why);
     if (rc != 0) return rc;
     opened = true;
-    const char* no_color = std::getenv("NO_COLOR");
-    bool colour = backend::has_colors() && !(no_color && *no_color);
-    the_screen.mode = previous_mode = colour ? C80 : MONO;
+    the_screen.mode = previous_mode = backend::has_colors() ? C80 : MONO;
     the_screen.rows = 25;
     the_screen.clear(0x07);
     return 0;

@@ -2,7 +2,6 @@
 // events by the backend's input reading (always on the main thread).
 #include "platform/mouse_driver.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/backend.h"
@@ -31,10 +30,7 @@ int presence = -1; // -1 not yet asked, 0 absent, 1 present
 int calls = 0;
 
 bool present() {
-    if (presence < 0) {
-        const char* off = std::getenv("QOB_NOMOUSE");
-        presence = (backend::mouse_available() && !(off && *off)) ? 1 : 0;
-    }
+    if (presence < 0) presence = backend::mouse_available() ? 1 : 0;
     return presence == 1;
 }
 
