@@ -215,7 +215,6 @@ bool mouse_available() {
 
 void wait_input(int timeout_ms) {
     ++wait_count;
-    dos::printer_finish(); // a printout ends when the program waits for a key
     // Every other poll (a wait with a timeout) finds nothing, as a keyboard
     // would before the user presses the next key: a loop that drops keys typed
     // ahead then ends, and the next item arrives as a key press of its own.
