@@ -74,10 +74,9 @@ const char* dirmenu::make_menu(int rows, int column, int row, int item_attr_, in
     frame_attr = frame_attr_;
     view.item_count = list.count();
     view.item_rows = std::max(0, std::min(rows, view.item_count));
-    view.last_row = view.item_rows - 1;
     // The bar starts on the last visible entry; in an empty listing that is
     // row -1, the path line.
-    view.bar_row = view.last_row;
+    view.bar_row = view.last_row();
     view.first_item = std::max(0, std::min(view.first_item, view.last_first()));
     frame.place(column, row, widgets::entry_width, view.item_rows + 1);
     frame.save_under(mouse);

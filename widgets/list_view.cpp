@@ -20,8 +20,8 @@ void list_view::line_up() {
 
 void list_view::line_dn() {
     if (item_rows <= 0) return;
-    if (bar_row == last_row && first_item + item_rows < item_count) ++first_item;
-    if (bar_row < last_row) ++bar_row;
+    if (bar_row == last_row() && first_item + item_rows < item_count) ++first_item;
+    if (bar_row < last_row()) ++bar_row;
 }
 
 void list_view::page_up() {
@@ -55,14 +55,14 @@ bool list_view::move_key(unsigned scan) {
         break;
     case dos::S_END:
         first_item = last_first();
-        bar_row = last_row;
+        bar_row = last_row();
         break;
     case dos::S_DOWN:
         line_dn();
         break;
     case dos::S_PGDN:
-        if (bar_row != last_row)
-            bar_row = last_row;
+        if (bar_row != last_row())
+            bar_row = last_row();
         else
             page_dn();
         break;

@@ -15,8 +15,8 @@ struct list_view {
     int bar_row = 0;    // row of the highlight bar, 0 = first visible row
     int item_rows = 0;  // visible rows
     int item_count = 0;
-    int last_row = -1; // item_rows - 1
 
+    int last_row() const { return item_rows - 1; }
     bool items_above() const { return first_item > 0; }
     // Also true while rows stand empty below the last item (a box opened
     // with more rows than it had before): a page down then pulls the last

@@ -20,7 +20,6 @@ void text_popup::show(int width, int column, int row, int item_attr_, int bar_at
     bar_attr = bar_attr_;
     frame_attr = frame_attr_;
     item_width = std::max(width, 1);
-    view.last_row = view.item_rows - 1;
     frame.place(column, row, item_width, view.item_rows);
     frame.save_under(mouse);
     paint();
