@@ -70,27 +70,30 @@ bool list_view::move_key(unsigned scan) {
     return true;
 }
 
+menu_step arrow_click(list_view& v, const popup_frame& f, int x) {
+    switch (f.block_at(x)) {
+    case popup_frame::down_block:
+        if (!v.items_below()) return menu_step::none;
+        v.page_dn();
+        return menu_step::repaint;
+    case popup_frame::up_block:
+        if (!v.items_above()) return menu_step::none;
+        v.page_up();
+        return menu_step::repaint;
+    case popup_frame::no_block:
+        break;
+    }
+    return menu_step::leave;
+}
+
 namespace {
 
 // A click at pixel (x, y), tested in this order: outside the item columns;
-// the arrow blocks on the top edge; above the first item row or below the
+// the top edge (its arrow blocks); above the first item row or below the
 // last; an item row.
 menu_step menu_click(list_view& v, const popup_frame& f, int items_from, int x, int y) {
     if (x < f.hit_left() || x > f.hit_right()) return menu_step::leave;
-    if (y == f.hit_top() - 8) {
-        switch (f.block_at(x)) {
-        case popup_frame::down_block:
-            if (!v.items_below()) return menu_step::none;
-            v.page_dn();
-            return menu_step::repaint;
-        case popup_frame::up_block:
-            if (!v.items_above()) return menu_step::none;
-            v.page_up();
-            return menu_step::repaint;
-        case popup_frame::no_block:
-            break;
-        }
-    }
+    if (y == f.hit_top() - 8) return arrow_click(v, f, x);
     int items_top = f.hit_top() + 8 * items_from;
     if (y < items_top || y > f.hit_bottom()) return menu_step::leave;
     v.bar_row = (y - items_top) / 8;

@@ -39,6 +39,10 @@ struct list_view {
 // What one event of a menu's loop asks of its owner.
 enum class menu_step { none, repaint, choose, leave };
 
+// A click on the frame's top edge at pixel x: on an arrow block, a page
+// that way (repaint), or none when no item lies that way; elsewhere, leave.
+menu_step arrow_click(list_view& v, const popup_frame& f, int x);
+
 // Waits for one event of a menu with a highlight bar and acts on it: keys as
 // above, Enter chooses the bar's item, Esc and unlisted keys leave (an
 // unlisted key stays queued), clicks on the arrow blocks page, a click on an

@@ -1,5 +1,5 @@
 // The information box: its own key and click table over the pop-up frame
-// and the page moves of list_body.view.
+// (the arrow blocks act as in the menus) and the page moves of body.view.
 #include "widgets/t_info.h"
 
 #include <algorithm>
@@ -20,41 +20,29 @@ void t_info::make_info(int width, int rows, int column, int row, int item_attr, 
     widgets::popup_input in(body.mouse);
     in.forget_press();
     for (;;) {
-        step s = info_event(in);
-        if (s == step::close) return;
-        if (s == step::repaint) paint_info();
+        widgets::menu_step s = info_event(in);
+        if (s == widgets::menu_step::leave) return;
+        if (s == widgets::menu_step::repaint) paint_info();
     }
 }
 
 // Only the arrow blocks on the top edge scroll; a click anywhere else, the
 // text included, closes the box.
-t_info::step t_info::info_click(int x, int y) {
-    if (y != body.frame.hit_top() - 8) return step::close;
-    switch (body.frame.block_at(x)) {
-    case widgets::popup_frame::down_block:
-        if (!body.view.items_below()) return step::none;
-        scroll_dn();
-        return step::repaint;
-    case widgets::popup_frame::up_block:
-        if (!body.view.items_above()) return step::none;
-        scroll_up();
-        return step::repaint;
-    case widgets::popup_frame::no_block:
-        break;
-    }
-    return step::close;
+widgets::menu_step t_info::info_click(int x, int y) {
+    if (y != body.frame.hit_top() - 8) return widgets::menu_step::leave;
+    return widgets::arrow_click(body.view, body.frame, x);
 }
 
-t_info::step t_info::info_event(widgets::popup_input& in) {
+widgets::menu_step t_info::info_event(widgets::popup_input& in) {
     widgets::popup_event e = in.wait();
-    if (e.kind == widgets::popup_event::leave) return step::close;
+    if (e.kind == widgets::popup_event::leave) return widgets::menu_step::leave;
     if (e.kind == widgets::popup_event::click) return info_click(e.x, e.y);
     widgets::list_view& v = body.view;
-    step s = step::repaint;
+    widgets::menu_step s = widgets::menu_step::repaint;
     switch (e.scan) {
     case dos::S_ESC:
     case dos::S_ENTER:
-        s = step::close;
+        s = widgets::menu_step::leave;
         break;
     case dos::S_HOME:
         v.first_item = 0;
@@ -75,7 +63,7 @@ t_info::step t_info::info_event(widgets::popup_input& in) {
         scroll_dn();
         break;
     default:
-        return step::close; // the key stays queued for the owner
+        return widgets::menu_step::leave; // the key stays queued for the owner
     }
     widgets::popup_input::take_key();
     return s;

@@ -30,9 +30,9 @@ class t_info {
     int first_visible() const { return body.view.first_item; }
 
   private:
-    enum class step { none, repaint, close };
-    step info_event(widgets::popup_input& in);
-    step info_click(int x, int y);
+    // leave: the box closes.
+    widgets::menu_step info_event(widgets::popup_input& in);
+    widgets::menu_step info_click(int x, int y);
 
     widgets::text_popup body; // no bar
 };
