@@ -61,10 +61,6 @@ void reset_driver() {
 
 } // namespace
 
-bool mouse_driver_present() {
-    return present();
-}
-
 void mouse_driver_reset_all() {
     state = driver_state{};
     presence = -1;

@@ -36,8 +36,6 @@ enum mouse_event_bits : unsigned {
 // user routine when its mask asks for the event. Ignored when no driver is present.
 void mouse_driver_event(int button, bool down, int col, int row);
 
-// Whether a driver answers the reset (decided at the first reset).
-bool mouse_driver_present();
 // Tests: forget all driver state, as at power-on.
 void mouse_driver_reset_all();
 // Tests: int33 calls made since the last mouse_driver_reset_all.

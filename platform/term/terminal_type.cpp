@@ -42,7 +42,6 @@ bool read_terminal_type(const char* term, int fd, terminal_type* t) {
     }
     t->sgr0 = string_cap("sgr0");
     t->cnorm = string_cap("cnorm");
-    t->enter_screen = string_cap("smcup");
     t->leave_screen = string_cap("rmcup");
     t->clear = string_cap("clear");
     del_curterm(cur_term);

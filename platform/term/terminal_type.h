@@ -14,7 +14,7 @@ struct terminal_type {
     bool blink = false;
     bool mouse = false;                                    // reports mouse buttons (kmous)
     std::string solid_cursor, normal_cursor, cursor_reset; // DECSCUSR, or ""
-    std::string sgr0, cnorm, enter_screen, leave_screen, clear;
+    std::string sgr0, cnorm, leave_screen, clear;
 };
 
 // Reads TERM's terminfo entry; false when there is none.
