@@ -65,10 +65,7 @@ void showstrm::hexdump() {
         int count = 0;
         const int64_t first = pos;
         for (int k = 0; k < row_bytes; ++k, ++pos) {
-            if (pos > file_length) {
-                view_flags |= banner_dirty; // offset stays at the byte after the file
-                continue;
-            }
+            if (pos > file_length) continue; // offset stays at the byte after the file
             if (offset >= static_cast<int64_t>(buf_count) && !at_eof) {
                 // On by two blocks: the window's second half becomes its first.
                 load_window_at(block + 2);
