@@ -1,8 +1,9 @@
 // showstrm, the file viewer: the open file, its 8192-byte window and line
 // index, and all drawing of the text area, the menu line and the status line.
 // One class over several files: showstrm.cpp (object, texts), showstrm_open.cpp
-// (loading, index), showstrm_page.cpp (pages, redraw), showstrm_banner.cpp,
-// showstrm_prompt.cpp (boxes, line editor, go-to), showstrm_search.cpp.
+// (loading, index), showstrm_page.cpp (pages, redraw), showstrm_scroll.cpp,
+// showstrm_hex.cpp, showstrm_banner.cpp, showstrm_prompt.cpp (boxes, line
+// editor, go-to), showstrm_search.cpp.
 #pragma once
 
 #include <cstdint>
