@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <sys/stat.h>
 
+#include "platform/drives.h"
 #include "platform/files.h"
 
 namespace dos {
@@ -13,12 +14,6 @@ namespace {
 critical_handler installed = nullptr;
 bool handler_running = false; // a fault inside the handler does not recurse
 unsigned device_header[1];    // attribute word of the failing device
-
-constexpr int drive_c = 2;
-constexpr int code_write_protect = 0;
-constexpr int code_not_ready = 2;
-constexpr int code_write_fault = 10;
-constexpr int code_read_fault = 11;
 } // namespace
 
 void harderr(critical_handler handler) {
@@ -45,13 +40,13 @@ int device_failure(int err, io_kind kind, int handle) {
     int code;
     switch (err) {
     case EIO:
-        code = kind == io_kind::read ? code_read_fault : code_write_fault;
+        code = kind == io_kind::read ? ce_read_fault : ce_write_fault;
         break;
     case EROFS:
-        code = code_write_protect;
+        code = ce_write_protect;
         break;
     case ENOMEDIUM:
-        code = code_not_ready;
+        code = ce_not_ready;
         break;
     default:
         return 0;
@@ -62,7 +57,7 @@ int device_failure(int err, io_kind kind, int handle) {
     struct stat st;
     if (handle >= 0 && ::fstat(handle, &st) == 0)
         disk = S_ISREG(st.st_mode) || S_ISDIR(st.st_mode) || S_ISBLK(st.st_mode);
-    return critical_error(disk, drive_c, code);
+    return critical_error(disk, drives::drive_c, code);
 }
 
 } // namespace dos

@@ -22,6 +22,14 @@ void hardretn(int retcode);
 // failed could loop, and the program never aborts from inside a handler.
 void hardresume(int action);
 
+// The critical-error codes the platform raises.
+enum critical_code : int {
+    ce_write_protect = 0,
+    ce_not_ready = 2,
+    ce_write_fault = 10,
+    ce_read_fault = 11,
+};
+
 // Platform side: report a device-level fault. Calls the handler (when one is
 // installed and not already running) and returns the DOS error code the
 // failing call reports (19 + code, at most 31).

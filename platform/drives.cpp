@@ -10,7 +10,6 @@ namespace dos::drives {
 
 namespace {
 int current_drive = drive_c;
-constexpr int code_not_ready = 2;
 
 // The drive a path names by its prefix, or -1 when it has none.
 int prefix_drive(const char* path) {
@@ -35,7 +34,7 @@ void select(int drive) {
 }
 
 int not_ready(int drive) {
-    return set_doserrno(critical_error(true, drive, code_not_ready));
+    return set_doserrno(critical_error(true, drive, ce_not_ready));
 }
 
 int resolve(const char* path, std::string* out) {
