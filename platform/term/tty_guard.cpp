@@ -62,7 +62,7 @@ void unblock(int sig) {
 
 // Restore, then let the signal do what it would have done, so that the exit
 // status (or core dump) tells the truth.
-void on_ending(int sig) {
+[[noreturn]] void on_ending(int sig) {
     restore();
     set_handler(sig, SIG_DFL, 0);
     unblock(sig);
@@ -164,11 +164,7 @@ void restore() {
 }
 
 void hang_up() {
-    restore();
-    set_handler(SIGHUP, SIG_DFL, 0);
-    unblock(SIGHUP);
-    raise(SIGHUP);
-    _exit(128 + SIGHUP);
+    on_ending(SIGHUP);
 }
 
 int wake_fd() {
