@@ -40,12 +40,12 @@ int open_temp() {
 const char clear_line[] = "\r                                                            \r";
 
 // Standard error may be gone; nothing is to be done about that here.
-bool tell(const char* text, size_t n) {
+bool to_user(const char* text, size_t n) {
     return ::write(2, text, n) == static_cast<ssize_t>(n);
 }
 
 void cleared_and_ended(int sig) {
-    tell(clear_line, sizeof clear_line - 1);
+    to_user(clear_line, sizeof clear_line - 1);
     ::signal(sig, SIG_DFL);
     ::raise(sig);
 }
@@ -64,11 +64,11 @@ class spool_progress {
         char line[96];
         int n = std::snprintf(line, sizeof line,
                               "\rqob: reading piped data: %llu MB (Ctrl-C stops)", bytes >> 20);
-        if (n > 0) tell(line, static_cast<size_t>(n));
+        if (n > 0) to_user(line, static_cast<size_t>(n));
     }
     ~spool_progress() {
         if (!shown_) return;
-        tell(clear_line, sizeof clear_line - 1);
+        to_user(clear_line, sizeof clear_line - 1);
         for (int i = 0; i < signal_count; ++i)
             if (taken_[i]) ::signal(signals[i], SIG_DFL);
     }
