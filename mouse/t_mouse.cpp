@@ -120,8 +120,10 @@ void t_mouse::set_tcursor(int type, int screen_mask, int cursor_mask) {
 
 int t_mouse::wait_for_button() {
     mouse::ring_values& v = mouse::ring();
-    // Events arrive while the platform reads input, so the wait reads input.
-    while (v.ev_index == last_seen) dos::backend::wait_input(100);
+    // Events arrive while the platform reads input, so the wait reads input
+    // (keys typed meanwhile stay queued). Without MouseHandler installed no
+    // event can ever arrive: there is nothing to wait for.
+    while (installed && v.ev_index == last_seen) dos::backend::wait_input(100);
     last_seen = v.ev_index;
     v.pending = 0;
     return v.ev_buttons[last_seen];

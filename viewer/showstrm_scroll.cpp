@@ -82,7 +82,8 @@ void showstrm::start_at_byte() {
 // the file's lines), line = target. The line index names the last block that
 // begins before that line; the line then begins within the next 2049 bytes.
 void showstrm::place_at_line(int64_t target) {
-    target = std::clamp<int64_t>(target, 1, total_lines());
+    // total_lines() is at least 1 once the index is built; before, line 1.
+    target = std::clamp<int64_t>(target, 1, std::max<int64_t>(total_lines(), 1));
     int64_t lo = 0, hi = block_count; // the last entry whose line is below target
     while (lo < hi) {
         const int64_t mid = lo + (hi - lo + 1) / 2;

@@ -107,6 +107,15 @@ terminal* at_exit_terminal = nullptr;
 void close_at_exit() {
     if (at_exit_terminal) at_exit_terminal->close();
 }
+
+// A stream of its own on a copy of fd for curses, or null (nothing left open).
+FILE* copy_as_stream(int fd, const char* mode) {
+    const int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0) return nullptr;
+    FILE* stream = fdopen(copy, mode);
+    if (!stream) ::close(copy);
+    return stream;
+}
 } // namespace
 
 bool terminal::take_over() {
@@ -117,8 +126,8 @@ bool terminal::take_over() {
         at_exit_terminal = this;
         std::atexit(close_at_exit);
     }
-    curses_out_ = fdopen(fcntl(out_fd_, F_DUPFD_CLOEXEC, 0), "w");
-    curses_in_ = fdopen(fcntl(in_fd_, F_DUPFD_CLOEXEC, 0), "r");
+    curses_out_ = copy_as_stream(out_fd_, "w");
+    curses_in_ = copy_as_stream(in_fd_, "r");
     curses_ =
         curses_out_ && curses_in_ ? newterm(term_name_.c_str(), curses_out_, curses_in_) : nullptr;
     if (!curses_) { // nothing can be shown; the program is given Esc keys

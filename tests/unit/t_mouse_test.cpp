@@ -109,6 +109,17 @@ TEST(Mouse, WaitForButton) {
     EXPECT_EQ(m.getpending(), 0);
 }
 
+// Without MouseHandler installed no event can reach the ring: the wait ends
+// at once instead of never.
+TEST(Mouse, WaitForButtonWithoutTheRoutineDoesNotWait) {
+    start();
+    t_mouse m;
+    ASSERT_EQ(m.query(), 1);
+    const int waits = memplat::waits();
+    m.wait_for_button();
+    EXPECT_EQ(memplat::waits(), waits);
+}
+
 // The destructor puts back the driver's saved state and its previous
 // routine: the pointer limits set meanwhile are gone, and events no longer
 // reach the ring.
