@@ -2,14 +2,37 @@
 # Installs what building and testing QOB need on Debian, when it is missing.
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libncurses-dev g++-multilib lib32ncurses-dev
-          libgtest-dev googletest tmux file xxd less grep coreutils)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+          libgtest-dev googletest tmux file xxd less grep coreutils ccache)
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+install() {
+  local missing=() p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  if ((${#missing[@]})); then
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+  fi
+}
+install "${packages[@]}"
+
+# qob386 and its tests are 32-bit x86 programs. Some kernels (a virtual
+# machine without 32-bit support) refuse to start them; there the kernel is
+# taught to start them through the processor emulator, as any 32-bit program.
+probe_dir=$(mktemp -d)
+trap 'rm -rf "$probe_dir"' EXIT
+printf 'int main(){return 0;}\n' >"$probe_dir/p.c"
+gcc -m32 "$probe_dir/p.c" -o "$probe_dir/p" 2>/dev/null || true
+if [ -x "$probe_dir/p" ] && ! "$probe_dir/p" 2>/dev/null; then
+  install qemu-user
+  binfmt=/proc/sys/fs/binfmt_misc
+  [ -e "$binfmt/register" ] || $sudo mount -t binfmt_misc binfmt_misc "$binfmt"
+  if [ ! -e "$binfmt/qemu-i386" ]; then
+    # ELF, 32-bit, little-endian, executable or shared object, machine 3 (i386).
+    magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
+    mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
+    printf '%s' ":qemu-i386:M::$magic:$mask:/usr/bin/qemu-i386:F" | $sudo tee "$binfmt/register" >/dev/null
+  fi
+  "$probe_dir/p" || { echo "setup: 32-bit x86 programs cannot be run here" >&2; exit 1; }
 fi

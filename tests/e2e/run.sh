@@ -72,7 +72,10 @@ program_pid() {
     local pane child
     pane=$(tm display -p -t e2e '#{pane_pid}')
     for child in $(cat /proc/"$pane"/task/*/children 2>/dev/null); do
-        if [ "$(readlink -f /proc/"$child"/exe 2>/dev/null)" = "$program" ]; then
+        # A 32-bit program started through the processor emulator (setup.sh)
+        # runs as the emulator, with the program's path as its first argument.
+        if [ "$(readlink -f /proc/"$child"/exe 2>/dev/null)" = "$program" ] ||
+            [ "$(tr '\0' '\n' </proc/"$child"/cmdline 2>/dev/null | sed -n 2p)" = "$program" ]; then
             echo "$child"
             return 0
         fi
