@@ -181,8 +181,7 @@ void qob_shell::early_end(const char* message) {
 void qob_shell::main_loop() {
     while (!quit && errorcode == 0) {
         // 1. Wait for a key (the mouse is polled here too).
-        while (!dos::_bios_keybrd(0x11)) {
-        }
+        while (!dos::_bios_keybrd(0x11)) dos::wait_input();
         // 2. Take it (or the key code a click stood for).
         const unsigned key = dos::_bios_keybrd(0x10);
         // 3. The mouse pointer is hidden here.
