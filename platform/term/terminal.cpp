@@ -340,9 +340,10 @@ bool terminal::wait_input(int timeout_ms) {
 }
 
 void terminal::wake() {
-    if (wake_fd_ < 0) return;
+    const int fd = wake_fd_;
+    if (fd < 0) return;
     const uint64_t one = 1;
-    ssize_t ignored = ::write(wake_fd_, &one, sizeof one); // full: already awake
+    ssize_t ignored = ::write(fd, &one, sizeof one); // full: already awake
     (void)ignored;
 }
 

@@ -4,6 +4,7 @@
 // and put back as it was at the end.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -68,7 +69,8 @@ class terminal {
     painter painter_;
     int64_t last_shown_ms_ = 0;
     std::string exit_text_; // held until the terminal is given back
-    int wake_fd_ = -1;      // eventfd: another thread ends a wait; lives as long as the program
+    // eventfd by which another thread ends a wait; made once, kept to the end.
+    std::atomic<int> wake_fd_{-1};
 };
 
 } // namespace dos
