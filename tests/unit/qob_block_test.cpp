@@ -15,7 +15,7 @@
 #include "platform/mem/mem_platform.h"
 #include "scratch_dir.h"
 #include "shell/dos_error_handler.h"
-#include "shell/qob.h"
+#include "qob_run.h"
 #include "showstrm_probe.h"
 
 namespace {
@@ -23,13 +23,7 @@ namespace {
 using namespace dos;
 using testing_files::scratch_dir;
 
-int run(std::vector<std::string> args) {
-    args.insert(args.begin(), "qob");
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(&a[0]);
-    argv.push_back(nullptr);
-    return qob_main(static_cast<int>(args.size()), argv.data());
-}
+using qob_run::run;
 
 std::string contents(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
