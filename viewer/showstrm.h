@@ -228,9 +228,12 @@ class showstrm {
     void clear_mark();
     // showstrm_block_out.cpp. each_piece hands bytes first..last of the file
     // to `take` in pieces (until it returns false) and puts the file position
-    // back; false when a read failed or the file ended first.
-    bool each_piece(int64_t first, int64_t last,
-                    const std::function<bool(const uint8_t*, unsigned)>& take);
+    // back. With `doing` ("printing", "writing"), a copy that lasts shows its
+    // progress on the status line and Esc stops it.
+    enum class copy_end { whole, unreadable, stopped };
+    copy_end each_piece(int64_t first, int64_t last,
+                        const std::function<bool(const uint8_t*, unsigned)>& take,
+                        const char* doing = nullptr);
     // A two-line box over the page, closed by a key or a click as the
     // not-found box is; the caller redraws the page.
     void message_box(const char* headline, const char* reason);

@@ -3,12 +3,15 @@
 // the viewer's own handle, whose position is put back afterwards, and is
 // never written.
 #include <algorithm>
+#include <chrono>
+#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/console.h"
 #include "platform/critical.h"
 #include "platform/files.h"
+#include "platform/keycodes.h"
 #include "platform/printer.h"
 #include "viewer/box_image.h"
 #include "viewer/showstrm.h"
@@ -26,6 +29,9 @@ constexpr char unreadable[] = "The viewed file cannot be read.";
 constexpr unsigned open_write_exclusive = dos::O_WRITE | dos::O_DENYWRITE;
 
 constexpr int printer_ready = dos::PRN_NOT_BUSY | dos::PRN_SELECTED;
+
+// A copy shows its progress once it has run this long, and this often.
+constexpr auto progress_after = std::chrono::milliseconds(250);
 
 // Why the output file could not be had, by the DOS code of the failure.
 const char* open_problem(int code) {
@@ -51,23 +57,71 @@ bool printer_takes(int st) {
     return !(st & dos::PRN_IO_ERROR);
 }
 
+// The progress of one copy on the status line, once it has run a while; Esc
+// typed meanwhile stops it. Without a name for what it does, it shows nothing.
+class copy_meter {
+  public:
+    copy_meter(const char* doing, int attr) : doing_(doing), attr_(attr) {}
+
+    // False when Esc was typed: the copy is to stop.
+    bool update(int64_t done, int64_t total) {
+        if (!doing_) return true;
+        const clock::time_point now = clock::now();
+        if (now - started_ < progress_after || (shown_ && now - last_ < progress_after))
+            return true;
+        char text[81];
+        std::memset(text, ' ', sizeof text);
+        const int n = std::snprintf(text, sizeof text, " %s %d%% of %" PRId64 " bytes; Esc stops",
+                                    doing_, static_cast<int>(done * 100 / total), total);
+        if (n > 0 && n < 80) text[n] = ' ';
+        uint8_t cells[2 * 80];
+        for (int k = 0; k < 80; ++k) {
+            cells[2 * k] = static_cast<uint8_t>(text[k]);
+            cells[2 * k + 1] = static_cast<uint8_t>(attr_);
+        }
+        dos::puttext(1, 2, 80, 2, cells);
+        last_ = now;
+        shown_ = true;
+        // Keys typed during the copy go with the command, as ever.
+        while (const unsigned key = dos::_bios_keybrd(0x11)) {
+            dos::_bios_keybrd(0x10);
+            if ((key & 0xFF00) == dos::S_ESC) return false;
+        }
+        return true;
+    }
+    bool shown() const { return shown_; }
+
+  private:
+    using clock = std::chrono::steady_clock;
+    const char* doing_;
+    int attr_;
+    clock::time_point started_ = clock::now(), last_;
+    bool shown_ = false;
+};
+
 } // namespace
 
 int showstrm::printblock() {
     const unsigned told = dos::critical_errors();
     bool printing = printer_takes(dos::biosprint(1, 0, 0));
     // The bytes go exactly as they stand in the file, then one line feed.
-    bool read_whole = true;
+    copy_end end = copy_end::whole;
     if (printing && mark_start > 0)
-        read_whole = each_piece(mark_start, mark_end, [&](const uint8_t* bytes, unsigned n) {
-            for (unsigned i = 0; i < n && printing; ++i)
-                printing = printer_takes(dos::biosprint(0, bytes[i], 0));
-            return printing;
-        });
-    if (printing && read_whole) dos::biosprint(0, '\n', 0);
+        end = each_piece(
+            mark_start, mark_end,
+            [&](const uint8_t* bytes, unsigned n) {
+                for (unsigned i = 0; i < n && printing; ++i)
+                    printing = printer_takes(dos::biosprint(0, bytes[i], 0));
+                return printing;
+            },
+            "printing");
+    if (printing && end == copy_end::whole) dos::biosprint(0, '\n', 0);
     // Whether the printout arrived is known once it has been delivered.
     dos::printer_finish();
     const char* problem = dos::printer_problem();
+    const bool read_whole = end != copy_end::unreadable;
+    // Stopped with Esc: what went stays printed, and the block marked.
+    if (end == copy_end::stopped && !problem) return refreshscreen();
     if (problem || !read_whole) {
         // A device error has been told in the ERROR box already.
         if (dos::critical_errors() == told)
@@ -113,43 +167,56 @@ int showstrm::writeblock() {
     // Appended after the file's last byte.
     dos::lseek(out_handle, 0, SEEK_END);
     int write_code = 0;
-    bool read_whole = true;
+    copy_end end = copy_end::whole;
     if (mark_start > 0)
-        read_whole = each_piece(mark_start, mark_end, [&](const uint8_t* bytes, unsigned n) {
-            const int wrote = dos::write(out_handle, bytes, n);
-            if (wrote == static_cast<int>(n)) return true;
-            // A short write is a full disk; what went before it stays.
-            write_code = wrote < 0 ? dos::doserrno() : dos::e_disk_full;
-            return false;
-        });
+        end = each_piece(
+            mark_start, mark_end,
+            [&](const uint8_t* bytes, unsigned n) {
+                const int wrote = dos::write(out_handle, bytes, n);
+                if (wrote == static_cast<int>(n)) return true;
+                // A short write is a full disk; what went before it stays.
+                write_code = wrote < 0 ? dos::doserrno() : dos::e_disk_full;
+                return false;
+            },
+            "writing");
     if (dos::close(out_handle) != 0 && write_code == 0) write_code = dos::doserrno();
     out_handle = -1;
     if (write_code != 0) return fail(not_written_whole, write_problem(write_code));
-    if (!read_whole) return fail(not_written_whole, unreadable);
+    if (end == copy_end::unreadable) return fail(not_written_whole, unreadable);
+    // Stopped with Esc: what went stays appended, and the block marked.
+    if (end == copy_end::stopped) return refreshscreen();
     clear_mark();
     refreshscreen();
     return status;
 }
 
-bool showstrm::each_piece(int64_t first, int64_t last,
-                          const std::function<bool(const uint8_t*, unsigned)>& take) {
-    if (handle < 0 || first < 1 || last < first) return true;
+showstrm::copy_end showstrm::each_piece(int64_t first, int64_t last,
+                                        const std::function<bool(const uint8_t*, unsigned)>& take,
+                                        const char* doing) {
+    if (handle < 0 || first < 1 || last < first) return copy_end::whole;
     const dos::offset_t saved = dos::tell(handle);
     dos::lseek(handle, first - 1, SEEK_SET);
-    bool whole = true;
-    for (int64_t left = last - first + 1; left > 0;) {
+    copy_end end = copy_end::whole;
+    const int64_t total = last - first + 1;
+    copy_meter meter(doing, botbanner_attr);
+    for (int64_t left = total; left > 0;) {
         const unsigned want = static_cast<unsigned>(std::min<int64_t>(left, scan_size));
         unsigned got = 0;
         if (dos::_dos_read(handle, scan_buffer.get(), want, &got) != 0 || got == 0) {
-            whole = false;
+            end = copy_end::unreadable;
             break;
         }
         left -= got;
         if (!take(scan_buffer.get(), got)) break;
+        if (left > 0 && !meter.update(total - left, total)) {
+            end = copy_end::stopped;
+            break;
+        }
     }
     // The next window load continues where it would have.
     dos::lseek(handle, saved, SEEK_SET);
-    return whole;
+    if (meter.shown()) show_bbanner();
+    return end;
 }
 
 void showstrm::message_box(const char* headline, const char* reason) {

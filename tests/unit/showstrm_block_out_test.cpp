@@ -146,8 +146,9 @@ TEST_F(ShowstrmBlockOut, PrintsExactlyTheBlockThenALineFeed) {
         EXPECT_EQ(f.probe().mark_start(), 0);
         EXPECT_EQ(f.probe().mark_end(), 0);
         EXPECT_FALSE(f.probe().ui_flags() & showstrm::block_marked);
-        if (k.first == 5)
+        if (k.first == 5) {
             EXPECT_EQ(memplat::attr_at(5, 3), 0x7F) << "painted until the next redraw";
+        }
         EXPECT_TRUE(f.probe().window_matches(bytes)) << "the file position is put back";
         f.v->aheadscreen();
         EXPECT_TRUE(f.probe().window_matches(bytes));
@@ -322,9 +323,10 @@ TEST_F(ShowstrmBlockOut, FailuresAreToldAndTheBlockStays) {
         EXPECT_EQ(said.reason, k.reason);
         EXPECT_TRUE(still_marked(f, 1, 290000));
         EXPECT_TRUE(f.probe().window_matches(bytes));
-        if (k.target == existing)
+        if (k.target == existing) {
             EXPECT_TRUE(contents(existing) == "kept\n" + bytes.substr(0, k.appended))
                 << "what was appended before the failure is the only change";
+        }
     }
 }
 
