@@ -197,6 +197,33 @@ TEST_F(ShowstrmBlockOut, APrinterThatFailsIsToldAndTheBlockStays) {
     }
 }
 
+// Esc typed during a long printout stops it once its progress shows; the
+// block stays marked and the status line comes back.
+TEST_F(ShowstrmBlockOut, EscStopsALongPrintout) {
+    temp_file big("");
+    constexpr int64_t size = 64 * 1024 * 1024;
+    ASSERT_EQ(::truncate(big.path().c_str(), size), 0);
+    int h = -1;
+    ASSERT_EQ(_dos_open(big.path().c_str(), O_READ, &h), 0);
+    std::unique_ptr<showstrm> v = make_viewer(3);
+    v->open(big.path().c_str(), h);
+    showstrm_probe p{*v};
+    p.mark_start() = 1;
+    p.mark_end() = size;
+    p.ui_flags() |= showstrm::block_marked;
+    v->gotostart();
+    const std::string status_line = memplat::row_text(2);
+    store_key(K_ESC);
+    EXPECT_EQ(v->printblock(), 0);
+    EXPECT_LT(memplat::printed().size(), static_cast<size_t>(size));
+    EXPECT_EQ(p.mark_end(), size) << "the block stays marked";
+    EXPECT_TRUE(p.ui_flags() & showstrm::block_marked);
+    EXPECT_EQ(memplat::row_text(2), status_line);
+    EXPECT_EQ(_bios_keybrd(0x11), 0u) << "Esc was taken";
+    v.reset();
+    dos::close(h);
+}
+
 TEST_F(ShowstrmBlockOut, AppendsToAFileThatExistsAndCreatesANewOne) {
     const std::string bytes = mixed(700000);
     viewed f(bytes);
