@@ -24,6 +24,7 @@ constexpr char not_written[] = "The block was not written.";
 constexpr char not_written_whole[] = "The block was not written whole.";
 constexpr char viewed_file[] = "That is the file being viewed.";
 constexpr char unreadable[] = "The viewed file cannot be read.";
+constexpr char the_terminal[] = "That is the terminal.";
 
 // Block output files: write only, others barred from writing meanwhile.
 constexpr unsigned open_write_exclusive = dos::O_WRITE | dos::O_DENYWRITE;
@@ -159,10 +160,13 @@ int showstrm::writeblock() {
         code = out_handle < 0 ? dos::doserrno() : 0;
     }
     if (code != 0 || out_handle < 0) return fail(not_written, open_problem(code));
-    if (dos::same_file(handle, out_handle)) { // a name that came to lead there meanwhile
+    // A name that came to lead to the viewed file meanwhile; or the terminal,
+    // where the block would land on the screen.
+    const bool viewed = dos::same_file(handle, out_handle), terminal = dos::isatty(out_handle);
+    if (viewed || terminal) {
         dos::close(out_handle);
         out_handle = -1;
-        return fail(not_written, viewed_file);
+        return fail(not_written, viewed ? viewed_file : the_terminal);
     }
     // Appended after the file's last byte.
     dos::lseek(out_handle, 0, SEEK_END);

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -317,11 +318,18 @@ TEST_F(ShowstrmBlockOut, FailuresAreToldAndTheBlockStays) {
         size_t appended; // bytes of the block that reach the file
     };
     const std::string existing = "existing";
+    // A terminal of the test's own.
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const std::string terminal = ::ptsname(master);
     const failure_case cases[] = {
         {"a folder that does not exist", std::string("no/out"), nullptr,
          "The block was not written.", "Its folder does not exist.", 0},
         {"a folder as the name", std::string("."), nullptr, "The block was not written.",
          "Access to that file is denied.", 0},
+        {"a terminal", terminal, nullptr, "The block was not written.", "That is the terminal.", 0},
         // The block is read in pieces of 256 KB: the disk fills at the second.
         {"a disk that fills up", existing,
          [](viewed&) {
@@ -355,6 +363,7 @@ TEST_F(ShowstrmBlockOut, FailuresAreToldAndTheBlockStays) {
                 << "what was appended before the failure is the only change";
         }
     }
+    ::close(master);
 }
 
 } // namespace
