@@ -132,6 +132,43 @@ TEST_F(QobBlock, AKeptKeyLastsOneCommand) {
     EXPECT_EQ(memplat::script_left(), 0u);
 }
 
+// The Drive menu's A: has no disk: the ERROR box, no picker, and the key
+// that closed the box is the next command.
+TEST_F(QobBlock, DriveWithoutADiskShowsTheErrorBoxOnly) {
+    temp_file f(numbered_lines(100));
+    memplat::reset();
+    memplat::push_keys({key_for_ascii('d'), K_UP, K_UP, K_ENTER});
+    std::string box;
+    memplat::push_check([&] { box = memplat::row_text(11).substr(9, 25); });
+    memplat::push_key(K_END);
+    memplat::push_check([] {
+        EXPECT_EQ(top_line(), "line 80");
+        EXPECT_EQ(shell::disk_error, 0) << "the Drive command took it";
+    });
+    memplat::push_key(K_ESC);
+    EXPECT_EQ(run({f.path()}), 0);
+    EXPECT_EQ(box, "\xB3 Drive not ready." + std::string(6, ' ') + "\xB3");
+    EXPECT_EQ(memplat::script_left(), 0u);
+}
+
+// A disk error shown by another command (a block written to A:) does not
+// keep the Drive menu's C: from opening the picker.
+TEST_F(QobBlock, AnEarlierDiskErrorIsNotTheDrivesOwn) {
+    temp_file f(numbered_lines(100));
+    memplat::reset();
+    memplat::push_keys({K_F8, K_ENTER, K_ENTER, K_F11});
+    memplat::push_text("A:out.txt");
+    memplat::push_keys({K_ENTER, K_SPACE});            // Space closes the ERROR box
+    memplat::push_keys({key_for_ascii('d'), K_ENTER}); // C:, the bar's first place
+    bool picker = false;
+    memplat::push_check(
+        [&] { picker = memplat::screen_text().find(d.path()) != std::string::npos; });
+    memplat::push_keys({K_ESC, K_ESC});
+    EXPECT_EQ(run({f.path()}), 0);
+    EXPECT_TRUE(picker) << "the picker lists the current folder";
+    EXPECT_EQ(memplat::script_left(), 0u);
+}
+
 TEST_F(QobBlock, F12SwitchesRowsAndBack) {
     struct mode_case {
         const char* name;
