@@ -28,6 +28,7 @@ class ErrorBox : public ::testing::Test {
     void TearDown() override {
         dos::harderr(nullptr);
         shell::forget_error_box_key();
+        shell::disk_error = 0;
     }
 };
 

@@ -80,13 +80,17 @@ TEST_F(QobBlock, TheKeyThatClosesTheErrorBoxIsTheNextCommand) {
     struct fault_case {
         const char* name;
         const char* output; // F11's file name
-        bool write_fault;
+        unsigned op;        // the device fault armed for it (0: none)
+        int err;
         const char* message;
         int disk_error;
     };
+    using dos::fault_seam::on_open;
+    using dos::fault_seam::on_write;
     const fault_case cases[] = {
-        {"drive A has no disk", "A:out.txt", false, " Drive not ready.", 1},
-        {"a write fault", "out.txt", true, " Write fault.", 1},
+        {"drive A has no disk", "A:out.txt", 0, 0, " Drive not ready.", 1},
+        {"a write fault", "out.txt", on_write, EIO, " Write fault.", 1},
+        {"a write-protected disk", "out.txt", on_open, EROFS, "Disk write protected.", 1},
     };
     temp_file f(numbered_lines(100));
     for (const fault_case& k : cases) {
@@ -95,9 +99,11 @@ TEST_F(QobBlock, TheKeyThatClosesTheErrorBoxIsTheNextCommand) {
         memplat::push_keys({K_F8, K_ENTER, K_ENTER, K_F11});
         for (int i = 0; i < 30; ++i) memplat::push_key(K_BACKSPACE);
         memplat::push_text(k.output);
-        if (k.write_fault)
-            memplat::push_check(
-                [] { memplat::fail_next(fault_seam::on_write, fault_seam::any_handle, EIO); });
+        if (k.op)
+            memplat::push_check([&] {
+                memplat::fail_next(static_cast<fault_seam::op>(k.op), fault_seam::any_handle,
+                                   k.err);
+            });
         memplat::push_key(K_ENTER);
         std::string box;
         memplat::push_check([&] { box = memplat::row_text(11).substr(9, 25); });
