@@ -41,7 +41,8 @@ dos::mouse_regs left_presses() {
 } // namespace
 
 int showstrm::markblock() {
-    if (view_flags & hex_mode) return status; // blocks are marked on text pages
+    // Blocks are marked on text pages, and an empty file has no byte to mark.
+    if ((view_flags & hex_mode) || file_length == 0) return status;
     // A press made before marking began (the click that chose it) sets no point.
     if (ui_flags & has_mouse) left_presses();
     bool anchored = false, done = false;

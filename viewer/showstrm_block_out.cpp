@@ -197,6 +197,7 @@ int showstrm::writeblock() {
 showstrm::copy_end showstrm::each_piece(int64_t first, int64_t last,
                                         const std::function<bool(const uint8_t*, unsigned)>& take,
                                         const char* doing) {
+    last = std::min(last, file_length);
     if (handle < 0 || first < 1 || last < first) return copy_end::whole;
     const dos::offset_t saved = dos::tell(handle);
     dos::lseek(handle, first - 1, SEEK_SET);

@@ -184,16 +184,18 @@ TEST(ShowstrmBlock, EscLeavesNoBlockAndF9Unmarks) {
     EXPECT_FALSE(any_cell_in(0x7F));
 }
 
-TEST(ShowstrmBlock, NotInHexMode) {
-    memplat::reset();
-    viewed f(sample);
-    f.v->gotostart();
-    f.v->hexmode();
-    const int waits = memplat::waits();
-    EXPECT_EQ(f.v->markblock(), 0);
-    EXPECT_EQ(memplat::waits(), waits) << "no key is waited for";
-    EXPECT_EQ(marked(f), (block{0, 0}));
-    EXPECT_EQ(memplat::screen().cursor_kind, _NOCURSOR);
+TEST(ShowstrmBlock, NothingToMarkInHexModeOrInAnEmptyFile) {
+    for (const std::string& bytes : {sample, std::string()}) {
+        memplat::reset();
+        viewed f(bytes);
+        f.v->gotostart();
+        if (!bytes.empty()) f.v->hexmode();
+        const int waits = memplat::waits();
+        EXPECT_EQ(f.v->markblock(), 0);
+        EXPECT_EQ(memplat::waits(), waits) << "no key is waited for";
+        EXPECT_EQ(marked(f), (block{0, 0}));
+        EXPECT_EQ(memplat::screen().cursor_kind, _NOCURSOR);
+    }
 }
 
 // The page moves under the cursor: paging keys, Down on the last row, and the
