@@ -19,6 +19,9 @@ namespace viewer {
 namespace {
 
 std::atomic<int64_t> held_from{-1};
+// The latest pass's progress, for tests that cannot reach the pass itself.
+std::atomic<int64_t> latest_joined{0};
+std::atomic<bool> latest_done{false};
 
 // How often a running pass wakes the waiting thread to show its progress.
 constexpr int64_t progress_ms = 250;
@@ -38,6 +41,14 @@ index_pass::~index_pass() {
 
 void index_pass::hold_parts_from(int64_t part) {
     held_from.store(part);
+}
+
+int64_t index_pass::latest_parts_joined() {
+    return latest_joined.load();
+}
+
+bool index_pass::latest_finished() {
+    return latest_done.load();
 }
 
 int64_t index_pass::bytes_done() const {
@@ -67,10 +78,13 @@ void index_pass::start(int fd, int64_t length, int width, line_table* table,
     reads_failed_.store(false);
     wake_entry_.store(INT64_MAX);
     last_wake_ms_ = now_ms();
+    latest_joined.store(0);
+    latest_done.store(false);
     table_->set(0, 1, 0);
     if (parts_ == 0) { // an empty file: one line, nothing to read
         table_->set(1, 1, 0);
         finished_.store(true);
+        latest_done.store(true);
         return;
     }
 
@@ -214,11 +228,13 @@ void index_pass::join_counted() {
         s.counted = false;
         ++joined_parts_;
         entries_done_.store(first + s.count.blocks());
+        latest_joined.store(joined_parts_);
     }
     const bool all = joined_parts_ == parts_;
     if (all && !finished_.load()) {
         table_->set(blocks_ + 1, carry_line_, carry_column_);
         finished_.store(true);
+        latest_done.store(true);
     }
     changed_.notify_all();
     const int64_t now = now_ms();

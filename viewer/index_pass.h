@@ -66,6 +66,10 @@ class index_pass {
     // a held pass; finish() on one never returns.
     static void hold_parts_from(int64_t part);
     static void release_parts() { hold_parts_from(-1); }
+    // For tests: the parts the latest pass started has joined, and whether
+    // it has joined them all.
+    static int64_t latest_parts_joined();
+    static bool latest_finished();
 
   private:
     // A counted part waiting for its turn to be joined.
