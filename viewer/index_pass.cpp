@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -103,18 +105,18 @@ void index_pass::start(int fd, int64_t length, int width, line_table* table,
         // No descriptor to spare: the pass runs here, on the viewer's own,
         // with positioned reads that leave its position alone.
         fd_ = fd;
-        work();
+        work(false);
         fd_ = -1;
         return;
     }
     for (int i = 0; i < threads; ++i) {
         try {
-            workers_.emplace_back(&index_pass::work, this);
+            workers_.emplace_back(&index_pass::work, this, true);
         } catch (const std::system_error&) {
             break; // fewer workers; with none, the pass runs here
         }
     }
-    if (workers_.empty()) work();
+    if (workers_.empty()) work(false);
 }
 
 void index_pass::stop() {
@@ -141,7 +143,13 @@ void index_pass::wake_at(int64_t entry) {
     wake_entry_.store(entry);
 }
 
-void index_pass::work() {
+void index_pass::work(bool own_thread) {
+    if (own_thread) {
+        // A worker is busy for long: the scheduler is told so, and a thread
+        // woken by a key then runs before it rather than after its slice.
+        sched_param batch{};
+        pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
+    }
     std::unique_ptr<uint8_t[]> buffer(new uint8_t[read_size]);
     for (;;) {
         int64_t part = 0;

@@ -78,7 +78,7 @@ class index_pass {
         bool counted = false;
     };
 
-    void work();
+    void work(bool own_thread); // own_thread: a worker, not the caller
     // False when the pass was stopped before the part was whole.
     bool count_part(int64_t part, int start_column, part_count* count, uint8_t* buffer);
     void read_bytes(int64_t at, uint8_t* buffer, unsigned n);
