@@ -100,10 +100,11 @@ void index_pass::start(int fd, int64_t length, int width, line_table* table,
 
     // The workers read through a descriptor of their own, which stays valid
     // whatever happens to the viewer's.
-    fd_ = fd >= 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 3) : -1;
+    fd_ = fd >= 0 && parts_ > 1 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 3) : -1;
     if (fd >= 0 && fd_ < 0) {
-        // No descriptor to spare: the pass runs here, on the viewer's own,
-        // with positioned reads that leave its position alone.
+        // One part (a small file), or no descriptor to spare: the pass runs
+        // here, on the viewer's own descriptor, with positioned reads that
+        // leave its position alone.
         fd_ = fd;
         work(false);
         fd_ = -1;
