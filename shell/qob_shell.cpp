@@ -213,9 +213,11 @@ void qob_shell::main_loop() {
                 key = poll_key; // a waiting key stays queued
                 break;
             }
-            dos::wait_input(mouse ? mouse_wait_timeout() : -1);
-            // The index pass wakes the loop with its progress and its end.
+            // The index pass wakes the loop with its progress and its end;
+            // what it has reached is shown before every sleep, so a wake-up
+            // taken by a pop-up's wait is not missed.
             fin->index_progress();
+            dos::wait_input(mouse ? mouse_wait_timeout() : -1);
         }
         // 3. The pointer stays off the screen while the command draws.
         hide_pointer();
