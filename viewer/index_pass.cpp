@@ -194,8 +194,7 @@ bool index_pass::count_part(int64_t part, int start_column, part_count* count, u
         }
         const unsigned n = static_cast<unsigned>(std::min<int64_t>(read_size, end - at));
         read_bytes(at, buffer, n);
-        for (unsigned off = 0; off < n; off += block_size)
-            count->add_block(buffer + off, std::min<unsigned>(block_size, n - off), width_);
+        count->add_bytes(buffer, n, width_);
         at += n;
     }
     return true;

@@ -22,8 +22,9 @@ class part_count {
     // a part whose start state is not known yet (then the width must be a
     // multiple of 8), else that known column.
     void begin(int64_t blocks, int start_column);
-    // The next block's bytes.
-    void add_block(const uint8_t* p, size_t n, int width);
+    static constexpr size_t block_size = 2048;
+    // The next bytes: whole blocks, but for the part's last.
+    void add_bytes(const uint8_t* p, size_t n, int width);
     int64_t blocks() const { return done_; }
 
     // The line and column at the end of every block, given those at the
