@@ -128,7 +128,7 @@ viewer() {
 # mixed text, random bytes and NUL bytes (no line feed at all); the time to
 # the first page with the pass in the background; and the latency of keys
 # while the real program indexes a sparse 64 GB file.
-index() {
+index_figures() {
     local random=$work/random.bin zeros=$work/zeros.bin sparse=$sparse_dir/sparse64.bin
     head -c "${size_mb}M" /dev/urandom >"$random"
     head -c "${size_mb}M" /dev/zero >"$zeros"
@@ -140,8 +140,8 @@ index() {
         row "${prog##*/}: start to totals, ${size_mb} MB, $rounds rounds" QOB "wc -l" ratio
         for file in "$text" "$random" "$zeros"; do
             totals() { "$prog" first-page "$file"; }
-            lines() { wc -l "$file"; }
-            compare "$(basename "$file")" totals lines
+            file_lines() { wc -l "$file"; }
+            compare "$(basename "$file")" totals file_lines
         done
         for file in "$text" "$random" "$zeros"; do
             local ms=()
@@ -172,10 +172,10 @@ widgets() {
 }
 
 case "$only" in
-"") make_text; kernels; viewer; index; widgets ;;
+"") make_text; kernels; viewer; index_figures; widgets ;;
 kernels) make_text; kernels ;;
 viewer) make_text; viewer ;;
-index) make_text; index ;;
+index) make_text; index_figures ;;
 widgets) widgets ;;
 *) echo "unknown part: $only" >&2; exit 2 ;;
 esac

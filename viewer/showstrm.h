@@ -207,6 +207,7 @@ class showstrm {
     // The index pass: its workers write line_index, which outlives them.
     viewer::index_pass pass;
     bool background_index = false;
+    bool index_started = false; // the pass over this file has begun (pass is not the last one's)
     bool read_fault_reported = false;
 
     // showstrm_open.cpp

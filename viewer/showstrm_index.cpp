@@ -13,9 +13,15 @@
 
 void showstrm::start_index() {
     view_flags |= indexed;
+    index_started = false;
     read_fault_reported = false;
+    const bool in_background = background_index && file_length > index_wait_limit;
+    // The first page stands whole, its status line too, before the workers
+    // take the processors.
+    if (in_background) show_bbanner();
     pass.start(handle, file_length, screen_cols, &line_index);
-    if (!background_index || file_length <= index_wait_limit) finish_index();
+    index_started = true;
+    if (!in_background) finish_index();
 }
 
 void showstrm::finish_index() {
@@ -25,11 +31,11 @@ void showstrm::finish_index() {
 }
 
 bool showstrm::index_done() const {
-    return (view_flags & indexed) && pass.done();
+    return (view_flags & indexed) && index_started && pass.done();
 }
 
 int64_t showstrm::known_entries() const {
-    if (!(view_flags & indexed)) return 1; // entry 0 alone
+    if (!(view_flags & indexed) || !index_started) return 1; // entry 0 alone
     return pass.done() ? block_count + 2 : pass.entries_done() + 1;
 }
 
@@ -81,10 +87,10 @@ bool showstrm::wait_for_total() {
 }
 
 void showstrm::set_total_text() {
-    if (!(view_flags & indexed) || pass.done())
+    if (!(view_flags & indexed) || index_done())
         std::snprintf(total_text, sizeof total_text, "%" PRId64, total_lines());
     else
-        progress_text(pass.bytes_done(), file_length, total_text);
+        progress_text(index_started ? pass.bytes_done() : 0, file_length, total_text);
 }
 
 void showstrm::progress_text(int64_t done, int64_t total, char* out) {

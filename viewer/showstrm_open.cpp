@@ -23,6 +23,7 @@ int showstrm::pipe(int handle_in, const char* name) {
 void showstrm::take_file(const char* name, int handle_in) {
     // The pass over the file before this one ends before its index goes.
     pass.stop();
+    index_started = false;
     read_fault_reported = false;
     status = 0;
     row = 0;

@@ -98,8 +98,8 @@ void showstrm::place_at_line(int64_t target) {
     // While it is built, callers ask for known lines only, whose entries
     // are all known.
     target = std::clamp<int64_t>(target, 1, std::max<int64_t>(total_lines(), 1));
-    int64_t lo = 0, hi = std::min(block_count,
-                                  known_entries() - 1); // the last entry whose line is below target
+    // The last entry whose line is below target.
+    int64_t lo = 0, hi = std::min(block_count, known_entries() - 1);
     while (lo < hi) {
         const int64_t mid = lo + (hi - lo + 1) / 2;
         if (line_index.line(mid) < target)
