@@ -24,8 +24,12 @@
 
 namespace {
 
+// The moves so far, for the report of a failure.
+std::string trail;
+
 [[noreturn]] void fail(const std::string& what) {
-    std::fprintf(stderr, "page: %s\n%s", what.c_str(), memplat::screen_text().c_str());
+    std::fprintf(stderr, "page: %s after%s\n%s", what.c_str(), trail.c_str(),
+                 memplat::screen_text().c_str());
     std::abort();
 }
 
@@ -94,6 +98,7 @@ enum move { pgdn, pgup, down, up, end, home, f5, go_line, go_byte, rows50, shrin
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
+    trail.clear();
     const std::string bytes = make_file(in);
     test_files::write_all(file_path(), bytes, O_TRUNC);
     const std::vector<display_line> lines = reference_lines(bytes);
@@ -119,7 +124,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check_page(bytes, lines, rows, hex);
         for (int step = 0; step < 48 && in.remaining_bytes() > 0; ++step) {
             const move m = static_cast<move>(in.ConsumeIntegralInRange<int>(0, moves - 1));
+            static const char* const names[] = {"PgDn", "PgUp", "Down", "Up",  "End",    "Home",
+                                                "F5",   "F7",   "F6",   "F12", "shrink", "grow"};
+            trail += std::string(" ") + names[m];
             int rc = 0;
+            const std::string byte_before = page_model::shown_byte();
             switch (m) {
             case pgdn:
                 rc = v->aheadscreen();
@@ -135,7 +144,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 break;
             case end:
                 rc = v->gotoend();
-                aligned = true;
                 break;
             case home:
                 rc = v->gotostart();
@@ -152,6 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 std::string typed;
                 for (int n = in.ConsumeIntegralInRange(0, 22); n > 0; --n)
                     typed += in.PickValueInArray({'0', '1', '2', '5', '9', '9', '-', ' ', 'x'});
+                trail += " '" + typed + "'";
                 memplat::push_text(typed);
                 memplat::push_key(dos::K_ENTER);
                 if (m == go_line) {
@@ -185,6 +194,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             case moves:
                 break;
             }
+            // A text page that moves by a line, back a page or to the end
+            // begins a display line; PgDn goes on from where the page ended.
+            if ((m == down || m == up || m == pgup || m == end) &&
+                page_model::shown_byte() != byte_before)
+                aligned = true;
             if (!same_file) continue;
             if (rc != 0) fail("a move on a regular file failed: " + std::to_string(rc));
             if (aligned || hex) check_page(bytes, lines, rows, hex);
