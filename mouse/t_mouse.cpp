@@ -4,7 +4,7 @@
 
 #include <new>
 
-#include "platform/backend.h"
+#include "platform/console.h"
 
 namespace {
 
@@ -123,7 +123,7 @@ int t_mouse::wait_for_button() {
     // Events arrive while the platform reads input, so the wait reads input
     // (keys typed meanwhile stay queued). Without MouseHandler installed no
     // event can ever arrive: there is nothing to wait for.
-    while (installed && v.ev_index == last_seen) dos::backend::wait_input(100);
+    while (installed && v.ev_index == last_seen) dos::wait_input();
     last_seen = v.ev_index;
     v.pending = 0;
     return v.ev_buttons[last_seen];

@@ -14,10 +14,16 @@ bool has_colors();      // false selects the monochrome start mode (terminal: al
 int available_rows();   // rows the display has now (for mode 64)
 bool mouse_available(); // the display reports mouse buttons (terminal: not under QOB_NOMOUSE)
 
+// Reads the input that has already arrived, without waiting and without
+// showing the screen: keys go on the key queue, mouse events to the mouse
+// driver. Returns true when something was delivered.
+bool poll_input();
 // Show the screen, then read input for at most timeout_ms (-1: until some
-// input arrives), pushing keys on the key queue and mouse events to the mouse
-// driver. Returns when input arrived or the time ran out.
-void wait_input(int timeout_ms);
+// input arrives or wake() is called), pushing keys on the key queue and mouse
+// events to the mouse driver. Returns true when input arrived.
+bool wait_input(int timeout_ms);
+// Ends the current or next wait_input early; safe from any thread.
+void wake();
 // Called after drawing: show the screen if it has not been shown lately, so
 // that long work (the index pass) still reaches the display.
 void drawn();

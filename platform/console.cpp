@@ -19,10 +19,6 @@ std::deque<uint16_t> the_keys;
 int previous_mode = C80;
 bool opened = false;
 
-// How long a "key waiting?" question may wait on the display before it
-// answers no: long enough that polling loops idle, short enough to feel instant.
-constexpr int peek_wait_ms = 15;
-
 bool valid_rect(int left, int top, int right, int bottom) {
     return left >= 1 && top >= 1 && left <= right && top <= bottom && right <= screen_width &&
            bottom <= the_screen.rows;
@@ -36,11 +32,9 @@ int rows_for_mode(int mode) {
     return 25;
 }
 
-uint16_t peek_key(bool wait) {
-    // A printout is whole once the program goes back to waiting for keys.
-    if (the_keys.empty()) printer_finish();
-    if (the_keys.empty()) backend::wait_input(wait ? -1 : peek_wait_ms);
-    while (wait && the_keys.empty()) backend::wait_input(-1);
+// The waiting key, from what has arrived so far; never waits.
+uint16_t peek_key() {
+    if (the_keys.empty()) backend::poll_input();
     return the_keys.empty() ? 0 : the_keys.front();
 }
 
@@ -163,13 +157,14 @@ unsigned _bios_keybrd(unsigned cmd) {
     switch (cmd & 0xFF) {
     case 0x00:
     case 0x10: {
-        uint16_t code = peek_key(true);
+        while (peek_key() == 0 && the_keys.empty()) wait_input(-1);
+        uint16_t code = the_keys.front();
         the_keys.pop_front();
         return code;
     }
     case 0x01:
     case 0x11:
-        return peek_key(false);
+        return peek_key();
     default:
         return 0; // shift flags: none known on a terminal
     }
@@ -184,6 +179,16 @@ int bioskey(int cmd) {
     default:
         return 0;
     }
+}
+
+bool wait_input(int timeout_ms) {
+    // A printout is whole once the program goes back to waiting for keys.
+    printer_finish();
+    return backend::wait_input(timeout_ms);
+}
+
+void wake_input() {
+    backend::wake();
 }
 
 void sound(unsigned) {

@@ -45,11 +45,24 @@ int cprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // 0x10 waits for and takes a key; 0x11 reports the waiting key (left queued)
 // or 0; 0x12 the shift flags. Codes: scan code high byte, character low byte.
-// Grey cursor keys carry 0xE0 as their character here.
+// Grey cursor keys carry 0xE0 as their character here. 0x11 never waits and
+// never shows the screen: it looks only at input that has already arrived,
+// so a loop that drops keys typed ahead ends at once and keeps none that
+// come later.
 unsigned _bios_keybrd(unsigned cmd);
 // 0 takes a key, 1 peeks, 2 shift flags. The older service: grey keys come
 // with a character byte of 0, as the keypad's cursor keys do.
 int bioskey(int cmd);
+
+// Not DOS: what a polling loop does when it has found nothing (the idle call
+// of a multitasking host). Shows the screen, then sleeps until new input
+// arrives (a key, a mouse event), wake_input() is called, or timeout_ms
+// passes (-1: no time limit). Keys already queued do not end the sleep.
+// Returns true when input arrived.
+bool wait_input(int timeout_ms = -1);
+// Ends a wait_input in progress, or the next one; callable from any thread
+// (a background job that has something new to show).
+void wake_input();
 
 void sound(unsigned hz);
 void delay(unsigned ms);

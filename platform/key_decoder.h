@@ -40,6 +40,8 @@ class key_decoder {
 
     // The oldest decoded event, removed; false when there is none.
     bool next(input_event* e);
+    // The oldest decoded event, left in place; null when there is none.
+    const input_event* peek() const { return out_.empty() ? nullptr : &out_.front(); }
 
   private:
     std::size_t parse(bool flush);

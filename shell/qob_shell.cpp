@@ -6,22 +6,16 @@
 #include <cstring>
 #include <string>
 
+#include "mouse/t_mouse.h"
 #include "platform/dos.h"
 #include "platform/keycodes.h"
+#include "shell/shell_texts.h"
 #include "viewer/showstrm.h"
+#include "widgets/t_info.h"
+#include "widgets/t_menu.h"
 
 namespace {
 
-// '-' is the switch character: '/' begins every absolute path here.
-constexpr char helpmessage[] =
-    "\nQOB  [filename] [-s] [-?]    - where    filename is path/file to load\n\r"
-    "                                        -s enables piping\n\r"
-    "                                        -? displays this screen\n\r\n\r"
-    "QOB without parameters will load a scrollable menu of the current directory fromwhich "
-    "a file may be selected.\n\r";
-static_assert(sizeof helpmessage - 1 == 309, "the usage text keeps its length");
-
-constexpr char open_failed[] = "\nCouldn't open file!\n\r";
 constexpr char nothing_piped[] =
     "\nNothing is piped in: -s views data piped into QOB, as in  ls -l | qob -s\n\r";
 constexpr char pipe_failed[] = "\nCouldn't read the piped data!\n\r";
@@ -41,7 +35,7 @@ template <int (showstrm::*command)()> qob_shell::then qob_shell::viewer_command(
     return then::discard_keys;
 }
 
-// One row per key; the features that own the other keys add theirs here.
+// One row per key.
 const qob_shell::dispatch_row qob_shell::dispatch_table[] = {
     {0x0100, &qob_shell::quit_command},                         // Esc
     {0x1200, &qob_shell::quit_command},                         // E
@@ -62,6 +56,23 @@ const qob_shell::dispatch_row qob_shell::dispatch_table[] = {
     {0x3C00, &qob_shell::viewer_command<&showstrm::anycase_search>}, // F2
     {0x3D00, &qob_shell::viewer_command<&showstrm::do_search>},      // F3
     {0x3E00, &qob_shell::viewer_command<&showstrm::repeat_search>},  // F4
+
+    // Blocks: mark, unmark, print, write.
+    {0x4200, &qob_shell::viewer_command<&showstrm::markblock>},   // F8
+    {0x4300, &qob_shell::viewer_command<&showstrm::unmarkblock>}, // F9
+    {0x4400, &qob_shell::viewer_command<&showstrm::printblock>},  // F10
+    {0x8500, &qob_shell::viewer_command<&showstrm::writeblock>},  // F11
+
+    // 25 or 43/50 rows.
+    {0x8600, &qob_shell::screen_mode_command}, // F12
+
+    // The pop-ups: Options, help, Colors, Drive and Files.
+    {0x1800, &qob_shell::options_command}, // O
+    {0x2300, &qob_shell::help_command},    // H
+    {0x3B00, &qob_shell::help_command},    // F1
+    {0x2E00, &qob_shell::colors_command},  // C
+    {0x2000, &qob_shell::drive_command},   // D
+    {0x2100, &qob_shell::files_command},   // F
 };
 
 qob_shell::qob_shell() {
@@ -83,13 +94,17 @@ int qob_shell::run(int argc, char** argv) {
         // that cannot be opened; its error code stays the exit status.
         const bool unreadable = errorcode != 0;
         main_loop();
-        shut_down();
-        if (unreadable) {
-            dos::cprintf("%s", open_failed);
-            dos::cprintf("%s", helpmessage);
+        if (!fatal) {
+            shut_down();
+            if (unreadable) {
+                dos::cprintf("%s", shell::open_failed);
+                dos::cprintf("%s", shell::helpmessage);
+            }
+            status = errorcode;
         }
-        status = errorcode;
     }
+    // The fatal exit has put everything back and told the user.
+    if (fatal) status = 0;
     // A display that could not be set up ended the run as if Esc had been
     // pressed: that is not a success.
     if (dos::console_close() != 0 && status == 0) status = 1;
@@ -97,7 +112,8 @@ int qob_shell::run(int argc, char** argv) {
 }
 
 bool qob_shell::start_up(int argc, char** argv, int* status) {
-    // 1. The critical-error handler is installed here (with its box).
+    // 1. Device errors show their box from now on.
+    install_error_handler();
     // 2. The screen as it is now.
     dos::gettextinfo(&vid_info);
     txtmode = orgmode = vid_info.currmode;
@@ -109,29 +125,33 @@ bool qob_shell::start_up(int argc, char** argv, int* status) {
     if (!dos::getcwd(orgdir, sizeof orgdir)) orgdir[0] = 0;
     orgdrive = dos::getdisk();
     newhandle = -1;
-    // 5. The configuration file and its colour record are read here.
-    // 6. The drive list is built here.
+    // 5. The colour record from the configuration file.
+    read_config();
+    // 6. The drive list.
+    find_drives();
     // 7. The Drive, Options and Colors menus, the help box and the mouse
-    //    object are constructed here, in this order.
-    // 8. The mouse is detected and the pop-ups prepared for it here.
-    // 9. The one viewer (told of the mouse here, once there is one).
+    //    object, in this order.
+    build_drive_menu();
+    build_pop_ups();
+    // 8. The mouse, and the pop-ups prepared for it.
+    detect_mouse();
+    // 9. The one viewer, told of the mouse.
     fin.reset(new showstrm(cfg_info[0], cfg_info[1], cfg_info[2], cfg_info[3], cfg_info[4], txtmode,
                            screen, 25, 80));
+    if (mouse) fin->use_mouse();
     // 10. The file to view.
     if (!command_line(argc, argv, status)) return false;
     // 11. The first page.
     errorcode = fin->gotostart();
-    // 12. The mouse gets its range and shows its pointer here.
+    // 12. The mouse's range, and its pointer.
+    set_mouse_range();
+    show_pointer();
     return true;
 }
 
 bool qob_shell::command_line(int argc, char** argv, int* status) {
     *status = 0;
-    if (argc < 2) {
-        // The file picker chooses the file here; until it does, the usage.
-        early_end(nullptr);
-        return false;
-    }
+    if (argc < 2) return open_picked_file();
     const char* arg = argv[1]; // further arguments are ignored
     if (arg[0] == '-') {
         if (arg[1] != 's' && arg[1] != 'S') { // -?, --help and any other switch
@@ -154,7 +174,7 @@ bool qob_shell::command_line(int argc, char** argv, int* status) {
     } else {
         errorcode = dos::_dos_open(arg, open_read_shared, &newhandle);
         if (errorcode != 0 || newhandle == -1) {
-            early_end(open_failed);
+            early_end(shell::open_failed);
             return false;
         }
         errorcode = fin->open(arg, newhandle);
@@ -171,21 +191,31 @@ bool qob_shell::command_line(int argc, char** argv, int* status) {
 // configuration file is not written on these ends.
 void qob_shell::early_end(const char* message) {
     if (message) dos::cprintf("%s", message);
-    dos::cprintf("%s", helpmessage);
+    dos::cprintf("%s", shell::helpmessage);
     dos::_setcursortype(dos::_NORMALCURSOR);
-    // The mouse driver is put back here once it has been taken over.
+    release_mouse();
     if (newhandle >= 0) dos::close(newhandle);
     newhandle = -1;
 }
 
 void qob_shell::main_loop() {
-    while (!quit && errorcode == 0) {
-        // 1. Wait for a key (the mouse is polled here too).
-        while (!dos::_bios_keybrd(0x11)) {
+    while (!quit && errorcode == 0 && !fatal) {
+        // 1. Wait for a key, or a click that stands for one; sleep meanwhile.
+        unsigned key = 0;
+        for (;;) {
+            if (dos::_bios_keybrd(0x11)) {
+                // 2. Take it.
+                key = dos::_bios_keybrd(0x10);
+                break;
+            }
+            if (mouse && mouse_poll()) {
+                key = poll_key; // a waiting key stays queued
+                break;
+            }
+            dos::wait_input(mouse ? mouse_wait_timeout() : -1);
         }
-        // 2. Take it (or the key code a click stood for).
-        const unsigned key = dos::_bios_keybrd(0x10);
-        // 3. The mouse pointer is hidden here.
+        // 3. The pointer stays off the screen while the command draws.
+        hide_pointer();
         // 4. Only the scan code counts: Shift, Ctrl, Alt and NumLock do not.
         const unsigned scan = key & key_mask;
         // 5. The command of the key's row; a key without a row does nothing.
@@ -203,25 +233,33 @@ void qob_shell::main_loop() {
 }
 
 void qob_shell::after_command() {
-    // The mouse pointer is shown again here.
-    while (dos::_bios_keybrd(0x11)) dos::_bios_keybrd(0x10); // keys typed ahead
+    show_pointer();
+    // Keys typed while the command ran; never those that come later.
+    while (dos::_bios_keybrd(0x11)) dos::_bios_keybrd(0x10);
 }
 
 void qob_shell::shut_down() {
-    // 1. The colour record is written back to the configuration file here.
+    // 1. The colour record back to the configuration file.
+    write_config();
     // 2. The viewed file.
     if (newhandle >= 0) dos::close(newhandle);
     newhandle = -1;
     // 3. Back where the user was.
     if (orgdrive >= 0) dos::setdisk(orgdrive);
     if (orgdir[0]) dos::chdir(orgdir);
-    // 4. The mouse pointer is hidden here.
+    // 4. The pointer off the screen.
+    hide_pointer();
     // 5. The screen as it was.
     dos::textmode(orgmode);
     dos::_setcursortype(dos::_NORMALCURSOR);
     dos::clrscr();
     // 6. The mouse object (which puts the driver back), the help box and the
-    //    Colors, Options and Drive menus are destroyed here, in this order.
+    //    Colors, Options and Drive menus, in this order.
+    release_mouse();
+    help_box.reset();
+    colors_menu.reset();
+    options_menu.reset();
+    drive_menu.reset();
 }
 
 qob_shell::then qob_shell::quit_command() {

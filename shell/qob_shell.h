@@ -1,13 +1,18 @@
 // The program shell's state and its run: start-up, command line, main loop
-// with its dispatch table, shutdown. Private to the shell's own files.
+// with its dispatch table, shutdown. Private to the shell's own files; the
+// class's work is split by topic over qob_shell*.cpp.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/console.h"
 
 class showstrm;
+class t_menu;
+class t_info;
+class t_mouse;
 
 class qob_shell {
   public:
@@ -43,13 +48,79 @@ class qob_shell {
     int orgdrive = -1;
     bool quit = false;
 
-    // Returns false when the program ends during start-up (*status: how).
+    // The configuration file (qob_shell_colors.cpp): open from start-up to
+    // the end of the run; -1 when it could be neither opened nor created.
+    int cfghandle = -1;
+
+    // The long-lived pop-ups and the mouse object, in the order they are
+    // built; destroyed in the opposite order.
+    std::unique_ptr<t_menu> drive_menu;   // qob_shell_files.cpp
+    std::unique_ptr<t_menu> options_menu; // qob_shell_options.cpp
+    std::unique_ptr<t_menu> colors_menu;  // qob_shell_colors.cpp
+    std::unique_ptr<t_info> help_box;     // qob_shell_options.cpp
+    std::unique_ptr<t_mouse> mouse_obj;   // qob_shell_mouse.cpp
+    int mouse = 0;                        // 1 when a mouse driver was found
+
+    // The mouse poll of the main loop (qob_shell_mouse.cpp): the event mask
+    // of the current poll (0: nothing), the one kept while a button stays
+    // down, the ring slot of the newest event, and the key code the poll
+    // stands for.
+    int poll_code = 0;
+    int held_code = 0;
+    int slot = 0;
+    unsigned poll_key = 0;
+
+    // The file picker and the drive list (qob_shell_files.cpp).
+    std::string newfile; // the chosen entry's exact name; empty: none chosen
+    std::string drives;  // the Drive menu's text: " A: " per drive
+    int drive_menu_size = 0;
+
+    // Start-up and shutdown (qob_shell.cpp). start_up returns false when the
+    // program ends during start-up (*status: how).
     bool start_up(int argc, char** argv, int* status);
     bool command_line(int argc, char** argv, int* status);
     void early_end(const char* message);
     void main_loop();
     void after_command();
     void shut_down();
+
+    // Critical errors and the screen mode (qob_shell_screen.cpp).
+    void install_error_handler(); // start-up step 1
+    void set_mode();
+    then screen_mode_command(); // F12
+
+    // Colours and the configuration file (qob_shell_colors.cpp).
+    void read_config();    // start-up step 5
+    void write_config();   // shutdown step 1 and the fatal exit
+    then colors_command(); // C
+
+    // Options, help (qob_shell_options.cpp); the Options and Colors menus,
+    // the help box and the mouse object built at start-up step 7.
+    void build_pop_ups();
+    then options_command(); // O
+    then help_command();    // H, F1
+
+    // The mouse in the main loop (qob_shell_mouse.cpp).
+    void detect_mouse();      // start-up step 8
+    void set_mouse_range();   // start-up step 12, after a new screen mode
+    void show_pointer();      // driver function 1, when there is a mouse
+    void hide_pointer();      // driver function 2, when there is a mouse
+    bool mouse_poll();        // one poll: true when it stands for a key (poll_key)
+    int mouse_wait_timeout(); // how long the main loop may sleep: -1 none
+    void release_mouse();     // every end: the driver as it was
+
+    // Files and drives (qob_shell_files.cpp).
+    void find_drives();      // start-up step 6
+    void build_drive_menu(); // start-up step 7, the first of the pop-ups
+    void getafile();
+    bool open_picked_file(); // start-up without a file name
+    // The fatal exit: the configuration written, the terminal restored, the
+    // message and the usage text; the run then ends with status 0 as soon
+    // as the caller returns (fatal is set).
+    void err_exit();
+    bool fatal = false;
+    then files_command(); // F
+    then drive_command(); // D
 
     then quit_command();
     template <int (showstrm::*command)()> then viewer_command();

@@ -3,7 +3,7 @@
 // One class over several files: showstrm.cpp (object, texts), showstrm_open.cpp
 // (loading, index), showstrm_page.cpp (pages, redraw), showstrm_scroll.cpp,
 // showstrm_hex.cpp, showstrm_banner.cpp, showstrm_prompt.cpp (boxes, line
-// editor, go-to), showstrm_search.cpp.
+// editor, go-to), showstrm_search.cpp, showstrm_block.cpp.
 #pragma once
 
 #include <cstdint>
@@ -87,6 +87,14 @@ class showstrm {
     int anycase_search();
     int do_search();
     int repeat_search();
+
+    // Blocks (showstrm_block.cpp): mark, unmark, print, write. Each command
+    // returns status (writeblock: -1 when its file can be neither opened nor
+    // created).
+    int markblock();
+    int unmarkblock();
+    int printblock();
+    int writeblock();
 
     // What the status line says, for callers that drive the viewer without
     // reading the screen (benchmarks).

@@ -9,32 +9,9 @@
 #include "platform/cp437.h"
 #include "platform/mouse_driver.h"
 #include "viewer/showstrm.h"
+#include "viewer/status_layout.h"
 
 namespace {
-
-constexpr char status_template[] =
-    "               Byte         Line       Total Lines=         Filelength=        ";
-static_assert(sizeof status_template - 1 == 79, "the status line's 80th cell is its terminator");
-
-// The status line's variable fields: first column (from 1) and width.
-struct field {
-    int first;
-    int width;
-};
-constexpr field name_field{2, 13}, byte_field{21, 7}, line_field{34, 6}, total_field{52, 9},
-    length_field{72, 8};
-
-// Blanks a field, then copies text from its first column. A longer text
-// covers what follows it, but never runs past the last column: such a text
-// ends in the last column instead, over what precedes it.
-void place(char* line, field f, const char* text) {
-    std::memset(line + f.first - 1, ' ', f.width);
-    int len = static_cast<int>(std::strlen(text));
-    if (len > 80) len = 80;
-    int start = f.first - 1;
-    if (start + len > 80) start = 80 - len;
-    std::memcpy(line + start, text, len);
-}
 
 void fill_cells(uint8_t* cells, const char* text, int attr) {
     for (int k = 0; k < 80; ++k) {
@@ -61,14 +38,10 @@ int showstrm::show_tbanner() {
 }
 
 int showstrm::show_bbanner() {
-    // Rebuilt from its template each time, so that a long number shown before
-    // leaves nothing behind over the labels.
-    std::memcpy(status_text, status_template, sizeof status_template);
-    place(status_text, name_field, display_name);
-    place(status_text, byte_field, byte_text);
-    place(status_text, line_field, line_text);
-    place(status_text, total_field, total_text);
-    place(status_text, length_field, length_text);
+    // Laid out afresh each time, so that a long number shown before leaves
+    // nothing behind.
+    viewer::status_layout({display_name, byte_text, line_text, total_text, length_text},
+                          status_text);
     fill_cells(status_cells, status_text, botbanner_attr);
     dos::puttext(1, 2, screen_cols, 2, status_cells);
     return 0;

@@ -103,8 +103,7 @@ char* showstrm::user_input(int max_len, int field_col, int field_row) {
     dos::_setcursortype(dos::_NORMALCURSOR);
     bool cancelled = false, done = false;
     while (!done && status == 0) {
-        while (!dos::bioskey(1)) {
-        }
+        while (!dos::bioskey(1)) dos::wait_input();
         const unsigned key = static_cast<unsigned>(dos::bioskey(0)) & 0xFFFF;
         const unsigned scan = key & 0xFF00, ch = key & 0xFF;
         if (scan == dos::S_ESC) {

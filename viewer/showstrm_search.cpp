@@ -82,5 +82,6 @@ void showstrm::wait_key_or_click() const {
             dos::int33(r);
             if (r.bx != 0) return;
         }
+        dos::wait_input();
     }
 }

@@ -49,6 +49,7 @@ popup_event popup_input::wait() {
     while (code == 0 && presses == 0) {
         if (mouse) read_press();
         code = dos::_bios_keybrd(0x11);
+        if (code == 0 && presses == 0) dos::wait_input(); // sleeps until input comes
     }
     if (presses != 0 && held) {
         presses = 0;

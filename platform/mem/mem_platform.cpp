@@ -2,6 +2,7 @@
 // as the display.
 #include "platform/mem/mem_platform.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -19,11 +20,12 @@ namespace memplat {
 namespace {
 
 struct item {
-    enum kind_t { key, mouse, check, keys } kind;
+    enum kind_t { key, mouse, check, keys, pause } kind;
     std::vector<uint16_t> codes;
     int button = 0;
     bool down = false;
     int col = 0, row = 0;
+    int ms = 0; // pause: time that passes without input
     std::function<void()> fn;
 
     explicit item(kind_t k, std::vector<uint16_t> c = {}) : kind(k), codes(std::move(c)) {}
@@ -33,13 +35,17 @@ config cfg;
 std::deque<item> script;
 std::function<void()> idle_hook;
 int wait_count = 0;
-bool polled_empty = false;
+int timed_wait_count = 0;
+int empty_timed_waits = 0;
 int auto_escapes = 0;
 int bell_count = 0;
 unsigned slept = 0;
 std::string leftover_text;
 
 constexpr int max_auto_escapes = 500;
+// Timed waits that find an empty script (a program waiting on a background
+// job): this many and the program is taken to be stuck.
+constexpr int max_empty_timed_waits = 200000;
 
 // The file the printer appends to: created once, emptied by each reset,
 // removed when the tests end.
@@ -78,6 +84,25 @@ void deliver(item& it) {
     case item::check:
         if (it.fn) it.fn();
         break;
+    case item::pause:
+        break;
+    }
+}
+
+// Runs checks until something that is input arrives, or the script ends
+// (then the idle hook may add more). False when the script is empty.
+bool deliver_next_input() {
+    for (;;) {
+        if (script.empty() && idle_hook) idle_hook();
+        if (script.empty()) return false;
+        item it = std::move(script.front());
+        script.pop_front();
+        if (it.kind == item::pause) {
+            slept += static_cast<unsigned>(it.ms); // a wait without a limit sleeps through it
+            continue;
+        }
+        deliver(it);
+        if (it.kind != item::check) return true;
     }
 }
 
@@ -88,8 +113,7 @@ void reset(const config& c) {
     cfg = c;
     script.clear();
     idle_hook = nullptr;
-    wait_count = auto_escapes = bell_count = 0;
-    polled_empty = false;
+    wait_count = timed_wait_count = empty_timed_waits = auto_escapes = bell_count = 0;
     slept = 0;
     leftover_text.clear();
     dos::key_queue().clear();
@@ -129,12 +153,20 @@ void push_check(std::function<void()> check) {
 void push_typeahead(std::initializer_list<uint16_t> codes) {
     script.push_back(item(item::keys, std::vector<uint16_t>(codes)));
 }
+void push_pause(int ms) {
+    item it(item::pause);
+    it.ms = ms;
+    script.push_back(it);
+}
 
 void on_idle(std::function<void()> hook) {
     idle_hook = std::move(hook);
 }
 int waits() {
     return wait_count;
+}
+int timed_waits() {
+    return timed_wait_count;
 }
 size_t script_left() {
     return script.size();
@@ -213,37 +245,50 @@ bool mouse_available() {
     return cfg.mouse;
 }
 
-void wait_input(int timeout_ms) {
-    ++wait_count;
-    // Every other poll (a wait with a timeout) finds nothing, as a keyboard
-    // would before the user presses the next key: a loop that drops keys typed
-    // ahead then ends, and the next item arrives as a key press of its own.
-    if (timeout_ms >= 0 && !polled_empty) {
-        polled_empty = true;
-        return;
-    }
-    polled_empty = false;
-    // A check item leaves the program waiting: run checks until something
-    // that is input arrives.
-    for (;;) {
-        if (script.empty() && idle_hook) idle_hook();
-        if (script.empty()) {
-            if (++auto_escapes > max_auto_escapes) {
-                std::fprintf(stderr,
-                             "in-memory platform: the program keeps waiting for input "
-                             "after its script ended and %d Esc keys\n",
-                             max_auto_escapes);
-                std::abort();
-            }
-            dos::key_queue().push_back(K_ESC);
-            return;
-        }
-        item it = std::move(script.front());
-        script.pop_front();
-        deliver(it);
-        if (it.kind != item::check) return;
-    }
+bool poll_input() {
+    // Script items arrive after the program has shown its screen and waits:
+    // nothing is ever found without waiting (keys typed ahead come with the
+    // key before them, push_typeahead).
+    return false;
 }
+
+bool wait_input(int timeout_ms) {
+    ++wait_count;
+    if (timeout_ms >= 0) {
+        ++timed_wait_count;
+        // Time passes without input while the script holds a pause.
+        if (!script.empty() && script.front().kind == item::pause) {
+            item& p = script.front();
+            const int spent = std::min(p.ms, timeout_ms);
+            slept += static_cast<unsigned>(spent);
+            p.ms -= spent;
+            if (p.ms <= 0) script.pop_front();
+            return false;
+        }
+        if (deliver_next_input()) return true;
+        // Nothing scripted: a background job runs; let it, and give up on a
+        // program that waits for ever.
+        if (++empty_timed_waits > max_empty_timed_waits) {
+            std::fprintf(stderr, "in-memory platform: the program keeps waiting with a "
+                                 "time limit after its script ended\n");
+            std::abort();
+        }
+        ::usleep(static_cast<useconds_t>(std::min(timeout_ms, 1)) * 1000);
+        return false;
+    }
+    if (deliver_next_input()) return true;
+    if (++auto_escapes > max_auto_escapes) {
+        std::fprintf(stderr,
+                     "in-memory platform: the program keeps waiting for input "
+                     "after its script ended and %d Esc keys\n",
+                     max_auto_escapes);
+        std::abort();
+    }
+    dos::key_queue().push_back(K_ESC);
+    return true;
+}
+
+void wake() {}
 
 void drawn() {}
 void bell() {

@@ -24,9 +24,10 @@ struct config {
 // device fault armed, and the printer recording (below).
 void reset(const config& c = config{});
 
-// Script. One item is delivered each time the program waits for input with
-// nothing queued, so that every key reaches the program as a separate key
-// press, never as typed-ahead input.
+// Script. One item is delivered each time the program waits for input, so
+// that every key reaches the program as a separate key press after the
+// program has shown its screen, never as typed-ahead input. Looking for a
+// waiting key without waiting finds none of them.
 void push_key(uint16_t code);
 void push_keys(std::initializer_list<uint16_t> codes);
 void push_text(const std::string& text); // each character as its key
@@ -36,12 +37,17 @@ void push_click(int col, int row, int button = 0); // press then release
 void push_check(std::function<void()> check);
 // Several items delivered at once (keys typed ahead of the program).
 void push_typeahead(std::initializer_list<uint16_t> codes);
+// Time that passes without input: a wait with a time limit (a held button's
+// repeat, a background job) finds nothing until it is used up; a wait
+// without one sleeps through it.
+void push_pause(int ms);
 
 // Called when the program waits and the script is empty; it may push items.
 // When it pushes nothing, Esc is delivered; a program that keeps waiting after
 // many Escs is stuck and the test process stops with a message.
 void on_idle(std::function<void()> hook);
 int waits();          // how many times the program waited for input
+int timed_waits();    // of those, the waits with a time limit
 size_t script_left(); // items not yet delivered
 
 // The screen.

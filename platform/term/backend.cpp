@@ -24,8 +24,14 @@ int available_rows() {
 bool mouse_available() {
     return tty.mouse_available();
 }
-void wait_input(int timeout_ms) {
-    tty.wait_input(timeout_ms);
+bool poll_input() {
+    return tty.poll_input();
+}
+bool wait_input(int timeout_ms) {
+    return tty.wait_input(timeout_ms);
+}
+void wake() {
+    tty.wake();
 }
 void drawn() {
     tty.drawn();

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -162,6 +163,9 @@ bool terminal::take_over() {
         caps_.colors = 0;
     painter_.start(caps_, utf8_, pairs);
     if (mouse_) write_tty(mouse_on);
+    // Only a program with a screen waits for input; without this descriptor
+    // another thread cannot end a wait early, and waits end on input alone.
+    if (wake_fd_ < 0) wake_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     state_ = shown;
     return true;
 }
@@ -255,11 +259,15 @@ void terminal::drawn() {
 
 // Keys go to the queue all at once; a button event ends the delivery, so
 // that the program, which polls the buttons between waits, sees a press with
-// the button down even when the release came in the same read.
-int terminal::deliver() {
+// the button down even when the release came in the same read. Without a
+// wait (keys_only), a button event is left for the next wait: the program
+// looks at the buttons once it has found no key, and only then waits.
+int terminal::deliver(bool keys_only) {
     int n = 0;
-    input_event e;
-    while (decoder_.next(&e)) {
+    while (const input_event* next = decoder_.peek()) {
+        if (next->kind == input_event::mouse && keys_only) break;
+        input_event e;
+        decoder_.next(&e);
         ++n;
         if (e.kind == input_event::key) {
             key_queue().push_back(e.code);
@@ -281,34 +289,62 @@ void terminal::read_terminal() {
     }
 }
 
-void terminal::wait_input(int timeout_ms) {
+bool terminal::poll_input() {
+    if (state_ != shown) return false;
+    int n = 0;
+    for (;;) {
+        decoder_.expire(now_ms());
+        n += deliver(true);
+        pollfd fd = {in_fd_, POLLIN, 0};
+        // Only what has arrived, and no further than the next button event.
+        if (n > 0 || ::poll(&fd, 1, 0) <= 0 || !(fd.revents & (POLLIN | POLLHUP | POLLERR))) break;
+        read_terminal();
+    }
+    return n > 0;
+}
+
+bool terminal::wait_input(int timeout_ms) {
     if (!show()) {
-        // Nothing can ever arrive: answer as a user pressing Esc again and
-        // again would, so that no loop waits forever for a key. A poll
-        // between two presses finds nothing, so that a loop dropping the
-        // keys typed ahead comes to its end.
-        failed_poll_empty_ = timeout_ms >= 0 && !failed_poll_empty_;
-        if (!failed_poll_empty_) key_queue().push_back(K_ESC);
-        return;
+        // Nothing can ever arrive: answer as a user pressing Esc would, so
+        // that no loop waits forever for a key.
+        key_queue().push_back(K_ESC);
+        return true;
     }
     const int64_t end = timeout_ms < 0 ? -1 : now_ms() + timeout_ms;
     for (;;) {
         int64_t now = now_ms();
         decoder_.expire(now);
-        if (deliver() > 0) return;
+        if (deliver() > 0) return true;
+        // Sleep until the terminal has input, a signal needs a repaint, the
+        // program is woken, the time is up, or a lone Esc has settled.
         int wait = end < 0 ? -1 : static_cast<int>(end > now ? end - now : 0);
         int settle = decoder_.ms_to_expiry(now);
         if (settle >= 0 && (wait < 0 || settle < wait)) wait = settle;
-        if (end >= 0 && now >= end && settle < 0) return;
-        pollfd fds[2] = {{in_fd_, POLLIN, 0}, {tty_guard::wake_fd(), POLLIN, 0}};
-        int ready = ::poll(fds, fds[1].fd >= 0 ? 2 : 1, wait);
+        if (end >= 0 && now >= end && settle < 0) return false;
+        pollfd fds[3] = {
+            {in_fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}, {tty_guard::wake_fd(), POLLIN, 0}};
+        const int nfds = fds[2].fd >= 0 ? 3 : 2;
+        int ready = ::poll(fds, nfds, wait);
         if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) read_terminal();
-        if (ready > 0 && (fds[1].revents & POLLIN)) show();
-        if (end >= 0 && now_ms() >= end && decoder_.ms_to_expiry(now_ms()) < 0) {
-            deliver();
-            return;
+        if (ready > 0 && (fds[2].revents & POLLIN)) show();
+        if (ready > 0 && (fds[1].revents & POLLIN)) {
+            uint64_t count;
+            ssize_t ignored = ::read(wake_fd_, &count, sizeof count);
+            (void)ignored;
+            decoder_.expire(now_ms());
+            return deliver() > 0;
         }
+        if (end >= 0 && now_ms() >= end && decoder_.ms_to_expiry(now_ms()) < 0)
+            return deliver() > 0;
     }
+}
+
+void terminal::wake() {
+    const int fd = wake_fd_;
+    if (fd < 0) return;
+    const uint64_t one = 1;
+    ssize_t ignored = ::write(fd, &one, sizeof one); // full: already awake
+    (void)ignored;
 }
 
 void terminal::bell() {

@@ -4,6 +4,7 @@
 // and put back as it was at the end.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -26,7 +27,9 @@ class terminal {
     bool has_colors() const { return state_ != closed && caps_.colors >= 8; }
     int rows_available() const;
     bool mouse_available() const { return state_ != closed && mouse_; }
-    void wait_input(int timeout_ms);
+    bool poll_input();
+    bool wait_input(int timeout_ms);
+    void wake(); // any thread
     void drawn();
     void bell();
     void sleep_ms(unsigned ms);
@@ -40,7 +43,7 @@ class terminal {
     void give_back();
     void after_signals();
     void read_terminal();
-    int deliver();
+    int deliver(bool keys_only = false);
     void write_tty(const std::string& bytes);
     void set_cursor_shape(int kind);
     void write_exit_text(const char* text, std::size_t len);
@@ -65,8 +68,9 @@ class terminal {
     key_decoder decoder_;
     painter painter_;
     int64_t last_shown_ms_ = 0;
-    std::string exit_text_;          // held until the terminal is given back
-    bool failed_poll_empty_ = false; // the last poll after a failed take-over found nothing
+    std::string exit_text_; // held until the terminal is given back
+    // eventfd by which another thread ends a wait; made once, kept to the end.
+    std::atomic<int> wake_fd_{-1};
 };
 
 } // namespace dos

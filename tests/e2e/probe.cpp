@@ -80,7 +80,9 @@ int key_log() {
             std::snprintf(text, sizeof text, "key %04X", k);
             log(text);
             if (k == 0x1071) break;
+            continue;
         }
+        if (n_events == 0) dos::wait_input(); // sleeps until a key or an event
         for (int i = 0; i < n_events; ++i) {
             char text[64];
             std::snprintf(text, sizeof text, "m%02X b%u %d,%d", events[i].mask, events[i].buttons,
@@ -111,7 +113,10 @@ int press_log() {
         r = dos::mouse_regs{};
         r.ax = 5;
         dos::int33(r);
-        if (r.bx == 0) continue;
+        if (r.bx == 0) {
+            dos::wait_input(); // sleeps until a key or a button event
+            continue;
+        }
         char text[32];
         std::snprintf(text, sizeof text, "%d at %d,%d %s", r.bx, r.cx, r.dx,
                       r.ax & 1 ? "down" : "up");

@@ -71,6 +71,11 @@ wait_for() {
 has_text() { capture | grep -qF -- "$1"; }
 has_status() { capture | grep -q '^status='; }
 lacks_text() { ! capture | grep -qF -- "$1"; }
+row_starts() {
+    local r
+    r=$(capture | sed -n "$1p")
+    [[ $r == "$2"* ]]
+}
 same_screen() { capture "$2" >"$scratch/screen" && cmp -s "$scratch/screen" "$1"; }
 
 # Stable: three equal captures in a row, for writing golden screens.
@@ -108,6 +113,8 @@ find_program() {
 }
 
 cpu_ticks() { awk '{ print $14 + $15 }' /proc/"$1"/stat; }
+# Times the program was switched out (it slept, or was preempted), all threads.
+switches() { cat /proc/"$1"/task/*/status | awk '/ctxt_switches/ { n += $2 } END { print n }'; }
 
 start_pane() {
     local env_lines="" e
@@ -200,6 +207,11 @@ run_step() {
     start) start_pane ;;
     wait) wait_for text has_text "$rest" || { capture >&2; fail "no \"$rest\" on the screen"; } ;;
     gone) wait_for text lacks_text "$rest" || { capture >&2; fail "\"$rest\" stays on the screen"; } ;;
+    row)
+        text=${rest#"$1"}
+        text=${text# }
+        wait_for row row_starts "$1" "$text" || { capture >&2; fail "row $1 does not begin \"$text\""; }
+        ;;
     screen) golden_screen "$1" ;;
     screen-e) golden_screen "$1" -e ;;
     keys) tm send-keys -t e2e "$@" ;;
@@ -227,6 +239,14 @@ run_step() {
         used=$(awk -v t="$((t1 - t0))" -v hz="$hz" -v s="$1" 'BEGIN { printf "%.1f", 100 * t / hz / s }')
         awk -v u="$used" -v max="$2" 'BEGIN { exit !(u <= max) }' ||
             fail "idle CPU ${used}% above $2%"
+        ;;
+    idle-wakeups)
+        # Wake-ups while nothing happens: every sleep the program ends counts.
+        find_program
+        w0=$(switches "$pid")
+        sleep "$1"
+        w1=$(switches "$pid")
+        ((w1 - w0 <= $2)) || fail "$((w1 - w0)) wake-ups in $1 idle seconds, at most $2 allowed"
         ;;
     *) fail "unknown step '$verb'" ;;
     esac

@@ -80,11 +80,29 @@ TEST(Console, ModeSixtyFourTakesTheRowsTheDisplayHas) {
     }
 }
 
-// "Key waiting?" until one is: a poll may find nothing before the key comes.
+// "Key waiting?" until one is, sleeping in between as the program does.
 unsigned first_waiting_key() {
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 10; ++i) {
         if (unsigned k = dos::_bios_keybrd(0x11)) return k;
+        dos::wait_input();
+    }
     return 0;
+}
+
+// Asking whether a key waits never waits: keys that come later are left for
+// the next wait, so a loop that drops the keys typed ahead drops only those.
+TEST(Console, PeekNeverWaitsAndTheWaitTakesWhatComesNext) {
+    memplat::reset();
+    memplat::push_typeahead({dos::K_F1, dos::K_F2});
+    memplat::push_key(dos::K_F3);
+    EXPECT_EQ(dos::_bios_keybrd(0x11), 0u);
+    EXPECT_EQ(memplat::waits(), 0);
+    EXPECT_TRUE(dos::wait_input());
+    EXPECT_EQ(memplat::waits(), 1);
+    while (dos::_bios_keybrd(0x11)) dos::_bios_keybrd(0x10); // F1 and F2, typed ahead
+    EXPECT_EQ(memplat::waits(), 1) << "dropping keys typed ahead never waits";
+    EXPECT_EQ(dos::_bios_keybrd(0x10), dos::K_F3) << "the key that came later is kept";
+    EXPECT_EQ(memplat::timed_waits(), 0);
 }
 
 TEST(Console, KeyServicesPeekTakeAndTheOlderServicesCodes) {

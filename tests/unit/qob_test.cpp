@@ -116,6 +116,38 @@ TEST(Qob, UnboundKeyDoesNothingAndTypeAheadIsDropped) {
     EXPECT_TRUE(still_running);
 }
 
+// Each key that comes once the page it answers has been shown is the next
+// command; the keys typed ahead during a command are dropped, and only those.
+TEST(Qob, KeysAfterThePageAreCommandsKeysDuringACommandAreDropped) {
+    std::string text;
+    for (int i = 1; i <= 60; ++i) text += "line " + std::to_string(i) + "\n";
+    temp_file f(text);
+    memplat::reset();
+    for (int top = 2; top <= 6; ++top) {
+        memplat::push_key(dos::K_DOWN);
+        memplat::push_check([top] {
+            EXPECT_EQ(memplat::row_text(3).substr(0, 8), "line " + std::to_string(top) + "  ");
+        });
+    }
+    // Down with four more typed during it: one line on.
+    memplat::push_typeahead({dos::K_DOWN, dos::K_DOWN, dos::K_DOWN, dos::K_DOWN, dos::K_DOWN});
+    memplat::push_check([] { EXPECT_EQ(memplat::row_text(3).substr(0, 8), "line 7  "); });
+    memplat::push_key(dos::K_ESC);
+    EXPECT_EQ(run({f.path()}), 0);
+    EXPECT_EQ(memplat::script_left(), 0u);
+    EXPECT_EQ(memplat::timed_waits(), 0) << "nothing waits with a time limit";
+}
+
+// Idle, the program sleeps in one wait per key: none ends on a timer.
+TEST(Qob, IdleMeansOneWaitPerKey) {
+    temp_file f("text\n");
+    memplat::reset();
+    memplat::push_keys({dos::K_DOWN, dos::K_UP, dos::K_F5, dos::K_F5});
+    memplat::push_key(dos::K_ESC);
+    EXPECT_EQ(run({f.path()}), 0);
+    EXPECT_EQ(memplat::waits(), 5);
+}
+
 TEST(Qob, ColourDefaultsFollowTheStartMode) {
     temp_file f("x\n");
     struct mode_case {

@@ -48,20 +48,20 @@ TEST(ShowstrmBanner, StatusLineFields) {
     EXPECT_EQ(memplat::row_text(2), status_row("empty", "1", "1", "1", "0"));
 }
 
-TEST(ShowstrmBanner, LongNumbersCoverWhatFollowsAndLeaveNoTrace) {
+TEST(ShowstrmBanner, LongNumbersPushWhatFollowsAndLeaveNoTrace) {
     memplat::reset();
     viewed f(sample, "a.txt");
     f.v->gotostart();
     auto p = f.probe();
     std::strcpy(p.byte_text(), "12345678");
     f.v->show_bbanner();
-    EXPECT_EQ(memplat::row_text(2).substr(15, 17), "Byte 12345678Line");
+    EXPECT_EQ(memplat::row_text(2).substr(15, 18), "Byte 12345678 Line");
     std::strcpy(p.byte_text(), "9");
     std::strcpy(p.length_text(), "5368709120");
     f.v->show_bbanner();
     EXPECT_EQ(memplat::row_text(2).substr(15, 17), "Byte 9       Line") << "no digit left over";
-    EXPECT_EQ(memplat::row_text(2).substr(60), "Filelength5368709120")
-        << "the last field ends in the last column";
+    EXPECT_EQ(memplat::row_text(2).substr(60, 15), "Size=5368709120")
+        << "a length too long for its label gets the short one";
 }
 
 TEST(ShowstrmBanner, SecondFileWithAShorterName) {

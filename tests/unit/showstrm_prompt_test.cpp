@@ -371,12 +371,12 @@ TEST(ShowstrmPrompt, GoToFieldsWidenForLargeFiles) {
     memplat::push_key(dos::K_ENTER);
     EXPECT_EQ(f.v->jumptoline(), 0);
     EXPECT_EQ(f.probe().top_pos(), 11000000);
-    EXPECT_EQ(memplat::row_text(2).substr(33, 8), "11000000");
+    EXPECT_NE(memplat::row_text(2).find(" Line 11000000 "), std::string::npos);
     memplat::push_text("10000001");
     memplat::push_key(dos::K_ENTER);
     EXPECT_EQ(f.v->jumptobyte(), 0);
     EXPECT_EQ(f.probe().top_pos(), 10000001);
-    EXPECT_EQ(memplat::row_text(2).substr(20, 8), "10000001");
+    EXPECT_NE(memplat::row_text(2).find(" Byte 10000001 "), std::string::npos);
 }
 
 } // namespace
