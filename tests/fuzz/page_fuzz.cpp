@@ -58,10 +58,17 @@ std::string make_file(FuzzedDataProvider& in) {
     return pad_first ? run + data : data + run;
 }
 
-int64_t number_at(int column) {
-    const std::string s = page_model::status_field(column);
+// The number after a label of the status line (the labels stay whole for
+// files of this size).
+int64_t number_after(const std::string& label) {
+    const std::string row = memplat::row_text(2);
+    const size_t at = row.find(label);
+    if (at == std::string::npos) fail("no " + label + " on the status line");
+    const size_t first = row.find_first_not_of(' ', at + label.size());
+    const size_t end = row.find(' ', first);
+    const std::string s = row.substr(first, end - first);
     if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos)
-        fail("no number at column " + std::to_string(column) + ": " + s);
+        fail("no number after " + label + ": " + s);
     return std::stoll(s);
 }
 
@@ -69,11 +76,12 @@ int64_t number_at(int column) {
 void check_page(const std::string& bytes, const std::vector<display_line>& lines, int rows,
                 bool hex) {
     const int64_t total = static_cast<int64_t>(lines.size());
-    if (number_at(52) != total) fail("Total Lines is not " + std::to_string(total));
-    if (number_at(72) != static_cast<int64_t>(bytes.size())) fail("Filelength is wrong");
+    if (number_after("Total Lines=") != total) fail("Total Lines is not " + std::to_string(total));
+    if (number_after("Filelength=") != static_cast<int64_t>(bytes.size()))
+        fail("Filelength is wrong");
     if (hex) {
         if (page_model::shown_line() != "N/A") fail("a line number in hex");
-        const int64_t first = number_at(21);
+        const int64_t first = number_after("Byte");
         if (first < 1 || first > std::max<int64_t>(1, static_cast<int64_t>(bytes.size())))
             fail("a hex page from byte " + std::to_string(first));
         for (int r = 0; r < rows; ++r)
@@ -81,7 +89,7 @@ void check_page(const std::string& bytes, const std::vector<display_line>& lines
                 fail("hex row " + std::to_string(r + 3) + " is not the file's");
         return;
     }
-    const int64_t top = number_at(34);
+    const int64_t top = number_after("Line");
     if (top < 1 || top > total) fail("a page from line " + std::to_string(top));
     const std::vector<std::string> page = page_model::text_page(bytes, lines, top, rows);
     for (int r = 0; r < rows; ++r) {
