@@ -18,6 +18,8 @@ out=$(dirname "$fuzzer")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/corpus" "$out/artifacts"
+# A new target may start without seeds.
+[ -d "$seeds" ] || seeds=$work/corpus
 
 "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$out/artifacts/$name-" "$work/corpus" "$seeds" >"$work/log" 2>&1
