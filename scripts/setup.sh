@@ -3,8 +3,8 @@
 set -euo pipefail
 # clang and its runtime libraries build the fuzz targets (libFuzzer).
 packages=(g++ cmake ninja-build pkg-config libncurses-dev g++-multilib lib32ncurses-dev
-          libgtest-dev googletest tmux file xxd less grep coreutils ccache
-          clang libclang-rt-dev)
+          libgtest-dev googletest tmux file xxd less grep coreutils ccache groff-base man-db
+          util-linux clang libclang-rt-dev)
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 install() {
