@@ -219,7 +219,7 @@ run_step() {
     literal) tm send-keys -t e2e -l "$rest" ;;
     resize) tm resize-window -t e2e -x "${1%x*}" -y "${1#*x}" ;;
     running) find_program ;;
-    run) (cd "$scratch" && eval "$rest") || fail "command failed: $rest" ;;
+    run | check) (cd "$scratch" && eval "$rest") || fail "$verb failed: $rest" ;;
     signal) find_program && kill -s "$1" "$pid" ;;
     exit)
         wait_for exit has_status || { capture >&2; fail "the program did not end"; }
@@ -238,7 +238,6 @@ run_step() {
         [ "$got" = "$2" ] || fail "exit status $got, expected $2"
         ;;
     flags) check_flags "$@" ;;
-    check) (cd "$scratch" && eval "$rest") || fail "check failed: $rest" ;;
     timeout) timeout=$((timeout > $1 ? timeout : $1)) ;; # slow work ahead: waits may take longer
     drawn) wait_for drawing has_drawing || fail "nothing drawn" ;;
     idle-cpu)
