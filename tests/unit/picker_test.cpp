@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/directory.h"
 #include "platform/keycodes.h"
 #include "platform/mem/mem_platform.h"
 #include "qob_run.h"
@@ -224,6 +225,30 @@ TEST(Picker, DriveMenuListsTheDrivesAndCGoesOnToThePicker) {
     memplat::push_key(dos::K_ESC);
     EXPECT_EQ(run({"alpha.txt"}), 0);
     EXPECT_EQ(memplat::script_left(), 0u);
+}
+
+// Drive A has no medium: its ERROR box shows, the picker stays closed, A
+// stays the current drive, and the key that closed the box is the next
+// command (here one without a command).
+TEST(Picker, DriveAShowsItsErrorAndKeepsThePickerClosed) {
+    tree t;
+    at_terminal_in here(t.root.path());
+    memplat::reset();
+    const std::string page = "alpha content ";
+    memplat::push_key(dos::key_for_ascii('d'));
+    memplat::push_keys({dos::K_HOME, dos::K_ENTER}); // A:
+    memplat::push_check(
+        [] { EXPECT_EQ(memplat::row_text(11).substr(9, 25), "\xB3 Drive not ready.      \xB3"); });
+    memplat::push_key(dos::key_for_ascii('q'));
+    memplat::push_check([&] {
+        EXPECT_EQ(memplat::row_text(3).substr(0, 14), page) << "no picker";
+        EXPECT_EQ(memplat::row_text(11).substr(0, 14), std::string(14, ' '));
+        EXPECT_EQ(dos::getdisk(), 0) << "A stays current";
+    });
+    memplat::push_key(dos::K_ESC);
+    EXPECT_EQ(run({"alpha.txt"}), 0);
+    EXPECT_EQ(memplat::script_left(), 0u);
+    EXPECT_EQ(dos::getdisk(), 2) << "the drive the user started on";
 }
 
 } // namespace
