@@ -16,7 +16,9 @@ bool qob_shell::open_picked_file() {
     return false;
 }
 
-void qob_shell::err_exit() {}
+void qob_shell::err_exit() {
+    write_config();
+}
 
 qob_shell::then qob_shell::files_command() {
     return then::poll;
