@@ -282,6 +282,13 @@ bool wait_input(int timeout_ms) {
     ++wait_count;
     if (timeout_ms >= 0) {
         ++timed_wait_count;
+        // Checks run now, while the program waits; a pause after them is
+        // time that passes in this wait and those that follow.
+        while (!script.empty() && script.front().kind == item::check) {
+            item it = std::move(script.front());
+            script.pop_front();
+            deliver(it);
+        }
         // Time passes without input while the script holds a pause.
         if (!script.empty() && script.front().kind == item::pause) {
             item& p = script.front();

@@ -99,7 +99,10 @@ cpu_ticks() { awk '{ print $14 + $15 }' /proc/"$1"/stat; }
 switches() { cat /proc/"$1"/task/*/status | awk '/ctxt_switches/ { n += $2 } END { print n }'; }
 
 start_pane() {
-    local env_lines="" e
+    # The program's configuration file is one of the scenario's own, never the
+    # user's; a scenario may name another place (env QOB_CONFIG=..., or an
+    # empty QOB_CONFIG with HOME or XDG_CONFIG_HOME).
+    local env_lines="export QOB_CONFIG=$(printf '%q' "$scratch/qob.cfg")"$'\n' e
     for e in "${env_vars[@]}"; do env_lines+="export $(printf '%q' "$e")"$'\n'; done
     if [ "$shell" = interactive ]; then
         start_interactive "$env_lines"
@@ -108,11 +111,18 @@ start_pane() {
     cat >"$scratch/pane.sh" <<EOF
 cd $(printf '%q' "$scratch") || exit 1
 $env_lines
+run=1
+while :; do
 printf '%s\n' $(printf '%q' "\$ $label_name $args")
 modes=\$(stty -g)
 ${stdin_cmd:+$stdin_cmd |} $wrap $(printf '%q' "$program") $args
 echo "status=\$?"
 [ "\$modes" = "\$(stty -g)" ] && echo "terminal modes kept" || echo "terminal modes changed"
+[ "\$run" -lt $runs ] || break
+run=\$((run + 1))
+echo "Enter runs it again"
+read -r again
+done
 exec sleep 86400
 EOF
     tm -f /dev/null new-session -d -s e2e -x "${size%x*}" -y "${size#*x}" "sh $scratch/pane.sh" ||
@@ -181,7 +191,7 @@ run_step() {
     read -ra words <<<"$rest"
     set -- "${words[@]}"
     case $verb in
-    program | size | env | setup | args | stdin | wrap | shell) ;; # read before the start
+    program | size | env | setup | args | stdin | wrap | shell | runs) ;; # read before the start
     start) start_pane ;;
     wait) wait_for text has_text "$rest" || { capture >&2; fail "no \"$rest\" on the screen"; } ;;
     gone) wait_for text lacks_text "$rest" || { capture >&2; fail "\"$rest\" stays on the screen"; } ;;
@@ -200,7 +210,7 @@ run_step() {
     signal) find_program && kill -s "$1" "$pid" ;;
     exit)
         wait_for exit has_status || { capture >&2; fail "the program did not end"; }
-        got=$(capture | sed -n 's/^status=//p' | head -1)
+        got=$(capture | sed -n 's/^status=//p' | tail -1)
         [ "$got" = "$1" ] || fail "exit status $got, expected $1"
         ;;
     flags) check_flags "$@" ;;
@@ -237,6 +247,7 @@ args=""
 stdin_cmd=""
 wrap=""
 shell=""
+runs=1
 setups=()
 lineno=0
 while IFS= read -r line || [ -n "$line" ]; do
@@ -252,6 +263,7 @@ while IFS= read -r line || [ -n "$line" ]; do
     stdin) stdin_cmd=$rest ;;
     wrap) wrap=$rest ;;
     shell) shell=$rest ;;
+    runs) runs=$rest ;;
     esac
 done <"$scenario"
 
