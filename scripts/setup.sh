@@ -2,7 +2,8 @@
 # Installs what building and testing QOB need on Debian, when it is missing.
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libncurses-dev g++-multilib lib32ncurses-dev
-          libgtest-dev googletest tmux file xxd less grep coreutils ccache)
+          libgtest-dev googletest tmux file xxd less grep coreutils ccache groff-base man-db
+          util-linux)
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 install() {

@@ -7,3 +7,7 @@ int qob_main(int argc, char** argv) {
     qob_shell shell;
     return shell.run(argc, argv);
 }
+
+std::vector<uint16_t> qob_keys() {
+    return qob_shell::keys();
+}

@@ -75,6 +75,12 @@ const qob_shell::dispatch_row qob_shell::dispatch_table[] = {
     {0x2100, &qob_shell::files_command},   // F
 };
 
+std::vector<uint16_t> qob_shell::keys() {
+    std::vector<uint16_t> k;
+    for (const dispatch_row& r : dispatch_table) k.push_back(r.key);
+    return k;
+}
+
 qob_shell::qob_shell() {
     std::memcpy(cfg_info, mono_defaults, sizeof cfg_info);
     orgdir[0] = 0;
@@ -83,6 +89,15 @@ qob_shell::qob_shell() {
 qob_shell::~qob_shell() = default;
 
 int qob_shell::run(int argc, char** argv) {
+    // The usage text and the version need no terminal: they are printed
+    // from cron, CI or a pipe as well.
+    if (argc >= 2 && argv[1][0] == '-' && argv[1][1] != 's' && argv[1][1] != 'S') {
+        if (std::strcmp(argv[1], "--version") == 0)
+            dos::cprintf("%s %s\n\r", QOB_PROGRAM, QOB_VERSION);
+        else
+            early_end(nullptr); // -?, --help and any other switch
+        return 0;
+    }
     std::string why;
     if (dos::console_open(&why) != 0) {
         std::fprintf(stderr, "qob: %s\n", why.c_str());
@@ -153,11 +168,7 @@ bool qob_shell::command_line(int argc, char** argv, int* status) {
     *status = 0;
     if (argc < 2) return open_picked_file();
     const char* arg = argv[1]; // further arguments are ignored
-    if (arg[0] == '-') {
-        if (arg[1] != 's' && arg[1] != 'S') { // -?, --help and any other switch
-            early_end(nullptr);
-            return false;
-        }
+    if (arg[0] == '-') {       // -s: the other switches ended the run before it began
         // Keys come from the terminal itself, so a terminal on standard input
         // would only wait for typing: say how -s is meant.
         if (dos::isatty(0)) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "shell/config_file.h"
@@ -24,6 +25,8 @@ class qob_shell {
 
     // The whole program; returns its exit status.
     int run(int argc, char** argv);
+    // The scan codes of the dispatch table's rows.
+    static std::vector<uint16_t> keys();
 
   private:
     // What the main loop does once a command has run.

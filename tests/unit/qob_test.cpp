@@ -215,11 +215,22 @@ TEST(Qob, FileThatCannotBeRead) {
     EXPECT_EQ(memplat::exit_text(), "\nCouldn't open file!\n\r" + usage);
 }
 
+// Without a terminal, a file cannot be shown; the usage text and the
+// version are printed all the same.
 TEST(Qob, NoTerminal) {
+    temp_file f("x\n");
     memplat::config c;
     c.open_fails = true;
     memplat::reset(c);
-    EXPECT_NE(run({"-?"}), 0);
+    EXPECT_NE(run({f.path()}), 0);
+    for (const char* arg : {"-?", "--help"}) {
+        memplat::reset(c);
+        EXPECT_EQ(run({arg}), 0) << arg;
+        EXPECT_EQ(memplat::exit_text(), usage) << arg;
+    }
+    memplat::reset(c);
+    EXPECT_EQ(run({"--version"}), 0);
+    EXPECT_EQ(memplat::exit_text(), "qob " QOB_VERSION "\n\r");
 }
 
 } // namespace
