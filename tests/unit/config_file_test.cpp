@@ -11,51 +11,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "env_var.h"
 #include "scratch_dir.h"
 #include "shell/config_file.h"
 
 namespace {
 
+using testing_files::file_bytes;
 using testing_files::in_child;
 using testing_files::scratch_dir;
 
-// One environment variable set (or unset, for nullptr) for a scope.
-class env_var {
-  public:
-    env_var(const char* name, const char* value) : name_(name) {
-        const char* old = std::getenv(name);
-        had_ = old != nullptr;
-        if (had_) old_ = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~env_var() {
-        if (had_)
-            ::setenv(name_, old_.c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-  private:
-    const char* name_;
-    bool had_ = false;
-    std::string old_;
-};
-
 using record = std::array<unsigned char, 7>;
 const record defaults = {1, 2, 3, 4, 5, 6, 7};
-
-std::string content(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return "<missing>";
-    std::string s;
-    int c;
-    while ((c = std::fgetc(f)) != EOF) s += static_cast<char>(c);
-    std::fclose(f);
-    return s;
-}
 
 std::string as_text(const record& r) {
     return std::string(reinterpret_cast<const char*>(r.data()), r.size());
@@ -118,7 +85,7 @@ TEST(ConfigFile, FilesOfAnyLengthThenWrittenWhole) {
         EXPECT_TRUE(f.writable());
         r[6] = 0x99;
         EXPECT_TRUE(f.write(r.data()));
-        EXPECT_EQ(content(path), as_text(r));
+        EXPECT_EQ(file_bytes(path), as_text(r));
         EXPECT_EQ(entries(dir.path()), std::set<std::string>{"qob.cfg"}) << "no temporary left";
         record again = {0, 0, 0, 0, 0, 0, 0};
         config_file g;
@@ -148,7 +115,7 @@ TEST(ConfigFile, FoldersBelowTheHomeOnly) {
         config_file f;
         EXPECT_EQ(f.open(config_file::location(), r.data()), 0);
         EXPECT_TRUE(f.write(r.data()));
-        EXPECT_EQ(content(dir / "home/.config/qob/qob.cfg"), as_text(r));
+        EXPECT_EQ(file_bytes(dir / "home/.config/qob/qob.cfg"), as_text(r));
         struct stat st;
         ASSERT_EQ(::stat((dir / "home/.config/qob").c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0700u);
@@ -181,7 +148,7 @@ TEST(ConfigFile, LinkAndPermissionsKept) {
     struct stat st;
     ASSERT_EQ(::lstat(link.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
-    EXPECT_EQ(content(target), "zbcdefg");
+    EXPECT_EQ(file_bytes(target), "zbcdefg");
     ASSERT_EQ(::stat(target.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(entries(dir / "real"), std::set<std::string>{"colours"});
@@ -209,7 +176,7 @@ TEST(ConfigFile, UnwritablePlacesAreLeftAlone) {
         EXPECT_FALSE(f.writable());
         EXPECT_FALSE(f.write(r.data()));
     }
-    EXPECT_EQ(content(dir / "dir_in_place/qob.cfg/keep"), "x");
+    EXPECT_EQ(file_bytes(dir / "dir_in_place/qob.cfg/keep"), "x");
     EXPECT_EQ(entries(dir / "dangling"), std::set<std::string>{"qob.cfg"});
     struct stat st;
     EXPECT_NE(::stat((dir / "dangling/qob.cfg").c_str(), &st), 0) << "the link still dangles";
@@ -243,7 +210,7 @@ TEST(ConfigFile, ReadOnlyFolderAndFile) {
                            .status;
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(entries(locked).empty());
-    EXPECT_EQ(content(readonly), "ABCDEFG");
+    EXPECT_EQ(file_bytes(readonly), "ABCDEFG");
     EXPECT_EQ(entries(dir / "open"), std::set<std::string>{"qob.cfg"});
 }
 

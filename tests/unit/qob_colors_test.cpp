@@ -22,6 +22,7 @@ namespace {
 
 using namespace testscreen;
 using record = std::array<unsigned char, 7>;
+using testing_files::file_bytes;
 
 // topbanner, botbanner, text, help, key, border, scrollbar
 const record colour_defaults = {0x3E, 0x3F, 0x07, 0x3E, 0x04, 0x34, 0x1E};
@@ -38,16 +39,6 @@ int run(const std::vector<std::string>& args) {
 std::string config_path() {
     const char* p = std::getenv("QOB_CONFIG");
     return p ? p : "";
-}
-
-std::string file_bytes(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return "<missing>";
-    std::string s;
-    int c;
-    while ((c = std::fgetc(f)) != EOF) s += static_cast<char>(c);
-    std::fclose(f);
-    return s;
 }
 
 std::string bytes_of(const record& r) {
