@@ -166,35 +166,43 @@ bool qob_shell::start_up(int argc, char** argv, int* status) {
 
 bool qob_shell::command_line(int argc, char** argv, int* status) {
     *status = 0;
-    if (argc < 2) return open_picked_file();
-    const char* arg = argv[1]; // further arguments are ignored
-    if (arg[0] == '-') {       // -s: the other switches ended the run before it began
+    if (argc < 2) {
+        // The file picker, or what standard input brings.
+        if (!open_picked_file()) return false;
+    } else if (argv[1][0] == '-') { // -s: the other switches ended the run before it began
         // Keys come from the terminal itself, so a terminal on standard input
         // would only wait for typing: say how -s is meant.
         if (dos::isatty(0)) {
             early_end(nothing_piped);
             return false;
         }
-        newhandle = dos::dup(0);
-        if (newhandle == -1) {
-            early_end(pipe_failed);
-            return false;
-        }
-        dos::close(0);
-        errorcode = fin->pipe(newhandle, piped_name);
+        if (!take_standard_input()) return false;
     } else {
+        const char* arg = argv[1]; // further arguments are ignored
         errorcode = dos::_dos_open(arg, open_read_shared, &newhandle);
         if (errorcode != 0 || newhandle == -1) {
             early_end(shell::open_failed);
             return false;
         }
-        errorcode = fin->open(arg, newhandle);
+        viewed_name = arg;
+        errorcode = fin->open(viewed_name.c_str(), newhandle);
     }
     // A file whose line index does not fit in memory cannot be viewed.
     if (errorcode != 0) {
         early_end(no_memory);
         return false;
     }
+    return true;
+}
+
+bool qob_shell::take_standard_input() {
+    newhandle = dos::dup(0);
+    if (newhandle == -1) {
+        early_end(pipe_failed);
+        return false;
+    }
+    dos::close(0);
+    errorcode = fin->pipe(newhandle, piped_name);
     return true;
 }
 

@@ -79,14 +79,16 @@ class qob_shell {
     int repeats = 0;
 
     // The file picker and the drive list (qob_shell_files.cpp).
-    std::string newfile; // the chosen entry's exact name; empty: none chosen
-    std::string drives;  // the Drive menu's text: " A: " per drive
+    std::string newfile;     // the chosen entry's exact name; empty: none chosen
+    std::string viewed_name; // the name the viewer was given; it keeps a pointer to it
+    std::string drives;      // the Drive menu's text: " A: " per drive
     int drive_menu_size = 0;
 
     // Start-up and shutdown (qob_shell.cpp). start_up returns false when the
     // program ends during start-up (*status: how).
     bool start_up(int argc, char** argv, int* status);
     bool command_line(int argc, char** argv, int* status);
+    bool take_standard_input(); // -s, or no file name with data piped in
     void early_end(const char* message);
     void main_loop();
     // Runs the command of a key's row (scan code); a code without a row does
@@ -125,6 +127,9 @@ class qob_shell {
     void find_drives();      // start-up step 6
     void build_drive_menu(); // start-up step 7, the first of the pop-ups
     void getafile();
+    // Reads and clears the flag that the critical-error handler sets when it
+    // has shown a disk error.
+    bool take_disk_error();
     bool open_picked_file(); // start-up without a file name
     // The fatal exit: the configuration written, the terminal restored, the
     // message and the usage text; the run then ends with status 0 as soon

@@ -2,28 +2,159 @@
 // and Drive commands, and the fatal exit when no file can be had.
 #include "shell/qob_shell.h"
 
+#include <vector>
+
+#include "platform/dos.h"
 #include "shell/shell_texts.h"
+#include "viewer/showstrm.h"
+#include "widgets/dirmenu.h"
+#include "widgets/t_menu.h"
 
-void qob_shell::find_drives() {}
+namespace {
 
-void qob_shell::build_drive_menu() {}
+const char drive_letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
-void qob_shell::getafile() {}
+// Read only; the sharing bits ask for nothing to be barred to others.
+constexpr unsigned open_read_shared = dos::O_READ | dos::O_DENYNONE;
 
-// Until the picker exists: the usage text.
+// The current directory, or "" when the system cannot say (it was removed).
+std::string current_directory() {
+    std::vector<char> buf(dos::MAXPATH);
+    return dos::getcwd(buf.data(), static_cast<int>(buf.size())) ? std::string(buf.data())
+                                                                 : std::string();
+}
+
+} // namespace
+
+void qob_shell::find_drives() {
+    // A and B are always listed, and every letter up to the highest drive
+    // that answers from C on. When none answers, A and B alone.
+    const int n = dos::setdisk(orgdrive >= 0 ? orgdrive : dos::getdisk());
+    int last = 2;
+    char dir[dos::MAXPATH];
+    for (int d = 3; d <= n && d <= 26; ++d)
+        if (dos::getcurdir(d, dir, sizeof dir) == 0) last = d;
+    drives.clear();
+    for (int k = 0; k < last; ++k) drives += std::string(" ") + drive_letters[k] + ": ";
+    drive_menu_size = static_cast<int>(drives.size());
+}
+
+void qob_shell::build_drive_menu() {
+    drive_menu.reset(new t_menu(drives.data(), drive_menu_size));
+}
+
+// One pass after another of the directory menu, through ".." and into
+// sub-directories, until a file is chosen (newfile) or the menu is left
+// (newfile empty). The directory it ends in stays current.
+void qob_shell::getafile() {
+    for (;;) {
+        while (dos::_bios_keybrd(0x11)) dos::_bios_keybrd(0x10); // keys typed ahead
+        // A current directory that has gone (removed meanwhile) lists
+        // nothing, not even "..": start again from the root.
+        if (current_directory().empty()) dos::chdir("/");
+        std::string name;
+        bool directory = false;
+        {
+            dirmenu working;
+            if (mouse) working.use_mouse();
+            working.make_menu(screen - 6, 2, 3, cfg_info[3], cfg_info[6], cfg_info[5]);
+            name = working.chosen_name(); // the exact name, whatever its length
+            directory = working.chosen_is_directory();
+            working.erase_menu();
+        }
+        if (name.empty() || !directory) {
+            newfile = name;
+            return;
+        }
+        // A directory that cannot be entered (or has vanished) leaves the
+        // picker where it was, ".." included.
+        const std::string path = current_directory();
+        if (name == "..") {
+            const size_t cut = path.rfind('/');
+            if (cut != std::string::npos) dos::chdir(cut == 0 ? "/" : path.substr(0, cut).c_str());
+        } else {
+            dos::chdir((path == "/" ? path + name : path + "/" + name).c_str());
+        }
+    }
+}
+
 bool qob_shell::open_picked_file() {
-    early_end(nullptr);
-    return false;
+    // Data piped in (or a file on standard input) is what the user means to
+    // see, as `ls -l | qob` shows the listing.
+    if (!dos::isatty(0)) return take_standard_input();
+    getafile();
+    if (newfile.empty()) {
+        err_exit();
+        return false;
+    }
+    errorcode = dos::_dos_open(newfile.c_str(), open_read_shared, &newhandle);
+    if (errorcode != 0 || newhandle == -1) {
+        err_exit();
+        return false;
+    }
+    viewed_name = newfile;
+    errorcode = fin->open(viewed_name.c_str(), newhandle);
+    return true;
 }
 
 void qob_shell::err_exit() {
+    // 1. The colour record is kept.
     write_config();
+    // 2. The pointer off the screen.
+    hide_pointer();
+    // 3. Back where the user was.
+    if (orgdrive >= 0) dos::setdisk(orgdrive);
+    if (orgdir[0]) dos::chdir(orgdir);
+    // 4. The screen as it was.
+    dos::textmode(orgmode);
+    dos::clrscr();
+    // 5. Why, and how to start the program.
+    dos::cprintf("%s", shell::open_failed);
+    dos::cprintf("%s", shell::helpmessage);
+    // 6. The cursor as the shell has it.
+    dos::_setcursortype(dos::_NORMALCURSOR);
+    // 7. The mouse driver as it was; the run ends with status 0.
+    release_mouse();
+    if (newhandle >= 0) dos::close(newhandle);
+    newhandle = -1;
+    fatal = true;
 }
 
 qob_shell::then qob_shell::files_command() {
+    show_pointer();
+    getafile();
+    if (!newfile.empty()) {
+        dos::close(newhandle);
+        errorcode = dos::_dos_open(newfile.c_str(), open_read_shared, &newhandle);
+        if (errorcode != 0 || newhandle == -1) {
+            err_exit();
+            return then::poll;
+        }
+        viewed_name = newfile;
+        errorcode = fin->open(viewed_name.c_str(), newhandle);
+        errorcode = fin->gotostart();
+    }
     return then::poll;
 }
 
 qob_shell::then qob_shell::drive_command() {
-    return then::poll;
+    show_pointer();
+    const int item =
+        drive_menu->make_menu(4, drive_menu_size / 4, 7, 3, cfg_info[3], cfg_info[6], cfg_info[5]);
+    drive_menu->erase_menu();
+    if (item == 0) return then::poll;
+    const char letter = drives[static_cast<size_t>(4 * (item - 1) + 1)];
+    dos::setdisk(letter - 'A');
+    // Touch the drive: a drive without a medium raises its critical error
+    // here, and the picker is not opened on it.
+    const std::string drivename = std::string(1, letter) + ":/*.*";
+    dos::ffblk entry;
+    dos::findfirst(drivename.c_str(), &entry, 0);
+    if (take_disk_error()) return then::poll;
+    return files_command();
+}
+
+// Until the critical-error box exists: no disk error is ever shown.
+bool qob_shell::take_disk_error() {
+    return false;
 }

@@ -176,6 +176,10 @@ void push_check(std::function<void()> check) {
     it.fn = std::move(check);
     script.push_back(it);
 }
+void insert_keys(const std::vector<uint16_t>& codes) {
+    for (auto it = codes.rbegin(); it != codes.rend(); ++it)
+        script.push_front(item(item::key, {*it}));
+}
 void push_typeahead(std::initializer_list<uint16_t> codes) {
     script.push_back(item(item::keys, std::vector<uint16_t>(codes)));
 }

@@ -36,6 +36,9 @@ void push_mouse(int button, bool down, int col, int row);
 void push_click(int col, int row, int button = 0); // press then release
 // Runs when reached, while the program waits; it may push more items.
 void push_check(std::function<void()> check);
+// From a check: keys delivered next, one per wait, before the rest of the
+// script (a check that decides what to press from the screen).
+void insert_keys(const std::vector<uint16_t>& codes);
 // Several items delivered at once (keys typed ahead of the program).
 void push_typeahead(std::initializer_list<uint16_t> codes);
 // Time that passes without input: a wait with a time limit (a held button's

@@ -230,7 +230,8 @@ TEST(Qob, NoTerminal) {
     }
     memplat::reset(c);
     EXPECT_EQ(run({"--version"}), 0);
-    EXPECT_EQ(memplat::exit_text(), "qob " QOB_VERSION "\n\r");
+    const std::string v = memplat::exit_text(); // the 32-bit program says qob386
+    EXPECT_TRUE(v == "qob " QOB_VERSION "\n\r" || v == "qob386 " QOB_VERSION "\n\r") << v;
 }
 
 } // namespace

@@ -1,0 +1,235 @@
+// The file picker, the drive list and the fatal exit, through the whole
+// program: started without a file name, and the Files and Drive commands.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/keycodes.h"
+#include "platform/mem/mem_platform.h"
+#include "scratch_dir.h"
+#include "shell/qob.h"
+
+namespace {
+
+using testing_files::scratch_dir;
+
+const std::string usage =
+    "\nQOB  [filename] [-s] [-?]    - where    filename is path/file to load\n\r"
+    "                                        -s enables piping\n\r"
+    "                                        -? displays this screen\n\r\n\r"
+    "QOB without parameters will load a scrollable menu of the current directory fromwhich "
+    "a file may be selected.\n\r";
+
+int run(std::vector<std::string> args) {
+    args.insert(args.begin(), "qob");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    return qob_main(static_cast<int>(args.size()), argv.data());
+}
+
+// A terminal on standard input (the picker is for a user at a terminal) and
+// a current directory, both put back afterwards.
+class at_terminal_in {
+  public:
+    explicit at_terminal_in(const std::string& dir) : saved_in_(::dup(0)) {
+        master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0) {
+            int slave = ::open(::ptsname(master_), O_RDWR | O_NOCTTY);
+            ::dup2(slave, 0);
+            ::close(slave);
+        }
+        char here[4096];
+        if (::getcwd(here, sizeof here)) saved_dir_ = here;
+        if (::chdir(dir.c_str()) != 0) ADD_FAILURE() << "cannot enter " << dir;
+    }
+    ~at_terminal_in() {
+        ::dup2(saved_in_, 0);
+        ::close(saved_in_);
+        if (master_ >= 0) ::close(master_);
+        if (::chdir(saved_dir_.c_str()) != 0) std::abort();
+    }
+
+  private:
+    int saved_in_;
+    int master_ = -1;
+    std::string saved_dir_;
+};
+
+// The picker stands at column 2, row 3: its path line on row 4 (text from
+// column 5), its entries from row 5, the name field in columns 3 to 14.
+std::string path_line() {
+    std::string row = memplat::row_text(4).substr(4, 44);
+    return row.substr(0, row.find_last_not_of(' ') + 1);
+}
+
+// When the picker shows, moves its bar to the entry whose name field begins
+// with `shown` and chooses it (after `before`, if any, has run).
+void pick(const std::string& shown, std::function<void()> before = nullptr) {
+    memplat::push_check([shown, before] {
+        if (before) before();
+        int index = -1;
+        for (int row = 5; row <= 24 && index < 0; ++row)
+            if (memplat::row_text(row).substr(2, shown.size()) == shown) index = row - 5;
+        ASSERT_GE(index, 0) << shown << " is not listed:\n" << memplat::screen_text();
+        std::vector<uint16_t> keys{dos::K_HOME};
+        keys.insert(keys.end(), static_cast<size_t>(index), dos::K_DOWN);
+        keys.push_back(dos::K_ENTER);
+        memplat::insert_keys(keys);
+    });
+}
+
+void expect_path(const std::string& path) {
+    memplat::push_check([path] { EXPECT_EQ(path_line(), path) << memplat::screen_text(); });
+}
+
+struct tree {
+    scratch_dir root;
+    tree() {
+        root.file("alpha.txt", "alpha content\n");
+        root.file("beta.txt", "beta content\n");
+        root.dir("SUB");
+        root.file("SUB/inner.txt", "inner content\n");
+        root.dir("SUB/a dir with blanks");
+        root.file("SUB/a dir with blanks/deep.txt", "deep content\n");
+        root.dir("a_directory_with_a_long_name");
+        root.file("a_directory_with_a_long_name/long.txt", "long content\n");
+    }
+};
+
+TEST(Picker, WalksIntoSubDirectoriesAndBackThenOpensAFile) {
+    tree t;
+    at_terminal_in here(t.root.path());
+    memplat::reset();
+    expect_path(t.root.path());
+    pick("SUB");
+    expect_path(t.root.path() + "/SUB");
+    pick("a dir with \xAF"); // a name with blanks, longer than its field
+    expect_path(t.root.path() + "/SUB/a dir with blanks");
+    pick("..");
+    pick("..");
+    expect_path(t.root.path());
+    pick("a_directory");
+    expect_path("/...../ a_directory_with_a_long_name"); // too long to show whole
+    pick("..");
+    pick("alpha.txt");
+    memplat::push_check([] {
+        EXPECT_EQ(memplat::row_text(3).substr(0, 14), "alpha content ");
+        EXPECT_EQ(memplat::row_text(2).substr(0, 11), " alpha.txt ");
+    });
+    EXPECT_EQ(run({}), 0);
+    EXPECT_EQ(memplat::script_left(), 0u);
+    EXPECT_EQ(memplat::exit_text(), "");
+}
+
+// ".." in a directory just below the root leads to the root itself.
+TEST(Picker, ParentOfATopLevelDirectoryIsTheRoot) {
+    at_terminal_in here("/tmp");
+    memplat::reset();
+    expect_path("/tmp");
+    pick("..");
+    expect_path("/");
+    memplat::push_key(dos::K_ESC);
+    EXPECT_EQ(run({}), 0);
+    EXPECT_EQ(memplat::script_left(), 0u);
+}
+
+// Leaving the picker at start-up ends the program: the screen and the
+// directory as they were, the message and the usage text, status 0.
+TEST(Picker, EscAtStartUpEndsWithTheMessage) {
+    tree t;
+    at_terminal_in here(t.root.path());
+    memplat::reset();
+    dos::textmode(dos::MONO);
+    pick("SUB");
+    memplat::push_key(dos::K_ESC);
+    EXPECT_EQ(run({}), 0);
+    EXPECT_EQ(memplat::exit_text(), "\nCouldn't open file!\n\r" + usage);
+    EXPECT_EQ(memplat::screen().mode, dos::MONO);
+    EXPECT_EQ(memplat::row_text(1), std::string(80, ' '));
+    EXPECT_EQ(memplat::screen().cursor_kind, dos::_NORMALCURSOR);
+    char now[4096];
+    ASSERT_TRUE(::getcwd(now, sizeof now));
+    EXPECT_EQ(std::string(now), t.root.path()) << "the directory the user started in";
+}
+
+// A file gone between the listing and the choice cannot be opened: the
+// program ends as when nothing is chosen.
+TEST(Picker, APickedFileThatCannotBeOpened) {
+    tree t;
+    at_terminal_in here(t.root.path());
+    memplat::reset();
+    pick("beta.txt", [&] { ::unlink((t.root / "beta.txt").c_str()); });
+    EXPECT_EQ(run({}), 0);
+    EXPECT_EQ(memplat::exit_text(), "\nCouldn't open file!\n\r" + usage);
+}
+
+// F opens the picker over the file in view: Esc keeps that file, a choice
+// replaces it.
+TEST(Picker, FilesCommand) {
+    tree t;
+    at_terminal_in here(t.root.path());
+    memplat::reset();
+    memplat::push_key(dos::key_for_ascii('f'));
+    memplat::push_key(dos::K_ESC);
+    memplat::push_check([] { EXPECT_EQ(memplat::row_text(3).substr(0, 14), "alpha content "); });
+    memplat::push_key(dos::key_for_ascii('F'));
+    pick("SUB");
+    pick("inner.txt");
+    memplat::push_check([] {
+        EXPECT_EQ(memplat::row_text(3).substr(0, 14), "inner content ");
+        EXPECT_EQ(memplat::row_text(2).substr(0, 11), " inner.txt ");
+    });
+    memplat::push_key(dos::K_ESC);
+    EXPECT_EQ(run({"alpha.txt"}), 0);
+    EXPECT_EQ(memplat::script_left(), 0u);
+    EXPECT_EQ(memplat::exit_text(), "");
+}
+
+// Without a file name, data piped in is what the user means to see.
+TEST(Picker, NoFileNameWithDataPipedIn) {
+    int p[2];
+    ASSERT_EQ(::pipe(p), 0);
+    ASSERT_EQ(::write(p[1], "a\nb\n", 4), 4);
+    ::close(p[1]);
+    const int saved = ::dup(0);
+    ::dup2(p[0], 0);
+    ::close(p[0]);
+    memplat::reset();
+    memplat::push_check([] {
+        EXPECT_EQ(memplat::row_text(2).substr(0, 12), " piped file ");
+        EXPECT_EQ(memplat::row_text(3).substr(0, 2), "a ");
+        EXPECT_EQ(memplat::row_text(4).substr(0, 2), "b ");
+    });
+    EXPECT_EQ(run({}), 0);
+    ::dup2(saved, 0);
+    ::close(saved);
+    EXPECT_EQ(memplat::script_left(), 0u);
+}
+
+// D lists A:, B: and C:; C: goes on to the picker.
+TEST(Picker, DriveMenuListsTheDrivesAndCGoesOnToThePicker) {
+    tree t;
+    at_terminal_in here(t.root.path());
+    memplat::reset();
+    memplat::push_key(dos::key_for_ascii('d'));
+    memplat::push_check([] {
+        EXPECT_EQ(memplat::row_text(4).substr(6, 6), "\xB3 A: \xB3");
+        EXPECT_EQ(memplat::row_text(5).substr(6, 6), "\xB3 B: \xB3");
+        EXPECT_EQ(memplat::row_text(6).substr(6, 6), "\xB3 C: \xB3");
+        EXPECT_EQ(memplat::row_text(7).substr(6, 6), "\xC0\xC4\xC4\xC4\xC4\xD9");
+    });
+    memplat::push_key(dos::K_ENTER); // the bar starts on the last item, C:
+    expect_path(t.root.path());
+    pick("beta.txt");
+    memplat::push_check([] { EXPECT_EQ(memplat::row_text(3).substr(0, 13), "beta content "); });
+    memplat::push_key(dos::K_ESC);
+    EXPECT_EQ(run({"alpha.txt"}), 0);
+    EXPECT_EQ(memplat::script_left(), 0u);
+}
+
+} // namespace
