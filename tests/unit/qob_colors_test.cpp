@@ -199,36 +199,38 @@ TEST(QobColors, KeptBetweenRunsAndModes) {
 }
 
 // A file of any length: the bytes it has replace the defaults, the others
-// keep them; the end of the run writes the whole record.
+// keep them; the end of the run writes the whole record, which a monochrome
+// start reads back unchanged.
 TEST(QobColors, ConfigFilesOfAnyLength) {
     temp_file f("text\n");
     const std::string content = "\x1F\x2E\x17\x4A\x0C\x2B\x5D" + std::string(93, '\x71');
     for (size_t size : {0u, 3u, 7u, 100u}) {
         SCOPED_TRACE(size);
-        memplat::reset();
-        {
-            FILE* out = std::fopen(config_path().c_str(), "wb");
-            ASSERT_TRUE(out);
-            std::fwrite(content.data(), 1, size, out);
-            std::fclose(out);
-        }
+        testing_files::scratch_dir dir;
+        const std::string path = dir.file("qob.cfg", content.substr(0, size));
         record expected = colour_defaults;
         for (size_t k = 0; k < 7 && k < size; ++k)
             expected[k] = static_cast<unsigned char>(content[k]);
-        memplat::push_check([&] {
-            EXPECT_EQ(memplat::attr_at(1, 1), expected[0]);
-            EXPECT_EQ(memplat::attr_at(1, 2), expected[1]);
-            EXPECT_EQ(memplat::attr_at(1, 3), expected[2]);
-        });
-        memplat::push_key(dos::key_for_ascii('o'));
-        memplat::push_check([&] {
-            EXPECT_EQ(memplat::attr_at(14, 3), expected[5]);
-            EXPECT_EQ(memplat::attr_at(15, 4), expected[3]);
-            EXPECT_EQ(memplat::attr_at(15, 15), expected[6]);
-        });
-        memplat::push_keys({dos::K_ESC, dos::K_ESC});
-        EXPECT_EQ(run({f.path()}), 0);
-        EXPECT_EQ(file_bytes(config_path()), bytes_of(expected));
+        for (bool colours : {true, false}) {
+            memplat::config c;
+            c.colors = colours;
+            memplat::reset(c);
+            ::setenv("QOB_CONFIG", path.c_str(), 1);
+            memplat::push_check([&] {
+                EXPECT_EQ(memplat::attr_at(1, 1), expected[0]);
+                EXPECT_EQ(memplat::attr_at(1, 2), expected[1]);
+                EXPECT_EQ(memplat::attr_at(1, 3), expected[2]);
+            });
+            memplat::push_key(dos::key_for_ascii('o'));
+            memplat::push_check([&] {
+                EXPECT_EQ(memplat::attr_at(14, 3), expected[5]);
+                EXPECT_EQ(memplat::attr_at(15, 4), expected[3]);
+                EXPECT_EQ(memplat::attr_at(15, 15), expected[6]);
+            });
+            memplat::push_keys({dos::K_ESC, dos::K_ESC});
+            EXPECT_EQ(run({f.path()}), 0);
+            EXPECT_EQ(file_bytes(path), bytes_of(expected)) << (colours ? "colour" : "mono");
+        }
     }
 }
 
