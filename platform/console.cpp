@@ -181,6 +181,10 @@ int bioskey(int cmd) {
     }
 }
 
+void store_key(uint16_t code) {
+    if (code != 0) the_keys.push_back(code);
+}
+
 bool wait_input(int timeout_ms) {
     // A printout is whole once the program goes back to waiting for keys.
     printer_finish();

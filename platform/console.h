@@ -53,6 +53,9 @@ unsigned _bios_keybrd(unsigned cmd);
 // 0 takes a key, 1 peeks, 2 shift flags. The older service: grey keys come
 // with a character byte of 0, as the keypad's cursor keys do.
 int bioskey(int cmd);
+// INT 16h function 05h: puts a key code at the end of the keyboard queue, as
+// if it had been typed (a key taken out to drop the ones behind it goes back).
+void store_key(uint16_t code);
 
 // Not DOS: what a polling loop does when it has found nothing (the idle call
 // of a multitasking host). Shows the screen, then sleeps until new input

@@ -14,6 +14,7 @@ namespace {
 critical_handler installed = nullptr;
 bool handler_running = false; // a fault inside the handler does not recurse
 unsigned device_header[1];    // attribute word of the failing device
+unsigned handled = 0;         // faults handed to the handler
 } // namespace
 
 void harderr(critical_handler handler) {
@@ -29,11 +30,16 @@ int critical_error(bool disk, int drive, int code) {
         unsigned deverror = disk ? static_cast<unsigned>(drive & 0xFF) : 0x8000u;
         device_header[0] = disk ? 0u : 0x8000u;
         handler_running = true;
+        ++handled;
         installed(deverror, static_cast<unsigned>(code), device_header);
         handler_running = false;
     }
     int dos_code = e_write_protect + code;
     return dos_code <= e_general_failure ? dos_code : e_general_failure;
+}
+
+unsigned critical_errors() {
+    return handled;
 }
 
 int device_failure(int err, io_kind kind, int handle) {

@@ -35,6 +35,11 @@ enum critical_code : int {
 // failing call reports (19 + code, at most 31).
 int critical_error(bool disk, int drive, int code);
 
+// Not DOS: how many device faults have reached the installed handler so far.
+// A caller that reads it before and after a call knows whether the handler
+// has already told the user why that call failed.
+unsigned critical_errors();
+
 enum class io_kind { read, write };
 // When errno `err` is a device-level failure (EIO, EROFS, ENOMEDIUM), reports
 // it for `handle` (its kind tells disk from character device; -1: a path on

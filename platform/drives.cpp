@@ -37,15 +37,16 @@ int not_ready(int drive) {
     return set_doserrno(critical_error(true, drive, ce_not_ready));
 }
 
-int resolve(const char* path, std::string* out) {
+int resolve(const char* path, std::string* out, bool raise) {
     if (!path) return set_doserrno(e_path_not_found);
+    auto unreachable = [raise](int d) { return raise ? not_ready(d) : e_not_ready; };
     int drive = prefix_drive(path);
     if (drive < 0 || exists(path)) {
-        if (current_drive != drive_c) return not_ready(current_drive);
+        if (current_drive != drive_c) return unreachable(current_drive);
         *out = path;
         return e_ok;
     }
-    if (drive == drive_a || drive == drive_b) return not_ready(drive);
+    if (drive == drive_a || drive == drive_b) return unreachable(drive);
     if (drive != drive_c) return set_doserrno(e_invalid_drive);
     *out = path[2] ? path + 2 : ".";
     return e_ok;

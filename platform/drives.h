@@ -18,7 +18,9 @@ void select(int drive); // drives that do not exist are ignored
 // prefix, or any path without "C:" while A or B is current) raises the
 // critical error "Drive not ready" and fails. A name that exists as written
 // is always itself, so a file whose name merely begins "a:" still opens.
-int resolve(const char* path, std::string* out);
+// With raise false, a drive without a medium fails quietly (a look that
+// must not show the ERROR box).
+int resolve(const char* path, std::string* out, bool raise = true);
 
 // The DOS rule that trailing blanks are not part of a name, fitted to exact
 // names: the name as written when it exists or has no trailing blanks, else

@@ -9,6 +9,7 @@
 #include "mouse/t_mouse.h"
 #include "platform/dos.h"
 #include "platform/keycodes.h"
+#include "shell/dos_error_handler.h"
 #include "shell/shell_texts.h"
 #include "viewer/showstrm.h"
 #include "widgets/t_info.h"
@@ -86,7 +87,10 @@ qob_shell::qob_shell() {
     orgdir[0] = 0;
 }
 
-qob_shell::~qob_shell() = default;
+// The error handler goes with the run that installed it.
+qob_shell::~qob_shell() {
+    dos::harderr(nullptr);
+}
 
 int qob_shell::run(int argc, char** argv) {
     // The usage text and the version need no terminal: they are printed
@@ -235,6 +239,8 @@ void qob_shell::main_loop() {
         }
         // 3. The pointer stays off the screen while the command draws.
         hide_pointer();
+        // An ERROR box shown before this command does not keep its key.
+        shell::forget_error_box_key();
         // 4. Only the scan code counts: Shift, Ctrl, Alt and NumLock do not.
         const unsigned scan = key & key_mask;
         // 5. The command of the key's row; a key without a row does nothing.
@@ -253,8 +259,15 @@ qob_shell::then qob_shell::dispatch(unsigned scan) {
 
 void qob_shell::after_command() {
     show_pointer();
+    // The key that closed an ERROR box during the command is the next
+    // command; the keys typed behind it go with the others.
+    const uint16_t kept = shell::error_box_key();
+    shell::forget_error_box_key();
+    const bool keep = kept != 0 && dos::_bios_keybrd(0x11) == kept;
+    if (keep) dos::_bios_keybrd(0x10);
     // Keys typed while the command ran; never those that come later.
     while (dos::_bios_keybrd(0x11)) dos::_bios_keybrd(0x10);
+    if (keep) dos::store_key(kept);
 }
 
 void qob_shell::shut_down() {

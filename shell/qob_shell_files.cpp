@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "shell/dos_error_handler.h"
 #include "shell/shell_texts.h"
 #include "viewer/showstrm.h"
 #include "widgets/dirmenu.h"
@@ -149,12 +150,14 @@ qob_shell::then qob_shell::drive_command() {
     // here, and the picker is not opened on it.
     const std::string drivename = std::string(1, letter) + ":/*.*";
     dos::ffblk entry;
+    take_disk_error(); // one shown earlier (a block written to A:) is not this drive's
     dos::findfirst(drivename.c_str(), &entry, 0);
     if (take_disk_error()) return then::poll;
     return files_command();
 }
 
-// Until the critical-error box exists: no disk error is ever shown.
 bool qob_shell::take_disk_error() {
-    return false;
+    const bool shown = shell::disk_error != 0;
+    shell::disk_error = 0;
+    return shown;
 }

@@ -2,9 +2,9 @@
 #include "viewer/showstrm.h"
 
 #include <cstring>
-#include <initializer_list>
 
 #include "platform/console.h"
+#include "viewer/box_image.h"
 
 namespace {
 
@@ -14,21 +14,6 @@ constexpr char program_mark[] = " QOB - 2026  ";
 static_assert(sizeof menu_line - 1 == 60, "the menu labels end in column 60");
 static_assert(sizeof end_text - 1 == 13 && sizeof program_mark - 1 == 13,
               "both fill the 13-column field at the menu line's end");
-
-// Frames `inner` rows of width - 2 characters with the single-line frame
-// characters; out receives width * (rows + 2) characters, no terminator.
-void make_box(char* out, int width, std::initializer_list<const char*> inner) {
-    auto put_row = [&](char left, const char* text, char fill, char right) {
-        *out++ = left;
-        size_t len = text ? std::strlen(text) : 0;
-        for (int i = 0; i < width - 2; ++i) *out++ = static_cast<size_t>(i) < len ? text[i] : fill;
-        *out++ = right;
-    };
-    const char h = '\xC4', v = '\xB3';
-    put_row('\xDA', nullptr, h, '\xBF');
-    for (const char* text : inner) put_row(v, text, ' ', v);
-    put_row('\xC0', nullptr, h, '\xD9');
-}
 
 } // namespace
 
@@ -60,18 +45,18 @@ showstrm::showstrm(int topbanner, int botbanner, int text, int help, int key, un
     std::memset(menu_cells, 0, sizeof menu_cells);
     std::memset(status_cells, 0, sizeof status_cells);
 
-    make_box(byte_box, 20, {"  Enter Byte #    ", ""});
-    make_box(line_box, 20, {"  Enter Line #    ", ""});
-    make_box(exact_fail_box, 25, {" Exact Text Not Found! "});
-    make_box(anycase_fail_box, 25, {"AnYcAsE Text Not Found!"});
-    make_box(search_box, 34, {"      Enter Search string:      ", ""});
-    make_box(mark_box, 35,
-             {"Move Cursor to starting point and", "press ENTER or Left Mouse button.",
-              "Move Cursor to ending point and  ", "again press ENTER or Left button.",
-              "     Press Escape to abort.      "});
-    make_box(file_box, 34,
-             {"     Enter file name:           ", "", "If file name exists, block will ",
-              "be appended to the end.         "});
+    viewer::make_box(byte_box, 20, {"  Enter Byte #    ", ""});
+    viewer::make_box(line_box, 20, {"  Enter Line #    ", ""});
+    viewer::make_box(exact_fail_box, 25, {" Exact Text Not Found! "});
+    viewer::make_box(anycase_fail_box, 25, {"AnYcAsE Text Not Found!"});
+    viewer::make_box(search_box, 34, {"      Enter Search string:      ", ""});
+    viewer::make_box(mark_box, 35,
+                     {"Move Cursor to starting point and", "press ENTER or Left Mouse button.",
+                      "Move Cursor to ending point and  ", "again press ENTER or Left button.",
+                      "     Press Escape to abort.      "});
+    viewer::make_box(file_box, 34,
+                     {"     Enter file name:           ", "", "If file name exists, block will ",
+                      "be appended to the end.         "});
 
     std::memset(menu_text, ' ', 80);
     std::memcpy(menu_text, menu_line, sizeof menu_line - 1);

@@ -3,10 +3,12 @@
 // One class over several files: showstrm.cpp (object, texts), showstrm_open.cpp
 // (loading, index), showstrm_page.cpp (pages, redraw), showstrm_scroll.cpp,
 // showstrm_hex.cpp, showstrm_banner.cpp, showstrm_prompt.cpp (boxes, line
-// editor, go-to), showstrm_search.cpp, showstrm_block.cpp.
+// editor, go-to), showstrm_search.cpp, showstrm_block.cpp (marking),
+// showstrm_block_out.cpp (printing, writing).
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "viewer/line_table.h"
@@ -88,9 +90,11 @@ class showstrm {
     int do_search();
     int repeat_search();
 
-    // Blocks (showstrm_block.cpp): mark, unmark, print, write. Each command
-    // returns status (writeblock: -1 when its file can be neither opened nor
-    // created).
+    // Blocks (showstrm_block.cpp, showstrm_block_out.cpp): mark, unmark,
+    // print, write. Each command returns status. A block that cannot be
+    // printed or written whole (no printer, a full disk, the viewed file
+    // itself named as the output) is reported in a box and stays marked; the
+    // program goes on.
     int markblock();
     int unmarkblock();
     int printblock();
@@ -217,4 +221,20 @@ class showstrm {
     // showstrm_search.cpp
     void ascii_search();
     void wait_key_or_click() const;
+    // showstrm_block.cpp
+    unsigned next_mark_key(int* col, int* row);
+    int64_t byte_under_cursor(int col, int row);
+    void paint_cursor_cell(int col, int row);
+    void clear_mark();
+    // showstrm_block_out.cpp. each_piece hands bytes first..last of the file
+    // to `take` in pieces (until it returns false) and puts the file position
+    // back. With `doing` ("printing", "writing"), a copy that lasts shows its
+    // progress on the status line and Esc stops it.
+    enum class copy_end { whole, unreadable, stopped };
+    copy_end each_piece(int64_t first, int64_t last,
+                        const std::function<bool(const uint8_t*, unsigned)>& take,
+                        const char* doing = nullptr);
+    // A two-line box over the page, closed by a key or a click as the
+    // not-found box is; the caller redraws the page.
+    void message_box(const char* headline, const char* reason);
 };

@@ -1,19 +1,211 @@
-// Blocks: marking one with the cursor keys or the mouse, unmarking it, and
-// sending it to the printer or appending it to a file.
+// Marking a block with the cursor keys or the mouse, and unmarking it. The
+// block is painted by the page drawing while block_marked is set.
+#include <algorithm>
+
+#include "platform/console.h"
+#include "platform/keycodes.h"
+#include "platform/mouse_driver.h"
 #include "viewer/showstrm.h"
 
+namespace {
+
+constexpr unsigned scan_h = 0x2300, scan_f1 = 0x3B00;
+
+// The menu line's labels, by their 0-based columns, and the keys they stand
+// for while marking. A press anywhere else on the menu line does nothing.
+struct menu_label {
+    int first, last;
+    unsigned scan;
+};
+constexpr menu_label menu_labels[] = {
+    {28, 31, scan_f1},     {33, 36, dos::S_ESC}, {42, 45, dos::S_PGUP}, {47, 50, dos::S_PGDN},
+    {52, 55, dos::S_HOME}, {57, 59, dos::S_END}, {61, 61, dos::S_UP},   {63, 63, dos::S_DOWN},
+};
+
+unsigned menu_line_key(int x) {
+    for (const menu_label& l : menu_labels)
+        if (x >= l.first && x <= l.last) return l.scan;
+    return 0;
+}
+
+// Driver function 5 for the left button: presses since the last call, the
+// buttons down now, and where the last press was (pixels).
+dos::mouse_regs left_presses() {
+    dos::mouse_regs r;
+    r.ax = 5;
+    r.bx = 0;
+    dos::int33(r);
+    return r;
+}
+
+} // namespace
+
 int showstrm::markblock() {
+    // Blocks are marked on text pages, and an empty file has no byte to mark.
+    if ((view_flags & hex_mode) || file_length == 0) return status;
+    // A press made before marking began (the click that chose it) sets no point.
+    if (ui_flags & has_mouse) left_presses();
+    bool anchored = false, done = false;
+    int col = 1, row = 3;
+    dos::gotoxy(col, row);
+    dos::_setcursortype(dos::_NORMALCURSOR);
+    displaybox(22, 12, 35, 35 * 7, mark_box);
+    while (!done && status == 0) {
+        const unsigned key = next_mark_key(&col, &row);
+        refreshscreen(); // takes the instruction box away
+        bool follow = true;
+        switch (key) {
+        case dos::S_ESC:
+            done = true;
+            follow = false;
+            clear_mark();
+            refreshscreen();
+            break;
+        case dos::S_ENTER: {
+            const int64_t p = byte_under_cursor(col, row);
+            if (!anchored) {
+                anchored = true;
+                mark_start = mark_anchor = mark_end = p;
+                ui_flags |= block_marked;
+            } else {
+                mark_start = std::min(mark_anchor, p);
+                mark_end = std::max(mark_anchor, p);
+                done = true;
+                refreshscreen();
+            }
+            paint_cursor_cell(col, row);
+            follow = false;
+            break;
+        }
+        case scan_h:
+        case scan_f1:
+            displaybox(22, 12, 35, 35 * 7, mark_box);
+            follow = false;
+            break;
+        case dos::S_HOME:
+            gotostart();
+            break;
+        case dos::S_UP:
+            if (row > 3)
+                --row;
+            else
+                backaline();
+            break;
+        case dos::S_PGUP:
+            backscreen();
+            break;
+        case dos::S_LEFT:
+            if (col > 1) --col;
+            break;
+        case dos::S_RIGHT:
+            if (col < screen_cols) ++col;
+            break;
+        case dos::S_END:
+            gotoend();
+            break;
+        case dos::S_DOWN:
+            if (row < text_rows + 2)
+                ++row;
+            else
+                aheadaline();
+            break;
+        case dos::S_PGDN:
+            aheadscreen();
+            break;
+        default:
+            break;
+        }
+        // Once the first point is set, the block follows the cursor as it
+        // moves and as the page moves under it. A failed load ends marking
+        // with its status, which a redraw would clear.
+        if (follow && anchored && status == 0) {
+            const int64_t p = byte_under_cursor(col, row);
+            mark_start = std::min(mark_anchor, p);
+            mark_end = std::max(mark_anchor, p);
+            refreshscreen();
+        }
+        dos::gotoxy(col, row);
+    }
+    dos::_setcursortype(dos::_NOCURSOR);
     return status;
 }
 
 int showstrm::unmarkblock() {
+    clear_mark();
+    refreshscreen();
     return status;
 }
 
-int showstrm::printblock() {
-    return status;
+void showstrm::clear_mark() {
+    mark_start = mark_end = 0;
+    ui_flags &= ~block_marked;
+    cur_attr = text_attr;
 }
 
-int showstrm::writeblock() {
-    return status;
+// The next key's scan code; with the mouse, a press of the left button (alone)
+// stands for a key: in the text area it moves the cursor there and sets a
+// point, on the menu line its label acts as its key. A press on the status
+// line, which holds no byte, or beside the labels is passed over. Sleeps
+// while nothing comes.
+unsigned showstrm::next_mark_key(int* col, int* row) {
+    for (;;) {
+        if (ui_flags & has_mouse) {
+            const dos::mouse_regs r = left_presses();
+            if (r.bx > 0 && r.ax == 1) {
+                const int x = std::clamp(r.cx / 8, 0, screen_cols - 1), y = r.dx / 8;
+                if (y == 0) {
+                    if (const unsigned key = menu_line_key(x)) return key;
+                } else if (y >= 2 && y < text_rows + 2) {
+                    *col = x + 1;
+                    *row = y + 1;
+                    return dos::S_ENTER;
+                }
+                continue; // look again before sleeping: a key may be waiting
+            }
+        }
+        if (dos::_bios_keybrd(0x11)) return dos::_bios_keybrd(0x10) & 0xFF00;
+        dos::wait_input();
+    }
+}
+
+// The byte whose cell is under the cursor, by the display rule: a CR takes no
+// cell, a TAB all of its blanks. Right of the row's last character the
+// columns stand for the row's remaining bytes (its CR and LF), then for the
+// first byte of the next row. Never past the file's last byte.
+int64_t showstrm::byte_under_cursor(int col, int row) {
+    const int r = std::clamp(row - 3, 0, text_rows - 1);
+    const int64_t first = row_starts[r], next = row_starts[r + 1];
+    const int target = col - 1;
+    int cells = 0;
+    int64_t after_last = first; // the byte after the last one that took a cell
+    int64_t found = -1;
+    int64_t at = first;
+    each_piece(first, next - 1, [&](const uint8_t* bytes, unsigned n) {
+        for (unsigned i = 0; i < n; ++i, ++at) {
+            const uint8_t b = bytes[i];
+            if (b == '\n') return false;
+            if (b == '\r') continue;
+            const int width = b == '\t' ? 8 - cells % 8 : 1;
+            if (target < cells + width) {
+                found = at;
+                return false;
+            }
+            cells += width;
+            after_last = at + 1;
+            if (cells >= screen_cols) return false;
+        }
+        return true;
+    });
+    int64_t p = found >= 0 ? found : std::min(after_last + (target - cells), next);
+    return std::clamp<int64_t>(p, 1, std::max<int64_t>(file_length, 1));
+}
+
+void showstrm::paint_cursor_cell(int col, int row) {
+    mouse_pointer(false);
+    uint8_t cell[2];
+    if (dos::gettext(col, row, col, row, cell)) {
+        cell[1] = static_cast<uint8_t>(mark_attr);
+        dos::puttext(col, row, col, row, cell);
+    }
+    mouse_pointer(true);
 }

@@ -6,6 +6,7 @@
 
 #include "platform/console.h"
 #include "platform/keycodes.h"
+#include "viewer/box_image.h"
 #include "viewer/showstrm.h"
 
 namespace {
@@ -54,16 +55,7 @@ void put_cell(int col, int row, char ch, int attr) {
 void showstrm::displaybox(int left, int top, int width, int count, const char* image) {
     if (width < 1 || width > 80 || count < 1 || !image) return;
     mouse_pointer(false);
-    uint8_t cells[2 * 80];
-    for (int i = 0; i < count; i += width) {
-        const int n = std::min(width, count - i);
-        for (int k = 0; k < n; ++k) {
-            cells[2 * k] = static_cast<uint8_t>(image[i + k]);
-            cells[2 * k + 1] = static_cast<uint8_t>(help_attr);
-        }
-        const int row = top + i / width;
-        dos::puttext(left, row, left + n - 1, row, cells);
-    }
+    viewer::draw_box(left, top, width, count, image, help_attr);
     mouse_pointer(true);
 }
 

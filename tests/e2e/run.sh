@@ -214,6 +214,7 @@ run_step() {
         [ "$got" = "$1" ] || fail "exit status $got, expected $1"
         ;;
     flags) check_flags "$@" ;;
+    check) (cd "$scratch" && eval "$rest") || fail "check failed: $rest" ;;
     timeout) timeout=$((timeout > $1 ? timeout : $1)) ;; # slow work ahead: waits may take longer
     drawn) wait_for drawing has_drawing || fail "nothing drawn" ;;
     idle-cpu)

@@ -10,8 +10,8 @@
 #include "platform/console.h"
 #include "platform/keycodes.h"
 #include "platform/mem/mem_platform.h"
+#include "qob_run.h"
 #include "scratch_dir.h"
-#include "shell/qob.h"
 
 namespace {
 
@@ -24,13 +24,7 @@ const std::string usage =
     "QOB without parameters will load a scrollable menu of the current directory fromwhich "
     "a file may be selected.\n\r";
 
-int run(std::vector<std::string> args) {
-    args.insert(args.begin(), "qob");
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(&a[0]);
-    argv.push_back(nullptr);
-    return qob_main(static_cast<int>(args.size()), argv.data());
-}
+using qob_run::run;
 
 // A terminal on standard input (the picker is for a user at a terminal) and
 // a current directory, both put back afterwards.

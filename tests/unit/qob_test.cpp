@@ -10,7 +10,7 @@
 #include "platform/console.h"
 #include "platform/keycodes.h"
 #include "platform/mem/mem_platform.h"
-#include "shell/qob.h"
+#include "qob_run.h"
 #include "showstrm_probe.h"
 
 namespace {
@@ -22,13 +22,7 @@ const std::string usage =
     "QOB without parameters will load a scrollable menu of the current directory fromwhich "
     "a file may be selected.\n\r";
 
-int run(std::vector<std::string> args) {
-    args.insert(args.begin(), "qob");
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(&a[0]);
-    argv.push_back(nullptr);
-    return qob_main(static_cast<int>(args.size()), argv.data());
-}
+using qob_run::run;
 
 // Standard input replaced for one run, then put back.
 class stdin_from {
@@ -204,13 +198,18 @@ TEST(Qob, PipeSwitchWithATerminalOnStandardInput) {
     EXPECT_EQ(text.substr(text.size() - usage.size()), usage);
 }
 
-// A file that opens but cannot be read: its error code ends the program after
-// a normal shutdown, and the user is told.
+// A file that opens but cannot be read: the ERROR box tells the device's
+// error, then its error code ends the program after a normal shutdown, and
+// the user is told.
 TEST(Qob, FileThatCannotBeRead) {
     memplat::reset();
+    std::string box;
+    memplat::push_check([&] { box = memplat::row_text(11).substr(9, 25); });
+    memplat::push_key(dos::K_DOWN);
     int status = run({"/proc/self/mem"}); // reading at offset 0 fails
     EXPECT_NE(status, 0);
-    EXPECT_EQ(memplat::waits(), 0) << "the loop never runs";
+    EXPECT_EQ(box, "\xB3 Read fault." + std::string(11, ' ') + "\xB3");
+    EXPECT_EQ(memplat::waits(), 1) << "the box's key alone; the loop never runs";
     EXPECT_EQ(memplat::row_text(1), std::string(80, ' ')) << "a normal shutdown";
     EXPECT_EQ(memplat::exit_text(), "\nCouldn't open file!\n\r" + usage);
 }

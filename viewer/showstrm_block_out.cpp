@@ -1,0 +1,237 @@
+// Sending the marked block to the printer and appending it to a file, and
+// the boxes that say why one did not happen. The viewed file is read through
+// the viewer's own handle, whose position is put back afterwards, and is
+// never written.
+#include <algorithm>
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/console.h"
+#include "platform/critical.h"
+#include "platform/files.h"
+#include "platform/keycodes.h"
+#include "platform/printer.h"
+#include "viewer/box_image.h"
+#include "viewer/showstrm.h"
+
+namespace {
+
+constexpr char not_printed[] = "The block was not printed.";
+constexpr char not_printed_whole[] = "The block was not printed whole.";
+constexpr char not_written[] = "The block was not written.";
+constexpr char not_written_whole[] = "The block was not written whole.";
+constexpr char viewed_file[] = "That is the file being viewed.";
+constexpr char unreadable[] = "The viewed file cannot be read.";
+constexpr char the_terminal[] = "That is the terminal.";
+
+// Block output files: write only, others barred from writing meanwhile.
+constexpr unsigned open_write_exclusive = dos::O_WRITE | dos::O_DENYWRITE;
+
+constexpr int printer_ready = dos::PRN_NOT_BUSY | dos::PRN_SELECTED;
+
+// A copy shows its progress once it has run this long, and this often.
+constexpr auto progress_after = std::chrono::milliseconds(250);
+
+// Why the output file could not be had, by the DOS code of the failure.
+const char* open_problem(int code) {
+    switch (code) {
+    case dos::e_path_not_found:
+        return "Its folder does not exist.";
+    case dos::e_access_denied:
+        return "Access to that file is denied.";
+    case dos::e_sharing_violation:
+        return "Another program is writing that file.";
+    default:
+        return "That file cannot be opened or created.";
+    }
+}
+
+const char* write_problem(int code) {
+    return code == dos::e_disk_full ? "The disk is full." : "That file cannot be written.";
+}
+
+// Polls the printer until it is ready or has been given up; false then.
+bool printer_takes(int st) {
+    while (!(st & printer_ready)) st = dos::biosprint(2, 0, 0);
+    return !(st & dos::PRN_IO_ERROR);
+}
+
+// The progress of one copy on the status line, once it has run a while; Esc
+// typed meanwhile stops it. Without a name for what it does, it shows nothing.
+class copy_meter {
+  public:
+    copy_meter(const char* doing, int attr) : doing_(doing), attr_(attr) {}
+
+    // False when Esc was typed: the copy is to stop.
+    bool update(int64_t done, int64_t total) {
+        if (!doing_) return true;
+        const clock::time_point now = clock::now();
+        if (now - started_ < progress_after || (shown_ && now - last_ < progress_after))
+            return true;
+        char text[81];
+        std::memset(text, ' ', sizeof text);
+        const int n = std::snprintf(text, sizeof text, " %s %d%% of %" PRId64 " bytes; Esc stops",
+                                    doing_, static_cast<int>(done * 100 / total), total);
+        if (n > 0 && n < 80) text[n] = ' ';
+        uint8_t cells[2 * 80];
+        for (int k = 0; k < 80; ++k) {
+            cells[2 * k] = static_cast<uint8_t>(text[k]);
+            cells[2 * k + 1] = static_cast<uint8_t>(attr_);
+        }
+        dos::puttext(1, 2, 80, 2, cells);
+        last_ = now;
+        shown_ = true;
+        // Keys typed during the copy go with the command, as ever.
+        while (const unsigned key = dos::_bios_keybrd(0x11)) {
+            dos::_bios_keybrd(0x10);
+            if ((key & 0xFF00) == dos::S_ESC) return false;
+        }
+        return true;
+    }
+    bool shown() const { return shown_; }
+
+  private:
+    using clock = std::chrono::steady_clock;
+    const char* doing_;
+    int attr_;
+    clock::time_point started_ = clock::now(), last_;
+    bool shown_ = false;
+};
+
+} // namespace
+
+int showstrm::printblock() {
+    const unsigned told = dos::critical_errors();
+    bool printing = printer_takes(dos::biosprint(1, 0, 0));
+    // The bytes go exactly as they stand in the file, then one line feed.
+    copy_end end = copy_end::whole;
+    if (printing && mark_start > 0)
+        end = each_piece(
+            mark_start, mark_end,
+            [&](const uint8_t* bytes, unsigned n) {
+                for (unsigned i = 0; i < n && printing; ++i)
+                    printing = printer_takes(dos::biosprint(0, bytes[i], 0));
+                return printing;
+            },
+            "printing");
+    if (printing && end == copy_end::whole) dos::biosprint(0, '\n', 0);
+    // Whether the printout arrived is known once it has been delivered.
+    dos::printer_finish();
+    const char* problem = dos::printer_problem();
+    const bool read_whole = end != copy_end::unreadable;
+    // Stopped with Esc: what went stays printed, and the block marked.
+    if (end == copy_end::stopped && !problem) return refreshscreen();
+    if (problem || !read_whole) {
+        // A device error has been told in the ERROR box already.
+        if (dos::critical_errors() == told)
+            message_box(read_whole ? not_printed : not_printed_whole,
+                        read_whole ? problem : unreadable);
+        refreshscreen();
+        return status;
+    }
+    // The block stays painted until the next redraw.
+    clear_mark();
+    return status;
+}
+
+int showstrm::writeblock() {
+    ui_flags |= name_entry;
+    displaybox(23, 19, 34, 34 * 6, file_box);
+    const char* name = user_input(30, 25, 21);
+    // Esc, or Enter on an empty name: nothing is written.
+    if (status != 0 || !*name) {
+        dos::_setcursortype(dos::_NOCURSOR);
+        refreshscreen();
+        return status;
+    }
+    const unsigned told = dos::critical_errors();
+    auto fail = [&](const char* headline, const char* reason) {
+        if (dos::critical_errors() == told) message_box(headline, reason);
+        refreshscreen();
+        return status;
+    };
+    // The viewed file is never written, whatever name or link leads to it.
+    if (dos::same_file(handle, name)) return fail(not_written, viewed_file);
+    int code = dos::_dos_open(name, open_write_exclusive, &out_handle);
+    if (code == dos::e_file_not_found) {
+        out_handle = dos::creatnew(name, 0);
+        code = out_handle < 0 ? dos::doserrno() : 0;
+    }
+    if (code != 0 || out_handle < 0) return fail(not_written, open_problem(code));
+    // A name that came to lead to the viewed file meanwhile; or the terminal,
+    // where the block would land on the screen.
+    const bool viewed = dos::same_file(handle, out_handle), terminal = dos::isatty(out_handle);
+    if (viewed || terminal) {
+        dos::close(out_handle);
+        out_handle = -1;
+        return fail(not_written, viewed ? viewed_file : the_terminal);
+    }
+    // Appended after the file's last byte.
+    dos::lseek(out_handle, 0, SEEK_END);
+    int write_code = 0;
+    copy_end end = copy_end::whole;
+    if (mark_start > 0)
+        end = each_piece(
+            mark_start, mark_end,
+            [&](const uint8_t* bytes, unsigned n) {
+                const int wrote = dos::write(out_handle, bytes, n);
+                if (wrote == static_cast<int>(n)) return true;
+                // A short write is a full disk; what went before it stays.
+                write_code = wrote < 0 ? dos::doserrno() : dos::e_disk_full;
+                return false;
+            },
+            "writing");
+    if (dos::close(out_handle) != 0 && write_code == 0) write_code = dos::doserrno();
+    out_handle = -1;
+    if (write_code != 0) return fail(not_written_whole, write_problem(write_code));
+    if (end == copy_end::unreadable) return fail(not_written_whole, unreadable);
+    // Stopped with Esc: what went stays appended, and the block marked.
+    if (end == copy_end::stopped) return refreshscreen();
+    clear_mark();
+    refreshscreen();
+    return status;
+}
+
+showstrm::copy_end showstrm::each_piece(int64_t first, int64_t last,
+                                        const std::function<bool(const uint8_t*, unsigned)>& take,
+                                        const char* doing) {
+    last = std::min(last, file_length);
+    if (handle < 0 || first < 1 || last < first) return copy_end::whole;
+    const dos::offset_t saved = dos::tell(handle);
+    dos::lseek(handle, first - 1, SEEK_SET);
+    copy_end end = copy_end::whole;
+    const int64_t total = last - first + 1;
+    copy_meter meter(doing, botbanner_attr);
+    for (int64_t left = total; left > 0;) {
+        const unsigned want = static_cast<unsigned>(std::min<int64_t>(left, scan_size));
+        unsigned got = 0;
+        if (dos::_dos_read(handle, scan_buffer.get(), want, &got) != 0 || got == 0) {
+            end = copy_end::unreadable;
+            break;
+        }
+        left -= got;
+        if (!take(scan_buffer.get(), got)) break;
+        if (left > 0 && !meter.update(total - left, total)) {
+            end = copy_end::stopped;
+            break;
+        }
+    }
+    // The next window load continues where it would have.
+    dos::lseek(handle, saved, SEEK_SET);
+    if (meter.shown()) show_bbanner();
+    return end;
+}
+
+void showstrm::message_box(const char* headline, const char* reason) {
+    constexpr int most = 76; // the widest text a box on an 80-column row holds
+    char first[most + 1], second[most + 1];
+    std::snprintf(first, sizeof first, " %s", headline);
+    std::snprintf(second, sizeof second, " %s", reason);
+    const int width = static_cast<int>(std::max(std::strlen(first), std::strlen(second))) + 3;
+    char image[(most + 4) * 4];
+    viewer::make_box(image, width, {first, second});
+    displaybox((screen_cols - width) / 2 + 1, 11, width, width * 4, image);
+    wait_key_or_click();
+}
