@@ -107,6 +107,7 @@ TEST(QobOptions, ItemsRunTheCommandsOfTheirKeys) {
         {5, {}, [] { EXPECT_EQ(page_model::shown_line(), "N/A"); }},
         {6, {'5', '6', dos::K_ENTER}, [] { EXPECT_EQ(page_model::shown_byte(), "56"); }},
         {7, {'4', '0', dos::K_ENTER}, [] { EXPECT_EQ(page_model::shown_line(), "40"); }},
+        {12, {}, [] { EXPECT_EQ(dos::screen().rows, 50); }},
     };
     for (const choice& c : choices) {
         SCOPED_TRACE(c.item);
@@ -286,6 +287,31 @@ TEST(QobMouse, HeldRightButtonMovesDownLineAfterLine) {
     memplat::push_check([] { EXPECT_EQ(page_model::shown_line(), "28"); });
     memplat::push_mouse(0, false, 40, 12);
     memplat::push_mouse(1, false, 40, 12);
+    memplat::push_key(dos::K_ESC);
+    EXPECT_EQ(run(f.path()), 0);
+    EXPECT_EQ(memplat::script_left(), 0u);
+}
+
+// The pointer's range is the screen, in pixels, at start-up and after each
+// switch of the number of rows.
+TEST(QobMouse, RangeFollowsTheScreenRows) {
+    temp_file f(numbered_lines(100));
+    memplat::reset();
+    auto range_is = [](int rows) {
+        memplat::push_check([rows] {
+            const mouse::ring_values& r = mouse::ring();
+            EXPECT_EQ(dos::screen().rows, rows);
+            EXPECT_EQ(r.x_min, 0);
+            EXPECT_EQ(r.x_max, 632);
+            EXPECT_EQ(r.y_min, 0);
+            EXPECT_EQ(r.y_max, (rows - 1) * 8);
+        });
+    };
+    range_is(25);
+    memplat::push_key(dos::K_F12);
+    range_is(50);
+    memplat::push_key(dos::K_F12);
+    range_is(25);
     memplat::push_key(dos::K_ESC);
     EXPECT_EQ(run(f.path()), 0);
     EXPECT_EQ(memplat::script_left(), 0u);
