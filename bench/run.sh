@@ -4,7 +4,7 @@
 # file; figures are medians over the rounds. A ratio is QOB's time over the
 # peer's (below 1: QOB is faster). See bench/README.md.
 #
-#   bench/run.sh [--size MB] [--rounds N] [--only kernels|viewer|widgets] [--386]
+#   bench/run.sh [--size MB] [--rounds N] [--only kernels|viewer|index|widgets] [--386]
 #
 # Files go to a temporary directory ($TMPDIR or /tmp; the sparse 10 GB file
 # to /dev/shm when it can, where reading its holes costs no memory) and are
@@ -22,7 +22,7 @@ while (($#)); do
     --rounds) rounds=$2; shift 2 ;;
     --only) only=$2; shift 2 ;;
     --386) also_386=1; shift ;;
-    *) echo "usage: $0 [--size MB] [--rounds N] [--only kernels|viewer|widgets] [--386]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--size MB] [--rounds N] [--only kernels|viewer|index|widgets] [--386]" >&2; exit 2 ;;
     esac
 done
 
@@ -124,6 +124,47 @@ viewer() {
     rm -f "$large" "$small"
 }
 
+# The index pass from start to the totals, on both cores, against wc -l on
+# mixed text, random bytes and NUL bytes (no line feed at all); the time to
+# the first page with the pass in the background; and the latency of keys
+# while the real program indexes a sparse 64 GB file.
+index_figures() {
+    local random=$work/random.bin zeros=$work/zeros.bin sparse=$sparse_dir/sparse64.bin
+    head -c "${size_mb}M" /dev/urandom >"$random"
+    head -c "${size_mb}M" /dev/zero >"$zeros"
+    cat "$random" "$zeros" >/dev/null
+    local viewers=("$bin/qob_bench_viewer")
+    [ -x "$bin/qob_bench_viewer_386" ] && viewers+=("$bin/qob_bench_viewer_386")
+    for prog in "${viewers[@]}"; do
+        echo
+        row "${prog##*/}: start to totals, ${size_mb} MB, $rounds rounds" QOB "wc -l" ratio
+        for file in "$text" "$random" "$zeros"; do
+            totals() { "$prog" first-page "$file"; }
+            file_lines() { wc -l "$file"; }
+            compare "$(basename "$file")" totals file_lines
+        done
+        for file in "$text" "$random" "$zeros"; do
+            local ms=()
+            for ((r = 0; r < rounds; r++)); do ms+=("$("$prog" first-page-ms "$file")"); done
+            row "first page, $(basename "$file")" "$(printf '%s\n' "${ms[@]}" | median) ms" "" ""
+        done
+    done
+    truncate -s 64G "$sparse"
+    local programs=("$build/shell/qob")
+    [ -x "$build/shell/qob386" ] && programs+=("$build/shell/qob386")
+    for prog in "${programs[@]}"; do
+        echo
+        row "${prog##*/}: keys while a sparse 64 GB file is indexed" median "" ""
+        IFS=$'\t' read -r first pgdn esc e running < <("$bin/qob_bench_keys" "$prog" "$sparse" "$rounds")
+        [ "$running" = running ] || { echo "the pass ended before the keys" >&2; exit 1; }
+        row "start to the first page" "$first ms" "" ""
+        row "PgDn to the second page" "$pgdn ms" "" ""
+        row "Esc to the end (a lone Esc settles ~50 ms)" "$esc ms" "" ""
+        row "E to the end" "$e ms" "" ""
+    done
+    rm -f "$random" "$zeros" "$sparse"
+}
+
 # Benchmarks that make their own files and print their own figures.
 widgets() {
     echo
@@ -131,9 +172,10 @@ widgets() {
 }
 
 case "$only" in
-"") make_text; kernels; viewer; widgets ;;
+"") make_text; kernels; viewer; index_figures; widgets ;;
 kernels) make_text; kernels ;;
 viewer) make_text; viewer ;;
+index) make_text; index_figures ;;
 widgets) widgets ;;
 *) echo "unknown part: $only" >&2; exit 2 ;;
 esac

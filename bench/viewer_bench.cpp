@@ -1,6 +1,9 @@
 // The viewer's own operations on the in-memory console, for bench/run.sh:
 //   first-page FILE          open, first page and index pass, as at start-up;
 //                            prints the total lines of the status line
+//   first-page-ms FILE       open and first page with the index built in the
+//                            background, as the program does; prints the
+//                            milliseconds the first page took
 //   same-cost SMALL LARGE N  each operation N times on both files, in turn;
 //                            prints per operation the median microseconds on
 //                            each file and the ratio LARGE / SMALL
@@ -39,8 +42,10 @@ struct viewing {
     int handle = -1;
     std::unique_ptr<showstrm> v;
     bool hex = false;
+    bool background = false; // the index built while the first page returns
     bool open(const char* path) {
         v = std::make_unique<showstrm>(0x3E, 0x3F, 0x07, 0x3E, 0x04, 3, 25, 25, 80);
+        v->index_in_background(background);
         if (dos::_dos_open(path, dos::O_READ, &handle) != 0) return false;
         return v->open(path, handle) == 0 && v->gotostart() == 0;
     }
@@ -203,6 +208,16 @@ int main(int argc, char** argv) {
         std::printf("%" PRId64 "\n", one.v->total_lines());
         return 0;
     }
+    if (cmd == "first-page-ms" && argc == 3) {
+        auto start = std::chrono::steady_clock::now();
+        viewing one;
+        one.background = true;
+        if (!one.open(argv[2])) return std::fputs("cannot open the file\n", stderr), 1;
+        std::printf("%.2f\n", std::chrono::duration<double, std::milli>(
+                                  std::chrono::steady_clock::now() - start)
+                                  .count());
+        return 0;
+    }
     if (cmd == "same-cost" && argc == 5) return same_cost(argv[2], argv[3], std::atoi(argv[4]));
     if (cmd == "search-vs-grep" && argc == 5)
         return search_vs_grep(argv[2], argv[3], std::atoi(argv[4]));
@@ -213,7 +228,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::fprintf(stderr,
-                 "usage: %s first-page FILE | same-cost SMALL LARGE ROUNDS | memory FILE | "
+                 "usage: %s first-page FILE | first-page-ms FILE | same-cost SMALL LARGE ROUNDS | "
+                 "memory FILE | "
                  "search-vs-grep FILE TEXT ROUNDS\n",
                  argv[0]);
     return 2;

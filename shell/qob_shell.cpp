@@ -158,6 +158,7 @@ bool qob_shell::start_up(int argc, char** argv, int* status) {
     fin.reset(new showstrm(cfg_info[0], cfg_info[1], cfg_info[2], cfg_info[3], cfg_info[4], txtmode,
                            screen, 25, 80));
     if (mouse) fin->use_mouse();
+    fin->index_in_background(true); // every key works while a large file is indexed
     // 10. The file to view.
     if (!command_line(argc, argv, status)) return false;
     // 11. The first page.
@@ -235,6 +236,10 @@ void qob_shell::main_loop() {
                 key = poll_key; // a waiting key stays queued
                 break;
             }
+            // The index pass wakes the loop with its progress and its end;
+            // what it has reached is shown before every sleep, so a wake-up
+            // taken by a pop-up's wait is not missed.
+            fin->index_progress();
             dos::wait_input(mouse ? mouse_wait_timeout() : -1);
         }
         // 3. The pointer stays off the screen while the command draws.

@@ -1,7 +1,8 @@
 // showstrm, the file viewer: the open file, its 8192-byte window and line
 // index, and all drawing of the text area, the menu line and the status line.
 // One class over several files: showstrm.cpp (object, texts), showstrm_open.cpp
-// (loading, index), showstrm_page.cpp (pages, redraw), showstrm_scroll.cpp,
+// (loading), showstrm_index.cpp (the index pass and waiting for it),
+// showstrm_page.cpp (pages, redraw), showstrm_scroll.cpp,
 // showstrm_hex.cpp, showstrm_banner.cpp, showstrm_prompt.cpp (boxes, line
 // editor, go-to), showstrm_search.cpp, showstrm_block.cpp (marking),
 // showstrm_block_out.cpp (printing, writing).
@@ -11,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "viewer/index_pass.h"
 #include "viewer/line_table.h"
 
 class showstrm {
@@ -30,8 +32,11 @@ class showstrm {
 
     static constexpr int window_size = 8192; // the file window: 4 blocks
     static constexpr int block_size = 2048;  // one line-index entry per block
-    // The index pass reads this much at a time, a whole number of blocks.
+    // The search reads this much at a time.
     static constexpr int scan_size = 256 * 1024;
+    // Files up to this length are indexed before their first page returns,
+    // even when the index is built in the background.
+    static constexpr int64_t index_wait_limit = 4 * 1024 * 1024;
     static constexpr int max_rows = 50;
 
     showstrm(int topbanner, int botbanner, int text, int help, int key, unsigned char mode,
@@ -100,15 +105,31 @@ class showstrm {
     int printblock();
     int writeblock();
 
+    // The index pass (showstrm_index.cpp). By default the first page of a
+    // file returns once its line index is whole. In the background (the
+    // shell's choice), a file longer than index_wait_limit is indexed by
+    // worker threads while every key works: the status line shows the
+    // progress, and a command that needs the index further than it is built
+    // waits for it, showing the progress, until Esc gives the wait up.
+    void index_in_background(bool on) { background_index = on; }
+    // For the main loop, after each wait: the progress, or the totals once
+    // the pass has ended, on the status line when its text changed; a read
+    // fault of the pass is reported here, as a failed read is.
+    void index_progress();
+    // Waits for the pass to end (tests, benchmarks).
+    void finish_index();
+    bool index_done() const;
+
     // What the status line says, for callers that drive the viewer without
-    // reading the screen (benchmarks).
-    int64_t total_lines() const { return line_index.line(block_count); }
+    // reading the screen (benchmarks): the total once the index is whole,
+    // the lines known so far while it is built.
+    int64_t total_lines() const;
     int64_t length() const { return file_length; }
     size_t index_bytes() const { return line_index.bytes(); }
 
-    // The loading row of the index pass: "loading" and, once done > 0, how far
-    // the pass has come in its blank columns. 80 cells.
-    static void loading_row(int64_t done, int64_t total, uint8_t* cells);
+    // The status line's total while the index is built: "loading" and how
+    // far the pass has come, always 11 characters.
+    static void progress_text(int64_t done, int64_t total, char* out /* 12 bytes */);
     // The status line's name: the last path component, or its first and last
     // characters around a '~' when it is longer than the 13-character field.
     static void short_name(const char* path, char* out /* 14 bytes */);
@@ -183,22 +204,47 @@ class showstrm {
     char search_text[31];
     char input_text[31];
 
-    // The index pass reads through its own buffer, so the window it leaves
-    // behind is untouched by its size.
+    // The search streams the file through its own buffer, so the window it
+    // leaves behind is untouched by its size.
     std::unique_ptr<uint8_t[]> scan_buffer; // scan_size
+
+    // The index pass: its workers write line_index, which outlives them.
+    viewer::index_pass pass;
+    bool background_index = false;
+    bool index_started = false; // the pass over this file has begun (pass is not the last one's)
+    bool read_fault_reported = false;
 
     // showstrm_open.cpp
     void take_file(const char* name, int handle_in);
-    void parsefile(int keep_column);
-    void setindex(int64_t lines_back);
+    // False when the user gave up waiting for the index: nothing moved.
+    bool setindex(int64_t lines_back);
     void window_load();
     void load_next_window();
+    // showstrm_index.cpp. Entries 0 .. known_entries() - 1 of the index and
+    // lines 1 .. known_lines() may be used now; the waits return false when
+    // the user gave the wait up (Esc), and nothing may then change.
+    void start_index();
+    int64_t known_entries() const;
+    int64_t known_lines() const;
+    bool entry_known(int64_t entry) const { return entry < known_entries(); }
+    int64_t entry_of_byte(int64_t byte) const; // the entry after the block of `byte`
+    bool byte_known(int64_t byte) const { return entry_known(entry_of_byte(byte)); }
+    bool wait_for_index(bool (*ready)(const showstrm& v, int64_t n), int64_t n);
+    bool wait_for_byte(int64_t byte);
+    bool wait_for_line(int64_t n);       // line n is known (or the pass has ended)
+    bool wait_for_line_after(int64_t n); // a line after n is known (or the pass has ended)
+    bool wait_for_total();
+    void set_total_text();
+    void report_read_fault();
     // showstrm_page.cpp
     void showpage();
     void draw_row(int64_t found);
     uint8_t byte_at(int64_t index) const;
     void store_cell(uint8_t ch, int attr);
     int refresh_with_menu_line();
+    // The page on the screen drawn again from its first byte, which needs
+    // no index.
+    void redraw_in_place();
     // showstrm_scroll.cpp
     void start_at_byte();
     void load_window_at(int64_t first_block);

@@ -1,5 +1,5 @@
-// The viewer's two banner lines (menu line, status line), the loading row of
-// the index pass, and the mouse pointer around drawing.
+// The viewer's two banner lines (menu line, status line) and the mouse
+// pointer around drawing.
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -40,9 +40,19 @@ int showstrm::show_tbanner() {
 int showstrm::show_bbanner() {
     // Laid out afresh each time, so that a long number shown before leaves
     // nothing behind.
+    set_total_text();
     viewer::status_layout({display_name, byte_text, line_text, total_text, length_text},
                           status_text);
     fill_cells(status_cells, status_text, botbanner_attr);
+    // While the index is built, the word loading stands out as it did on
+    // the loading row. The total comes after the name and the position, so
+    // its text is the last "loading " of the row.
+    if (!index_done() && (view_flags & indexed)) {
+        const char* at = nullptr;
+        for (const char* p = status_text; (p = std::strstr(p, "loading ")) != nullptr; ++p) at = p;
+        if (at)
+            for (int k = 0; k < 7; ++k) status_cells[2 * (at - status_text + k) + 1] = 0xF0;
+    }
     dos::puttext(1, 2, screen_cols, 2, status_cells);
     return 0;
 }
@@ -57,20 +67,6 @@ void showstrm::mouse_pointer(bool show) const {
     dos::mouse_regs r;
     r.ax = show ? 1 : 2;
     dos::int33(r);
-}
-
-void showstrm::loading_row(int64_t done, int64_t total, uint8_t* cells) {
-    char text[81];
-    std::memset(text, ' ', 80);
-    std::memcpy(text, "loading", 7);
-    if (done > 0 && total > 0) {
-        char progress[72];
-        int n = std::snprintf(progress, sizeof progress, "%3d%% of %" PRId64 " bytes",
-                              static_cast<int>(done * 100 / total), total);
-        if (n > 0) std::memcpy(text + 8, progress, std::strlen(progress));
-    }
-    fill_cells(cells, text, 0x70);
-    for (int k = 0; k < 7; ++k) cells[2 * k + 1] = 0xF0;
 }
 
 void showstrm::short_name(const char* path_in, char* out) {

@@ -18,10 +18,14 @@ constexpr int end_rows_above = 20;
 } // namespace
 
 int showstrm::hexmode() {
+    // Back to text, the page needs the line of its first byte.
+    if ((view_flags & hex_mode) && !wait_for_byte(top_pos)) return status;
     view_flags ^= hex_mode;
-    // The page on the screen begins at top_pos in either view.
+    // The page on the screen begins at top_pos in either view. A hex page
+    // places the window itself: one beyond the index built so far needs
+    // no line.
     pos = top_pos;
-    start_at_byte();
+    if (byte_known(pos)) start_at_byte();
     if (view_flags & hex_mode) {
         const int64_t rem = top_pos % row_bytes;
         pos = top_pos = top_pos - rem;

@@ -93,7 +93,9 @@ void showstrm::showpage() {
         if (block <= 4) {
             line = 1;
             block = 1;
-        } else {
+        } else if (entry_known(block - 1)) {
+            // Beyond the index built so far, the line counted by the pages
+            // stands.
             line = line_index.line(block - 1);
         }
     }
@@ -107,14 +109,15 @@ void showstrm::showpage() {
     // The line after the page is at most the total plus one page; the total
     // is known only once the index is built.
     auto limit_line = [&] {
-        const int64_t most = line_index.line(block_count) + text_rows;
+        if (!index_done()) return;
+        const int64_t most = total_lines() + text_rows;
         if (line > most) line = most;
     };
-    if (view_flags & indexed) limit_line();
+    limit_line();
     if (pos > file_length) view_flags |= banner_dirty;
     if (view_flags & banner_dirty) show_tbanner();
     if (!(view_flags & indexed)) {
-        parsefile(column);
+        start_index();
         limit_line();
     }
     show_bbanner();
@@ -134,9 +137,22 @@ int showstrm::gotostart() {
 int showstrm::refreshscreen() {
     if (view_flags & hex_mode) return hex_refresh();
     status = 0;
+    // A redraw never waits: a page beyond the index built so far is drawn
+    // again from its first byte.
+    if (!index_done() && line - text_rows > known_lines()) {
+        redraw_in_place();
+        return status;
+    }
     setindex(text_rows);
     showpage();
     return status;
+}
+
+void showstrm::redraw_in_place() {
+    load_window_at((top_pos - 1) / block_size + 1);
+    offset = top_pos - 1 - (block - 1) * block_size;
+    line -= text_rows;
+    showpage();
 }
 
 int showstrm::text_mode(unsigned char rows) {

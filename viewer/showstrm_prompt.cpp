@@ -159,8 +159,11 @@ int showstrm::jumptobyte() {
     // An empty file has no byte to go to.
     if (!*text || file_length == 0) return refreshscreen();
     const int64_t n = std::clamp<int64_t>(read_number(text), 1, file_length);
+    // A text page needs the line of that byte; a hex page places its window
+    // itself.
+    if (!(view_flags & hex_mode) && !wait_for_byte(n)) return refreshscreen();
     pos = top_pos = n;
-    start_at_byte();
+    if (byte_known(n)) start_at_byte();
     // The page begins exactly at that byte: in text mode even in the middle
     // of a display line, whose number the status line shows.
     if (view_flags & hex_mode)
@@ -173,11 +176,16 @@ int showstrm::jumptobyte() {
 int showstrm::jumptoline() {
     ui_flags &= ~name_entry;
     displaybox(39, 3, 20, 20 * 4, line_box);
-    const int64_t total = line_index.line(block_count);
-    const char* text = user_input(number_field(total, 6), 42, 5);
+    // Before the total is known, the field takes as many digits as any line
+    // number of the file can have.
+    const char* text =
+        user_input(number_field(index_done() ? total_lines() : file_length + 1, 6), 42, 5);
     if (!*text) return refreshscreen();
     int64_t n = read_number(text);
-    if (n > total) n = total - 1;
+    // The index must reach past line n, or be whole.
+    if (!wait_for_line_after(n)) return refreshscreen();
+    const int64_t total = total_lines();
+    if (index_done() && n > total) n = total - 1;
     // As if a page ending just before line n + R had been drawn: the redraw
     // goes back R lines from there.
     line = n + text_rows;
@@ -185,7 +193,7 @@ int showstrm::jumptoline() {
     // search finds the block that a walk up from entry 0 would, at the same
     // cost on any file; past the last entry, it is the last (it repeats the
     // total).
-    int64_t lo = 0, hi = block_count + 1;
+    int64_t lo = 0, hi = known_entries() - 1;
     while (lo < hi) {
         const int64_t mid = lo + (hi - lo) / 2;
         if (line_index.line(mid) > n)

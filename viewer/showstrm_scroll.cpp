@@ -13,7 +13,16 @@
 
 int showstrm::aheadscreen() {
     if (view_flags & hex_mode) return hex_aheadscreen();
-    if (total_lines() >= line) showpage(); // the file has a line after the page
+    // The file has a line after the page. While the index is built, a page
+    // that ends inside the file is followed by one, whatever the total.
+    if (!index_done()) {
+        if (line <= known_lines() || pos <= file_length) {
+            showpage();
+            return status;
+        }
+        if (!wait_for_total()) return status;
+    }
+    if (total_lines() >= line) showpage();
     return status;
 }
 
@@ -21,7 +30,7 @@ int showstrm::backscreen() {
     if (view_flags & hex_mode) return hex_backscreen();
     if (line <= text_rows) return status;
     if (line <= 2 * text_rows) return gotostart(); // the top line is within the first page
-    setindex(2 * text_rows);
+    if (!setindex(2 * text_rows)) return status;
     showpage();
     return status;
 }
@@ -29,7 +38,9 @@ int showstrm::backscreen() {
 int showstrm::aheadaline() {
     if (view_flags & hex_mode) return hex_aheadaline();
     // The last line of the file may become the top line, and no further.
-    if (total_lines() + text_rows - 1 >= line) {
+    const int64_t next_top = line - text_rows + 1;
+    if (!wait_for_line(next_top)) return status;
+    if (total_lines() >= next_top) {
         setindex(text_rows - 1);
         showpage();
     }
@@ -39,13 +50,14 @@ int showstrm::aheadaline() {
 int showstrm::backaline() {
     if (view_flags & hex_mode) return hex_backaline();
     if (line <= text_rows) return status;
-    setindex(text_rows + 1); // on the first page: the first page again
+    if (!setindex(text_rows + 1)) return status; // on the first page: the first page again
     showpage();
     return status;
 }
 
 int showstrm::gotoend() {
     if (view_flags & hex_mode) return hex_gotoend();
+    if (!wait_for_total()) return status;
     if (total_lines() < line) return status; // the last line is on the page already
     // The last line goes on the second-to-last row, a blank row below it.
     if (file_length > window_size) load_window_at(block_count);
@@ -83,8 +95,11 @@ void showstrm::start_at_byte() {
 // begins before that line; the line then begins within the next 2049 bytes.
 void showstrm::place_at_line(int64_t target) {
     // total_lines() is at least 1 once the index is built; before, line 1.
+    // While it is built, callers ask for known lines only, whose entries
+    // are all known.
     target = std::clamp<int64_t>(target, 1, std::max<int64_t>(total_lines(), 1));
-    int64_t lo = 0, hi = block_count; // the last entry whose line is below target
+    // The last entry whose line is below target.
+    int64_t lo = 0, hi = std::min(block_count, known_entries() - 1);
     while (lo < hi) {
         const int64_t mid = lo + (hi - lo + 1) / 2;
         if (line_index.line(mid) < target)

@@ -50,6 +50,11 @@ void showstrm::ascii_search() {
         handle, search_from, file_length, reinterpret_cast<const uint8_t*>(search_text),
         static_cast<size_t>(search_len), view_flags & any_case, scan_buffer.get(), scan_size,
         &status);
+    // A text page at the text found needs the line it is on.
+    if (found >= 0 && !(view_flags & hex_mode) && !wait_for_byte(found + 1)) {
+        refreshscreen(); // the page as it was
+        return;
+    }
     if (found >= 0) {
         view_flags |= show_found;
         pos = top_pos = found + 1;
@@ -63,7 +68,7 @@ void showstrm::ascii_search() {
     // The page from the found byte: in text mode from the start of its
     // display line (showpage leaves the found position in top_pos for the
     // redraw's highlight), in hex mode from the byte itself.
-    if (file_length > 0) {
+    if (file_length > 0 && byte_known(pos)) {
         start_at_byte();
         if (!(view_flags & hex_mode)) showpage();
     }

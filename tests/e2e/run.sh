@@ -213,6 +213,17 @@ run_step() {
         got=$(capture | sed -n 's/^status=//p' | tail -1)
         [ "$got" = "$1" ] || fail "exit status $got, expected $1"
         ;;
+    exit-within)
+        # A bound, not a measurement: the work a large file makes (the index
+        # pass) must not stand between the last key and the end.
+        started=$EPOCHREALTIME
+        wait_for exit has_status || { capture >&2; fail "the program did not end"; }
+        took=$(awk -v a="$started" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }')
+        awk -v t="$took" -v max="$1" 'BEGIN { exit !(t <= max) }' ||
+            fail "the program took ${took} s to end, at most $1 s allowed"
+        got=$(capture | sed -n 's/^status=//p' | tail -1)
+        [ "$got" = "$2" ] || fail "exit status $got, expected $2"
+        ;;
     flags) check_flags "$@" ;;
     check) (cd "$scratch" && eval "$rest") || fail "check failed: $rest" ;;
     timeout) timeout=$((timeout > $1 ? timeout : $1)) ;; # slow work ahead: waits may take longer

@@ -188,18 +188,20 @@ TEST(ShowstrmBanner, MarkColourByMode) {
     }
 }
 
-TEST(ShowstrmBanner, LoadingRowShowsProgressInItsBlankColumns) {
-    uint8_t cells[160];
-    showstrm::loading_row(0, 1000, cells);
-    for (int c = 0; c < 80; ++c) {
-        EXPECT_EQ(cells[2 * c], c < 7 ? "loading"[c] : ' ') << c;
-        EXPECT_EQ(cells[2 * c + 1], c < 7 ? 0xF0 : 0x70) << c;
+// The total's place while the index is built: the same width whatever the
+// percentage, so that nothing after it moves as the pass goes on.
+TEST(ShowstrmBanner, ProgressTextKeepsItsWidth) {
+    const struct {
+        int64_t done, total;
+        const char* text;
+    } cases[] = {{0, 1000, "loading  0%"},   {250, 1000, "loading 25%"},
+                 {999, 1000, "loading 99%"}, {1000, 1000, "loading 99%"},
+                 {5, 0, "loading  0%"},      {int64_t{1} << 40, int64_t{1} << 41, "loading 50%"}};
+    for (const auto& c : cases) {
+        char text[12];
+        showstrm::progress_text(c.done, c.total, text);
+        EXPECT_STREQ(text, c.text) << c.done << " of " << c.total;
     }
-    showstrm::loading_row(250, 1000, cells);
-    std::string text;
-    for (int c = 0; c < 80; ++c) text += static_cast<char>(cells[2 * c]);
-    EXPECT_EQ(text.substr(0, 30), "loading  25% of 1000 bytes    ");
-    EXPECT_EQ(cells[2 * 9 + 1], 0x70);
 }
 
 } // namespace

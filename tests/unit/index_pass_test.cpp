@@ -1,0 +1,167 @@
+// The index pass split into parts: every entry of the joined index against a
+// plain sequential reading of the display-line rule, with the seams between
+// parts where the join has work to do; stopping a pass; a failed read.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <random>
+#include <unistd.h>
+
+#include "showstrm_probe.h"
+#include "viewer/index_pass.h"
+#include "viewer/line_table.h"
+
+namespace {
+
+constexpr int64_t block = viewer::index_pass::block_size;
+
+// Bytes with `seam_text` placed so that it straddles every block boundary,
+// starting `before` bytes ahead of it, on lines that begin `lead` columns
+// before that: the seams fall inside it whatever the part size.
+std::string around_seams(const std::string& seam_text, int before, int lead, int blocks) {
+    std::string s;
+    for (int b = 1; b <= blocks; ++b) {
+        const size_t line_start = static_cast<size_t>(b * block - before - lead);
+        s.append(line_start - s.size() - 1, 'y'); // the line before, ended by an LF
+        s += '\n';
+        s.append(static_cast<size_t>(lead), 'a');
+        s += seam_text;
+    }
+    return s;
+}
+
+std::string random_text(size_t size, const std::string& alphabet, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::string s(size, ' ');
+    for (char& c : s) c = alphabet[rng() % alphabet.size()];
+    return s;
+}
+
+struct file_case {
+    std::string name;
+    std::string bytes;
+};
+
+std::vector<file_case> seam_cases() {
+    std::vector<file_case> cases;
+    // The seam before, between and after the bytes that lead up to a TAB,
+    // from every column of an 8-column step, and after a line already wider
+    // than the screen.
+    for (int before = 0; before < 4; ++before)
+        for (int lead = 0; lead < 90; lead += 3)
+            cases.push_back({"TAB " + std::to_string(before) + " bytes after the seam, " +
+                                 std::to_string(lead) + " columns in",
+                             around_seams("pq\tb\t\tc\n", before, lead, 4)});
+    cases.push_back({"TABs across the seam", around_seams("\t\t\t\t\t\t\t\t\t\t\t\t", 6, 70, 6)});
+    cases.push_back({"CR LF split by the seam", around_seams("\r\nnext", 1, 20, 6)});
+    cases.push_back({"CR LF split after a full row", around_seams("\r\n", 1, 80, 6)});
+    cases.push_back({"wrap at the seam", around_seams(std::string(200, 'w') + "\n", 0, 79, 6)});
+    cases.push_back({"wrap one before the seam", around_seams("ww\n", 1, 78, 6)});
+    cases.push_back({"NUL bytes", std::string(3 * 1024 * 1024 + 100, '\0')});
+    cases.push_back(
+        {"NUL bytes with a TAB", std::string(9000, '\0') + "\t" + std::string(9000, '\0')});
+    std::string long_line = random_text(10 * 1024 * 1024, "abcdefghij\r", 5);
+    for (size_t i = 4096; i < long_line.size(); i += 1234567) long_line[i] = '\t';
+    cases.push_back({"one line of 10 MB", long_line});
+    cases.push_back({"random TABs, CRs and LFs", random_text(300000, "\t\t\r\nabcdefgh", 7)});
+    cases.push_back({"LF at every seam", around_seams("\n", 0, 0, 6)});
+    cases.push_back({"a short last block", random_text(5 * block + 17, "\txyz\n\r", 9)});
+    return cases;
+}
+
+// The pass over `bytes` with the given split, against the reference.
+void expect_joined(const std::string& bytes, int64_t part_bytes, int threads) {
+    temp_file f(bytes);
+    const int fd = ::open(f.path().c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    const std::vector<rule_state> want = reference_index(bytes);
+    const int64_t blocks = static_cast<int64_t>(want.size()) - 1;
+    viewer::line_table table;
+    ASSERT_TRUE(table.reset(blocks + 2));
+    viewer::index_pass pass;
+    pass.start(fd, static_cast<int64_t>(bytes.size()), 80, &table, {threads, part_bytes});
+    pass.finish();
+    ::close(fd);
+    ASSERT_TRUE(pass.done());
+    EXPECT_EQ(pass.read_error(), 0);
+    EXPECT_EQ(pass.entries_done(), blocks);
+    for (int64_t b = 0; b <= blocks; ++b) {
+        ASSERT_EQ(table.line(b), want[b].line) << "entry " << b;
+        ASSERT_EQ(table.column(b), want[b].column) << "entry " << b;
+    }
+    EXPECT_EQ(table.line(blocks + 1), want.back().line) << "the entry after the last";
+    EXPECT_EQ(table.column(blocks + 1), want.back().column);
+}
+
+TEST(IndexPass, JoinedPartsEqualOneSequentialPass) {
+    for (const file_case& c : seam_cases()) {
+        const int64_t size = static_cast<int64_t>(c.bytes.size());
+        const int64_t half = (size / 2 + block - 1) / block * block;
+        const struct {
+            const char* split;
+            int64_t part_bytes;
+            int threads;
+        } splits[] = {{"one part", size + block, 2},
+                      {"two parts", std::max(half, block), 2},
+                      {"parts of one block", block, 3},
+                      {"parts of three blocks, one worker", 3 * block, 1}};
+        for (const auto& s : splits) {
+            SCOPED_TRACE(c.name + ", " + s.split);
+            expect_joined(c.bytes, s.part_bytes, s.threads);
+            if (HasFatalFailure()) return;
+        }
+    }
+}
+
+TEST(IndexPass, EmptyFileIsOneLine) {
+    viewer::line_table table;
+    ASSERT_TRUE(table.reset(2));
+    viewer::index_pass pass;
+    pass.start(-1, 0, 80, &table);
+    EXPECT_TRUE(pass.done());
+    EXPECT_EQ(table.line(0), 1);
+    EXPECT_EQ(table.line(1), 1);
+}
+
+// A held pass is stopped: what it joined stays right, and nothing after it
+// is claimed; stopping never waits for the hold.
+TEST(IndexPass, StoppedPassKeepsWhatItJoined) {
+    const std::string bytes = random_text(40 * block, "ab\t\n", 11);
+    temp_file f(bytes);
+    const int fd = ::open(f.path().c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    const std::vector<rule_state> want = reference_index(bytes);
+    viewer::line_table table;
+    ASSERT_TRUE(table.reset(static_cast<int64_t>(want.size()) + 1));
+    viewer::index_pass::hold_parts_from(3);
+    viewer::index_pass pass;
+    pass.start(fd, static_cast<int64_t>(bytes.size()), 80, &table, {2, 4 * block});
+    ::close(fd); // the pass reads through a descriptor of its own
+    while (viewer::index_pass::latest_parts_joined() < 3) ::usleep(1000);
+    pass.stop();
+    viewer::index_pass::release_parts();
+    EXPECT_FALSE(pass.done());
+    EXPECT_EQ(pass.entries_done(), 12);
+    EXPECT_EQ(pass.bytes_done(), 12 * block);
+    for (int64_t b = 0; b <= 12; ++b) ASSERT_EQ(table.line(b), want[b].line) << b;
+}
+
+// A read that fails is handed back, and the bytes it did not deliver count
+// as NULs.
+TEST(IndexPass, FailedReadIsHandedBack) {
+    temp_file f("x");
+    const std::string dir = f.path().substr(0, f.path().rfind('/'));
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    viewer::line_table table;
+    ASSERT_TRUE(table.reset(5));
+    viewer::index_pass pass;
+    pass.start(fd, 3 * block, 80, &table, {2, block});
+    pass.finish();
+    ::close(fd);
+    EXPECT_EQ(pass.read_error(), EISDIR);
+    EXPECT_EQ(table.line(3), 1 + 3 * block / 80);
+    EXPECT_EQ(table.column(3), 3 * block % 80);
+}
+
+} // namespace

@@ -1,0 +1,185 @@
+// The whole program while the index of a large file is built in the
+// background, the pass held after its first part on purpose: every key
+// works at once within what is indexed, commands that need more wait and
+// give up on Esc, and the program ends at once.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/keycodes.h"
+#include "platform/mem/mem_platform.h"
+#include "shell/qob.h"
+#include "showstrm_probe.h"
+#include "viewer/index_pass.h"
+
+namespace {
+
+using viewer::index_pass;
+
+int run(const std::string& path) {
+    std::string name = "qob", arg = path;
+    char* argv[] = {&name[0], &arg[0], nullptr};
+    return qob_main(2, argv);
+}
+
+// 3000 numbered lines, then NUL bytes up to 64 MB (a sparse file: no disk).
+class large_file {
+  public:
+    large_file() : f(text()) {
+        if (::truncate(f.path().c_str(), length) != 0) std::abort();
+    }
+    static std::string text() {
+        std::string s;
+        for (int i = 1; i <= 3000; ++i) s += "line " + std::to_string(i) + "\n";
+        return s;
+    }
+    static constexpr int64_t length = int64_t{64} << 20;
+    // Lines: one per LF, then the NULs wrap every 80 columns.
+    static int64_t total() {
+        const int64_t nuls = length - static_cast<int64_t>(text().size());
+        return 3000 + nuls / 80 + 1;
+    }
+    temp_file f;
+};
+
+// The pass held after its first part (4 MB of the 64), for every test here.
+class QobIndex : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        memplat::reset();
+        index_pass::hold_parts_from(1);
+        // Once the first part is joined, the program knows its lines.
+        memplat::push_check([] {
+            while (index_pass::latest_parts_joined() < 1) ::usleep(1000);
+        });
+    }
+    void TearDown() override { index_pass::release_parts(); }
+    large_file big;
+};
+
+std::string top_row() {
+    return memplat::row_text(3).substr(0, 10);
+}
+
+bool loading() {
+    return memplat::row_text(2).find("loading ") != std::string::npos;
+}
+
+TEST_F(QobIndex, MovesWithinTheIndexedPartActAtOnce) {
+    struct step {
+        std::vector<uint16_t> keys;
+        const char* top;
+        const char* status; // on the status line
+    };
+    const step steps[] = {
+        {{dos::K_DOWN}, "line 2    ", "Line 2 "},
+        {{dos::K_UP}, "line 1    ", "Line 1 "},
+        {{dos::K_PGDN}, "line 24   ", "Line 24 "},
+        {{dos::K_PGDN}, "line 47   ", "Line 47 "},
+        {{dos::K_PGUP}, "line 24   ", "Line 24 "},
+        {{dos::K_HOME}, "line 1    ", "Line 1 "},
+        {{dos::K_F5}, " 000001  6", "Line N/A"},
+        {{dos::K_F5}, "line 1    ", "Line 1 "},
+        // Go to byte 21000, inside "line 2211", which begins at byte 20994.
+        {{dos::K_F6, '2', '1', '0', '0', '0', dos::K_ENTER}, "211       ", "Line 2211 "},
+        {{dos::K_F7, '5', '0', '0', dos::K_ENTER}, "line 500  ", "Line 500 "},
+    };
+    for (const step& s : steps) {
+        for (uint16_t k : s.keys) memplat::push_key(k < 0x100 ? dos::key_for_ascii(char(k)) : k);
+        memplat::push_check([&s] {
+            EXPECT_EQ(top_row(), s.top) << s.status;
+            EXPECT_NE(memplat::row_text(2).find(s.status), std::string::npos)
+                << memplat::row_text(2);
+            EXPECT_NE(memplat::row_text(2).find("loading  6%"), std::string::npos)
+                << "the pass is still held: " << memplat::row_text(2);
+            EXPECT_FALSE(index_pass::latest_finished());
+        });
+    }
+    memplat::push_key(dos::K_ESC);
+    EXPECT_EQ(run(big.f.path()), 0);
+    EXPECT_EQ(memplat::script_left(), 0u);
+}
+
+// The status line shows the progress in place of the total, "loading"
+// standing out as it did on the loading row.
+TEST_F(QobIndex, StatusLineShowsTheProgress) {
+    memplat::push_key(dos::key_for_ascii('q')); // no command: the loop looks at the pass
+    memplat::push_check([] {
+        const std::string row = memplat::row_text(2);
+        const size_t at = row.find("loading  6%");
+        ASSERT_NE(at, std::string::npos) << row;
+        EXPECT_NE(row.find("=67108864"), std::string::npos) << "the length stands whole: " << row;
+        for (int c = 0; c < 11; ++c)
+            EXPECT_EQ(memplat::attr_at(static_cast<int>(at) + 1 + c, 2), c < 7 ? 0xF0 : 0x3F) << c;
+    });
+    memplat::push_key(dos::K_ESC);
+    EXPECT_EQ(run(big.f.path()), 0);
+}
+
+// End, F7 past the indexed lines and F6 past the indexed bytes wait for the
+// pass, showing the progress; Esc gives the wait up and the page stays.
+TEST_F(QobIndex, EscGivesUpAWaitAndThePageStays) {
+    const std::vector<std::vector<uint16_t>> waiting = {
+        {dos::K_END},
+        {dos::K_F7, '9', '0', '0', '0', '0', '0', dos::K_ENTER},
+        {dos::K_F6, '6', '0', '0', '0', '0', '0', '0', dos::K_ENTER}};
+    auto screen = std::make_shared<std::string>();
+    memplat::push_key(dos::K_PGDN);
+    memplat::push_check([screen] { *screen = memplat::screen_text(); });
+    for (const auto& keys : waiting) {
+        for (uint16_t k : keys) memplat::push_key(k < 0x100 ? dos::key_for_ascii(char(k)) : k);
+        memplat::push_check([] { // the command waits: the pass is held
+            EXPECT_TRUE(loading()) << memplat::row_text(2);
+            EXPECT_EQ(top_row(), "line 24   ");
+        });
+        memplat::push_key(dos::key_for_ascii('x')); // taken by the wait, nothing more
+        memplat::push_key(dos::K_ESC);
+        memplat::push_check([screen] { EXPECT_EQ(memplat::screen_text(), *screen); });
+    }
+    memplat::push_key(dos::K_ESC);
+    EXPECT_EQ(run(big.f.path()), 0);
+    EXPECT_EQ(memplat::script_left(), 0u) << "each Esc gave a wait up, the last one quit";
+}
+
+// End waits until the pass has ended, then shows the last page and the
+// totals.
+TEST_F(QobIndex, EndWaitsForThePassToEnd) {
+    memplat::push_key(dos::K_END);
+    memplat::push_check([] {
+        index_pass::release_parts();
+        while (!index_pass::latest_finished()) ::usleep(1000);
+    });
+    memplat::push_key(dos::key_for_ascii('q')); // wakes the wait, which then finds the pass done
+    memplat::push_check([] {
+        EXPECT_NE(memplat::row_text(1).find("END OF FILE"), std::string::npos);
+        EXPECT_NE(memplat::row_text(2).find("=" + std::to_string(large_file::total()) + " "),
+                  std::string::npos)
+            << memplat::row_text(2);
+        EXPECT_NE(memplat::row_text(2).find("Line " + std::to_string(large_file::total() - 21)),
+                  std::string::npos)
+            << memplat::row_text(2);
+    });
+    memplat::push_key(dos::K_ESC);
+    EXPECT_EQ(run(big.f.path()), 0);
+    EXPECT_EQ(memplat::script_left(), 0u);
+}
+
+// Every key that quits ends the program while the pass is held: nothing
+// waits for it, and the terminal is put back.
+TEST_F(QobIndex, QuitKeysEndTheProgramDuringThePass) {
+    const uint16_t quits[] = {dos::K_ESC, dos::key_for_ascii('e'), dos::alt_key_for_ascii('e')};
+    for (uint16_t quit : quits) {
+        if (quit != dos::K_ESC) SetUp();
+        memplat::push_check([] { EXPECT_TRUE(loading()) << memplat::row_text(2); });
+        memplat::push_key(quit);
+        EXPECT_EQ(run(big.f.path()), 0) << std::hex << quit;
+        EXPECT_EQ(memplat::script_left(), 0u);
+        EXPECT_EQ(memplat::row_text(1), std::string(80, ' ')) << "the screen is cleared";
+        EXPECT_EQ(memplat::screen().cursor_kind, dos::_NORMALCURSOR);
+    }
+}
+
+} // namespace

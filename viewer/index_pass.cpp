@@ -1,0 +1,257 @@
+// The workers of the index pass: each claims the next part, reads and counts
+// it, and whoever finishes a part joins every counted part that is next in
+// line. A part is claimed only while its ring slot is free, so the memory is
+// fixed whatever the file's length.
+#include "viewer/index_pass.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
+#include <system_error>
+#include <unistd.h>
+
+#include "platform/console.h"
+
+namespace viewer {
+
+namespace {
+
+std::atomic<int64_t> held_from{-1};
+// The latest pass's progress, for tests that cannot reach the pass itself.
+std::atomic<int64_t> latest_joined{0};
+std::atomic<bool> latest_done{false};
+
+// How often a running pass wakes the waiting thread to show its progress.
+constexpr int64_t progress_ms = 250;
+// The largest part: its breaks must fit the 32-bit counts of part_count.
+constexpr int64_t most_part_blocks = int64_t{1} << 20;
+
+int64_t now_ms() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+index_pass::~index_pass() {
+    stop();
+}
+
+void index_pass::hold_parts_from(int64_t part) {
+    held_from.store(part);
+}
+
+int64_t index_pass::latest_parts_joined() {
+    return latest_joined.load();
+}
+
+bool index_pass::latest_finished() {
+    return latest_done.load();
+}
+
+int64_t index_pass::bytes_done() const {
+    return std::min(length_, entries_done() * block_size);
+}
+
+void index_pass::start(int fd, int64_t length, int width, line_table* table,
+                       const index_pass_options& how) {
+    stop();
+    length_ = std::max<int64_t>(length, 0);
+    width_ = width;
+    table_ = table;
+    blocks_ = (length_ + block_size - 1) / block_size;
+    // Parts counted before their start is known need the closed form of the
+    // join, which holds for widths that are multiples of 8; for any other,
+    // one worker counts the parts in order, each from its true column.
+    counts_from_zero_ = width_ >= 8 && width_ % 8 == 0;
+    part_blocks_ = std::clamp<int64_t>(how.part_bytes / block_size, 1, most_part_blocks);
+    parts_ = (blocks_ + part_blocks_ - 1) / part_blocks_;
+    next_part_ = joined_parts_ = 0;
+    carry_line_ = 1;
+    carry_column_ = 0;
+    stopping_ = false;
+    entries_done_.store(0);
+    finished_.store(false);
+    read_error_.store(0);
+    reads_failed_.store(false);
+    wake_entry_.store(INT64_MAX);
+    last_wake_ms_ = now_ms();
+    latest_joined.store(0);
+    latest_done.store(false);
+    table_->set(0, 1, 0);
+    if (parts_ == 0) { // an empty file: one line, nothing to read
+        table_->set(1, 1, 0);
+        finished_.store(true);
+        latest_done.store(true);
+        return;
+    }
+
+    int threads =
+        how.threads > 0 ? how.threads : static_cast<int>(std::thread::hardware_concurrency());
+    threads = std::clamp(threads, 1, 8);
+    if (!counts_from_zero_) threads = 1;
+    threads = static_cast<int>(std::min<int64_t>(threads, parts_));
+    slots_.resize(static_cast<size_t>(2 * threads));
+    for (slot& s : slots_) s.counted = false;
+
+    // The workers read through a descriptor of their own, which stays valid
+    // whatever happens to the viewer's.
+    fd_ = fd >= 0 && parts_ > 1 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 3) : -1;
+    if (fd >= 0 && fd_ < 0) {
+        // One part (a small file), or no descriptor to spare: the pass runs
+        // here, on the viewer's own descriptor, with positioned reads that
+        // leave its position alone.
+        fd_ = fd;
+        work(false);
+        fd_ = -1;
+        return;
+    }
+    for (int i = 0; i < threads; ++i) {
+        try {
+            workers_.emplace_back(&index_pass::work, this, true);
+        } catch (const std::system_error&) {
+            break; // fewer workers; with none, the pass runs here
+        }
+    }
+    if (workers_.empty()) work(false);
+}
+
+void index_pass::stop() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread& t : workers_) t.join();
+    workers_.clear();
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+void index_pass::finish() {
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return finished_.load() || stopping_ || workers_.empty(); });
+    }
+    stop(); // the workers have nothing left to claim
+}
+
+void index_pass::wake_at(int64_t entry) {
+    wake_entry_.store(entry);
+}
+
+void index_pass::work(bool own_thread) {
+    if (own_thread) {
+        // A worker is busy for long: the scheduler is told so, and a thread
+        // woken by a key then runs before it rather than after its slice.
+        sched_param batch{};
+        pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
+    }
+    std::unique_ptr<uint8_t[]> buffer(new uint8_t[read_size]);
+    for (;;) {
+        int64_t part = 0;
+        int start_column = 0;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            for (;;) {
+                if (stopping_ || next_part_ >= parts_) return;
+                const int64_t hold = held_from.load();
+                const bool held = hold >= 0 && next_part_ >= hold;
+                const bool slot_free =
+                    next_part_ < joined_parts_ + static_cast<int64_t>(slots_.size());
+                if (!held && slot_free) break;
+                // A held pass looks again now and then: the hold is released
+                // from outside.
+                if (held)
+                    changed_.wait_for(lock, std::chrono::milliseconds(1));
+                else
+                    changed_.wait(lock);
+            }
+            part = next_part_++;
+            start_column = counts_from_zero_ ? 0 : carry_column_;
+        }
+        slot& s = slots_[static_cast<size_t>(part % static_cast<int64_t>(slots_.size()))];
+        if (!count_part(part, start_column, &s.count, buffer.get())) return;
+        std::unique_lock<std::mutex> lock(mutex_);
+        s.counted = true;
+        join_counted();
+    }
+}
+
+bool index_pass::count_part(int64_t part, int start_column, part_count* count, uint8_t* buffer) {
+    const int64_t first_block = part * part_blocks_;
+    const int64_t blocks = std::min(part_blocks_, blocks_ - first_block);
+    count->begin(blocks, start_column);
+    const int64_t end = std::min(length_, (first_block + blocks) * block_size);
+    for (int64_t at = first_block * block_size; at < end;) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (stopping_) return false;
+        }
+        const unsigned n = static_cast<unsigned>(std::min<int64_t>(read_size, end - at));
+        read_bytes(at, buffer, n);
+        count->add_bytes(buffer, n, width_);
+        at += n;
+    }
+    return true;
+}
+
+void index_pass::read_bytes(int64_t at, uint8_t* buffer, unsigned n) {
+    unsigned got = 0;
+    while (got < n && !reads_failed_.load(std::memory_order_relaxed)) {
+        const ssize_t r = ::pread(fd_, buffer + got, n - got, static_cast<off_t>(at + got));
+        if (r > 0) {
+            got += static_cast<unsigned>(r);
+            continue;
+        }
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) {
+            // The first failure is handed to the viewer, which reports it;
+            // a failing device is not asked again.
+            int none = 0;
+            read_error_.compare_exchange_strong(none, errno);
+            reads_failed_.store(true);
+        }
+        break; // the file ends early: it shrank
+    }
+    // What did not arrive counts as NUL bytes, as the window shows it.
+    if (got < n) std::memset(buffer + got, 0, n - got);
+}
+
+// Under mutex_: joins every counted part that is next in line.
+void index_pass::join_counted() {
+    while (joined_parts_ < parts_) {
+        slot& s = slots_[static_cast<size_t>(joined_parts_ % static_cast<int64_t>(slots_.size()))];
+        if (!s.counted) break;
+        const int64_t first = joined_parts_ * part_blocks_;
+        s.count.join(carry_line_, carry_column_, width_, [&](int64_t b, int64_t line, int column) {
+            table_->set(first + b + 1, line, column);
+            carry_line_ = line;
+            carry_column_ = column;
+        });
+        s.counted = false;
+        ++joined_parts_;
+        entries_done_.store(first + s.count.blocks());
+        latest_joined.store(joined_parts_);
+    }
+    const bool all = joined_parts_ == parts_;
+    if (all && !finished_.load()) {
+        table_->set(blocks_ + 1, carry_line_, carry_column_);
+        finished_.store(true);
+        latest_done.store(true);
+    }
+    changed_.notify_all();
+    const int64_t now = now_ms();
+    const bool wanted = entries_done_.load() >= wake_entry_.load();
+    if (all || wanted || now - last_wake_ms_ >= progress_ms) {
+        last_wake_ms_ = now;
+        if (wanted) wake_entry_.store(INT64_MAX);
+        dos::wake_input();
+    }
+}
+
+} // namespace viewer

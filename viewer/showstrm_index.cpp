@@ -1,0 +1,123 @@
+// The viewer's side of the index pass: starting it with the first page,
+// what part of the index may be used while it runs, waiting for more of it
+// (Esc gives the wait up), and its progress and totals on the status line.
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/console.h"
+#include "platform/critical.h"
+#include "platform/keycodes.h"
+#include "viewer/showstrm.h"
+
+void showstrm::start_index() {
+    view_flags |= indexed;
+    index_started = false;
+    read_fault_reported = false;
+    const bool in_background = background_index && file_length > index_wait_limit;
+    // The first page stands whole, its status line too, before the workers
+    // take the processors.
+    if (in_background) show_bbanner();
+    pass.start(handle, file_length, screen_cols, &line_index);
+    index_started = true;
+    if (!in_background) finish_index();
+}
+
+void showstrm::finish_index() {
+    if (!(view_flags & indexed)) return;
+    pass.finish();
+    report_read_fault();
+}
+
+bool showstrm::index_done() const {
+    return (view_flags & indexed) && index_started && pass.done();
+}
+
+int64_t showstrm::known_entries() const {
+    if (!(view_flags & indexed) || !index_started) return 1; // entry 0 alone
+    return pass.done() ? block_count + 2 : pass.entries_done() + 1;
+}
+
+int64_t showstrm::known_lines() const {
+    return line_index.line(std::min(known_entries() - 1, block_count));
+}
+
+int64_t showstrm::total_lines() const {
+    return known_lines();
+}
+
+int64_t showstrm::entry_of_byte(int64_t byte) const {
+    return std::clamp<int64_t>((byte - 1) / block_size + 1, 0, block_count);
+}
+
+// Until ready(*this, n): the progress on the status line meanwhile, the keys
+// typed taken (Esc gives up), asleep between the pass's wake-ups.
+bool showstrm::wait_for_index(bool (*ready)(const showstrm& v, int64_t n), int64_t n) {
+    while (!ready(*this, n)) {
+        index_progress();
+        if (dos::_bios_keybrd(0x11)) {
+            if ((dos::_bios_keybrd(0x10) & 0xFF00) == dos::S_ESC) return false;
+            continue;
+        }
+        dos::wait_input(-1);
+    }
+    index_progress();
+    return true;
+}
+
+bool showstrm::wait_for_byte(int64_t byte) {
+    const int64_t entry = entry_of_byte(byte);
+    pass.wake_at(entry);
+    return wait_for_index([](const showstrm& v, int64_t e) { return v.entry_known(e); }, entry);
+}
+
+bool showstrm::wait_for_line(int64_t n) {
+    return wait_for_index(
+        [](const showstrm& v, int64_t k) { return v.index_done() || v.known_lines() >= k; }, n);
+}
+
+bool showstrm::wait_for_line_after(int64_t n) {
+    return wait_for_index(
+        [](const showstrm& v, int64_t k) { return v.index_done() || v.known_lines() > k; }, n);
+}
+
+bool showstrm::wait_for_total() {
+    return wait_for_index([](const showstrm& v, int64_t) { return v.index_done(); }, 0);
+}
+
+void showstrm::set_total_text() {
+    if (!(view_flags & indexed) || index_done())
+        std::snprintf(total_text, sizeof total_text, "%" PRId64, total_lines());
+    else
+        progress_text(index_started ? pass.bytes_done() : 0, file_length, total_text);
+}
+
+void showstrm::progress_text(int64_t done, int64_t total, char* out) {
+    const int percent =
+        total > 0 ? static_cast<int>(std::clamp<int64_t>(done * 100 / total, 0, 99)) : 0;
+    std::snprintf(out, 12, "loading %2d%%", percent);
+}
+
+void showstrm::index_progress() {
+    if (!(view_flags & indexed)) return;
+    report_read_fault();
+    char shown[sizeof total_text];
+    std::memcpy(shown, total_text, sizeof shown);
+    set_total_text();
+    if (std::strcmp(shown, total_text) == 0) return; // nothing changed: nothing drawn
+    mouse_pointer(false);
+    show_bbanner();
+    mouse_pointer(true);
+}
+
+// A failed read of the pass is told as a failed read of the file is (the
+// critical-error box, for a device fault); the pass counts the bytes it did
+// not get as NULs, as a window shows them.
+void showstrm::report_read_fault() {
+    if (read_fault_reported || !(view_flags & indexed)) return;
+    const int err = pass.read_error();
+    if (err == 0) return;
+    read_fault_reported = true;
+    dos::device_failure(err, dos::io_kind::read, handle);
+}
