@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what building and testing QOB need on Debian, when it is missing.
 set -euo pipefail
+# clang and its runtime libraries build the fuzz targets (libFuzzer).
 packages=(g++ cmake ninja-build pkg-config libncurses-dev g++-multilib lib32ncurses-dev
           libgtest-dev googletest tmux file xxd less grep coreutils ccache groff-base man-db
-          util-linux)
+          util-linux clang libclang-rt-dev)
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 install() {

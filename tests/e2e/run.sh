@@ -8,6 +8,9 @@
 # A program given as "-" is skipped (a build without the 32-bit programs).
 # QOB_E2E_UPDATE=1 writes the golden screens instead of comparing them.
 # QOB_E2E_TIMEOUT (seconds, default 10) bounds every wait.
+#
+# A sanitized build writes its reports to files (log_path) rather than into
+# the pane, and any report fails the scenario, whatever the screen shows.
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -21,6 +24,8 @@ update=${QOB_E2E_UPDATE:-0}
 export LC_ALL=C.UTF-8
 socket=""
 scratch=""
+reports=$(mktemp -d)
+chmod 1777 "$reports" # a program run as another user reports here too
 
 cleanup() {
     [ -n "$socket" ] && tmux -L "$socket" kill-server 2>/dev/null
@@ -28,12 +33,25 @@ cleanup() {
     socket=""
     scratch=""
 }
-trap cleanup EXIT INT TERM
+trap 'cleanup; rm -rf "$reports"' EXIT INT TERM
 
 tm() { tmux -L "$socket" "$@"; }
 
+# Sanitizer reports written so far, shown in full.
+show_reports() {
+    local f found=1
+    for f in "$reports"/*; do
+        [ -e "$f" ] || continue
+        echo "--- sanitizer report $(basename "$f")" >&2
+        cat "$f" >&2
+        found=0
+    done
+    return $found
+}
+
 fail() {
     echo "FAIL $name [$label] line $lineno: $*" >&2
+    show_reports
     exit 1
 }
 
@@ -103,7 +121,9 @@ start_pane() {
     # user's; a scenario may name another place (env QOB_CONFIG=..., or an
     # empty QOB_CONFIG with HOME or XDG_CONFIG_HOME).
     local env_lines="export QOB_CONFIG=$(printf '%q' "$scratch/qob.cfg")"$'\n' e
-    for e in "${env_vars[@]}"; do env_lines+="export $(printf '%q' "$e")"$'\n'; done
+    for e in "${env_vars[@]}" "${sanitizer_env[@]}" "QOB_E2E_DIR=$here"; do
+        env_lines+="export $(printf '%q' "$e")"$'\n'
+    done
     if [ "$shell" = interactive ]; then
         start_interactive "$env_lines"
         return
@@ -131,11 +151,12 @@ EOF
     started=1
 }
 
+# NAME=VALUE: the pane format NAME has VALUE, itself a format (#{host}).
 flags_hold() {
     local pair got
     for pair in "$@"; do
         got=$(tm display -p -t e2e "#{${pair%%=*}}")
-        [ "$got" = "${pair#*=}" ] || return 1
+        [ "$got" = "$(tm display -p -t e2e "${pair#*=}")" ] || return 1
     done
 }
 
@@ -161,7 +182,8 @@ check_flags() {
     local pair got
     for pair in "$@"; do
         got=$(tm display -p -t e2e "#{${pair%%=*}}")
-        [ "$got" = "${pair#*=}" ] || { capture >&2; fail "${pair%%=*} is $got, expected ${pair#*=}"; }
+        [ "$got" = "$(tm display -p -t e2e "${pair#*=}")" ] ||
+            { capture >&2; fail "${pair%%=*} is $got, expected ${pair#*=}"; }
     done
 }
 
@@ -191,7 +213,7 @@ run_step() {
     read -ra words <<<"$rest"
     set -- "${words[@]}"
     case $verb in
-    program | size | env | setup | args | stdin | wrap | shell | runs) ;; # read before the start
+    program | size | env | sanitizer | setup | args | stdin | wrap | shell | runs) ;; # read before the start
     start) start_pane ;;
     wait) wait_for text has_text "$rest" || { capture >&2; fail "no \"$rest\" on the screen"; } ;;
     gone) wait_for text lacks_text "$rest" || { capture >&2; fail "\"$rest\" stays on the screen"; } ;;
@@ -207,6 +229,7 @@ run_step() {
     literal) tm send-keys -t e2e -l "$rest" ;;
     resize) tm resize-window -t e2e -x "${1%x*}" -y "${1#*x}" ;;
     running) find_program ;;
+    run | check) (cd "$scratch" && eval "$rest") || fail "$verb failed: $rest" ;;
     signal) find_program && kill -s "$1" "$pid" ;;
     exit)
         wait_for exit has_status || { capture >&2; fail "the program did not end"; }
@@ -225,7 +248,6 @@ run_step() {
         [ "$got" = "$2" ] || fail "exit status $got, expected $2"
         ;;
     flags) check_flags "$@" ;;
-    check) (cd "$scratch" && eval "$rest") || fail "check failed: $rest" ;;
     timeout) timeout=$((timeout > $1 ? timeout : $1)) ;; # slow work ahead: waits may take longer
     drawn) wait_for drawing has_drawing || fail "nothing drawn" ;;
     idle-cpu)
@@ -259,6 +281,7 @@ args=""
 stdin_cmd=""
 wrap=""
 shell=""
+sanitizer=""
 runs=1
 setups=()
 lineno=0
@@ -275,9 +298,17 @@ while IFS= read -r line || [ -n "$line" ]; do
     stdin) stdin_cmd=$rest ;;
     wrap) wrap=$rest ;;
     shell) shell=$rest ;;
+    sanitizer) sanitizer+=":$rest" ;;
     runs) runs=$rest ;;
     esac
 done <"$scenario"
+
+# The options ctest gives a sanitized build, the scenario's own, and the
+# report files; a build without sanitizers ignores them.
+sanitizer_env=(
+    "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}log_path=$reports/report$sanitizer"
+    "UBSAN_OPTIONS=${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}log_path=$reports/report"
+)
 
 first=1
 for program in ${programs[$kind]}; do
@@ -299,6 +330,8 @@ for program in ${programs[$kind]}; do
         run_step "$verb" "$rest"
     done <"$scenario"
     cleanup
+    lineno=0
+    [ -z "$(ls -A "$reports")" ] || fail "the sanitizers reported a fault"
     echo "ok $name [$label]"
     first=0
 done
