@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace dos::backend {
@@ -29,6 +30,7 @@ void wake();
 void drawn();
 void bell();
 void sleep_ms(unsigned ms);
+int64_t now_ms(); // a clock that never goes back
 // Text for the user's terminal after the program's screen is gone.
 void exit_text(const char* text, std::size_t len);
 

@@ -195,6 +195,10 @@ void wake_input() {
     backend::wake();
 }
 
+int64_t clock_ms() {
+    return backend::now_ms();
+}
+
 void sound(unsigned) {
     backend::bell();
 }

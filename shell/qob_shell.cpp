@@ -59,7 +59,7 @@ const qob_shell::dispatch_row qob_shell::dispatch_table[] = {
     {0x3E00, &qob_shell::viewer_command<&showstrm::repeat_search>},  // F4
 
     // Blocks: mark, unmark, print, write.
-    {0x4200, &qob_shell::viewer_command<&showstrm::markblock>},   // F8
+    {0x4200, &qob_shell::mark_command},                           // F8
     {0x4300, &qob_shell::viewer_command<&showstrm::unmarkblock>}, // F9
     {0x4400, &qob_shell::viewer_command<&showstrm::printblock>},  // F10
     {0x8500, &qob_shell::viewer_command<&showstrm::writeblock>},  // F11
@@ -249,17 +249,17 @@ void qob_shell::main_loop() {
         // 4. Only the scan code counts: Shift, Ctrl, Alt and NumLock do not.
         const unsigned scan = key & key_mask;
         // 5. The command of the key's row; a key without a row does nothing.
-        then next = then::discard_keys;
-        for (const dispatch_row& r : dispatch_table) {
-            if (r.key == scan) {
-                next = (this->*r.command)();
-                break;
-            }
-        }
+        const then next = dispatch(scan);
         // 6. Commands that opened a pop-up go straight back to polling, so the
         //    key that closed it is the next command.
         if (next == then::discard_keys) after_command();
     }
+}
+
+qob_shell::then qob_shell::dispatch(unsigned scan) {
+    for (const dispatch_row& r : dispatch_table)
+        if (r.key == scan) return (this->*r.command)();
+    return then::discard_keys;
 }
 
 void qob_shell::after_command() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "shell/config_file.h"
 
 class showstrm;
 class t_menu;
@@ -51,9 +52,9 @@ class qob_shell {
     int orgdrive = -1;
     bool quit = false;
 
-    // The configuration file (qob_shell_colors.cpp): open from start-up to
-    // the end of the run; -1 when it could be neither opened nor created.
-    int cfghandle = -1;
+    // The configuration file (qob_shell_colors.cpp): where the colour record
+    // came from at start-up, and whether it goes back there at the end.
+    config_file cfgfile;
 
     // The long-lived pop-ups and the mouse object, in the order they are
     // built; destroyed in the opposite order.
@@ -67,11 +68,15 @@ class qob_shell {
     // The mouse poll of the main loop (qob_shell_mouse.cpp): the event mask
     // of the current poll (0: nothing), the one kept while a button stays
     // down, the ring slot of the newest event, and the key code the poll
-    // stands for.
+    // stands for. While a button is held, its command repeats at repeat_at
+    // (console clock; 0: the next repeat is not timed yet), and `repeats`
+    // counts the repeats of this press.
     int poll_code = 0;
     int held_code = 0;
     int slot = 0;
     unsigned poll_key = 0;
+    int64_t repeat_at = 0;
+    int repeats = 0;
 
     // The file picker and the drive list (qob_shell_files.cpp).
     std::string newfile;     // the chosen entry's exact name; empty: none chosen
@@ -86,6 +91,9 @@ class qob_shell {
     bool take_standard_input(); // -s, or no file name with data piped in
     void early_end(const char* message);
     void main_loop();
+    // Runs the command of a key's row (scan code); a code without a row does
+    // nothing and ends with the after-command step.
+    then dispatch(unsigned scan);
     void after_command();
     void shut_down();
 
@@ -113,6 +121,7 @@ class qob_shell {
     bool mouse_poll();        // one poll: true when it stands for a key (poll_key)
     int mouse_wait_timeout(); // how long the main loop may sleep: -1 none
     void release_mouse();     // every end: the driver as it was
+    then mark_command();      // F8: marking takes the mouse, so the pointer shows
 
     // Files and drives (qob_shell_files.cpp).
     void find_drives();      // start-up step 6

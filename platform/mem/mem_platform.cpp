@@ -72,6 +72,31 @@ void record_printer() {
     if (::truncate(printer_file.c_str(), 0) != 0) std::abort();
 }
 
+// The program's configuration file: one of the tests' own, never the user's,
+// and missing after each reset. A test that wants another place sets
+// QOB_CONFIG (or HOME) after the reset.
+std::string config_dir;
+
+void remove_config_dir() {
+    ::unlink((config_dir + "/qob.cfg").c_str());
+    ::rmdir(config_dir.c_str());
+}
+
+void own_config_file() {
+    if (config_dir.empty()) {
+        const char* dir = std::getenv("TMPDIR");
+        config_dir = std::string(dir && *dir ? dir : "/tmp") + "/qob-config-XXXXXX";
+        if (!::mkdtemp(&config_dir[0])) {
+            std::fprintf(stderr, "in-memory platform: no folder for the configuration file\n");
+            std::abort();
+        }
+        std::atexit(remove_config_dir);
+    }
+    const std::string file = config_dir + "/qob.cfg";
+    ::unlink(file.c_str());
+    ::setenv("QOB_CONFIG", file.c_str(), 1);
+}
+
 void deliver(item& it) {
     switch (it.kind) {
     case item::key:
@@ -120,6 +145,7 @@ void reset(const config& c) {
     dos::mouse_driver_reset_all();
     dos::fault_seam::clear();
     record_printer();
+    own_config_file();
     std::string why;
     dos::console_open(&why);
 }
@@ -260,6 +286,13 @@ bool wait_input(int timeout_ms) {
     ++wait_count;
     if (timeout_ms >= 0) {
         ++timed_wait_count;
+        // Checks run now, while the program waits; a pause after them is
+        // time that passes in this wait and those that follow.
+        while (!script.empty() && script.front().kind == item::check) {
+            item it = std::move(script.front());
+            script.pop_front();
+            deliver(it);
+        }
         // Time passes without input while the script holds a pause.
         if (!script.empty() && script.front().kind == item::pause) {
             item& p = script.front();
@@ -300,6 +333,9 @@ void bell() {
 }
 void sleep_ms(unsigned ms) {
     slept += ms;
+}
+int64_t now_ms() {
+    return slept; // time passes only as the script says
 }
 void exit_text(const char* text, std::size_t len) {
     leftover_text.append(text, len);

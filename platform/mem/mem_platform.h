@@ -21,7 +21,8 @@ struct config {
 };
 
 // A fresh console (opened), empty script, mouse driver at power-on, no
-// device fault armed, and the printer recording (below).
+// device fault armed, the printer recording (below), and QOB_CONFIG naming
+// a configuration file of the tests' own that does not exist yet.
 void reset(const config& c = config{});
 
 // Script. One item is delivered each time the program waits for input, so

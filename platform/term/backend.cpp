@@ -1,6 +1,8 @@
 // The console backend of the real programs: the controlling terminal.
 #include "platform/backend.h"
 
+#include <time.h>
+
 #include "platform/term/terminal.h"
 
 namespace dos::backend {
@@ -41,6 +43,11 @@ void bell() {
 }
 void sleep_ms(unsigned ms) {
     tty.sleep_ms(ms);
+}
+int64_t now_ms() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 void exit_text(const char* text, std::size_t len) {
     tty.exit_text(text, len);

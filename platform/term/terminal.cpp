@@ -17,6 +17,7 @@
 #define NCURSES_WIDECHAR 1
 #include <ncursesw/curses.h>
 
+#include "platform/backend.h"
 #include "platform/cp437.h"
 #include "platform/keycodes.h"
 #include "platform/mouse_driver.h"
@@ -35,11 +36,7 @@ const char mouse_off[] = "\x1b[?1006l\x1b[?1000l";
 // Long work that draws still reaches the display this often.
 constexpr int64_t show_interval_ms = 100;
 
-int64_t now_ms() {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
+using backend::now_ms;
 
 bool set(const char* name) {
     const char* v = std::getenv(name);

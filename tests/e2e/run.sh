@@ -117,7 +117,10 @@ cpu_ticks() { awk '{ print $14 + $15 }' /proc/"$1"/stat; }
 switches() { cat /proc/"$1"/task/*/status | awk '/ctxt_switches/ { n += $2 } END { print n }'; }
 
 start_pane() {
-    local env_lines="" e
+    # The program's configuration file is one of the scenario's own, never the
+    # user's; a scenario may name another place (env QOB_CONFIG=..., or an
+    # empty QOB_CONFIG with HOME or XDG_CONFIG_HOME).
+    local env_lines="export QOB_CONFIG=$(printf '%q' "$scratch/qob.cfg")"$'\n' e
     for e in "${env_vars[@]}" "${sanitizer_env[@]}" "QOB_E2E_DIR=$here"; do
         env_lines+="export $(printf '%q' "$e")"$'\n'
     done
@@ -128,11 +131,18 @@ start_pane() {
     cat >"$scratch/pane.sh" <<EOF
 cd $(printf '%q' "$scratch") || exit 1
 $env_lines
+run=1
+while :; do
 printf '%s\n' $(printf '%q' "\$ $label_name $args")
 modes=\$(stty -g)
 ${stdin_cmd:+$stdin_cmd |} $wrap $(printf '%q' "$program") $args
 echo "status=\$?"
 [ "\$modes" = "\$(stty -g)" ] && echo "terminal modes kept" || echo "terminal modes changed"
+[ "\$run" -lt $runs ] || break
+run=\$((run + 1))
+echo "Enter runs it again"
+read -r again
+done
 exec sleep 86400
 EOF
     tm -f /dev/null new-session -d -s e2e -x "${size%x*}" -y "${size#*x}" "sh $scratch/pane.sh" ||
@@ -203,7 +213,7 @@ run_step() {
     read -ra words <<<"$rest"
     set -- "${words[@]}"
     case $verb in
-    program | size | env | sanitizer | setup | args | stdin | wrap | shell) ;; # read before the start
+    program | size | env | sanitizer | setup | args | stdin | wrap | shell | runs) ;; # read before the start
     start) start_pane ;;
     wait) wait_for text has_text "$rest" || { capture >&2; fail "no \"$rest\" on the screen"; } ;;
     gone) wait_for text lacks_text "$rest" || { capture >&2; fail "\"$rest\" stays on the screen"; } ;;
@@ -223,7 +233,7 @@ run_step() {
     signal) find_program && kill -s "$1" "$pid" ;;
     exit)
         wait_for exit has_status || { capture >&2; fail "the program did not end"; }
-        got=$(capture | sed -n 's/^status=//p' | head -1)
+        got=$(capture | sed -n 's/^status=//p' | tail -1)
         [ "$got" = "$1" ] || fail "exit status $got, expected $1"
         ;;
     exit-within)
@@ -234,7 +244,7 @@ run_step() {
         took=$(awk -v a="$started" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }')
         awk -v t="$took" -v max="$1" 'BEGIN { exit !(t <= max) }' ||
             fail "the program took ${took} s to end, at most $1 s allowed"
-        got=$(capture | sed -n 's/^status=//p' | head -1)
+        got=$(capture | sed -n 's/^status=//p' | tail -1)
         [ "$got" = "$2" ] || fail "exit status $got, expected $2"
         ;;
     flags) check_flags "$@" ;;
@@ -272,6 +282,7 @@ stdin_cmd=""
 wrap=""
 shell=""
 sanitizer=""
+runs=1
 setups=()
 lineno=0
 while IFS= read -r line || [ -n "$line" ]; do
@@ -288,6 +299,7 @@ while IFS= read -r line || [ -n "$line" ]; do
     wrap) wrap=$rest ;;
     shell) shell=$rest ;;
     sanitizer) sanitizer+=":$rest" ;;
+    runs) runs=$rest ;;
     esac
 done <"$scenario"
 

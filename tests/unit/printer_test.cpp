@@ -14,6 +14,7 @@
 #include "platform/keycodes.h"
 #include "platform/mem/mem_platform.h"
 #include "platform/printer.h"
+#include "env_var.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -42,31 +43,6 @@ int print(const std::string& bytes) {
     }
     return st;
 }
-
-// Sets an environment variable for the test's length.
-class env_var {
-  public:
-    env_var(const char* name, const char* value) : name_(name) {
-        const char* old = std::getenv(name);
-        had_ = old != nullptr;
-        if (had_) old_ = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~env_var() {
-        if (had_)
-            ::setenv(name_, old_.c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-  private:
-    const char* name_;
-    bool had_;
-    std::string old_;
-};
 
 class Printer : public ::testing::Test {
   protected:

@@ -93,4 +93,17 @@ inline std::string read_all(int handle) {
     return out;
 }
 
+// The bytes of the file at `path`, read without the file services; "<missing>"
+// when it cannot be opened.
+inline std::string file_bytes(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return "<missing>";
+    std::string out;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+    ::close(fd);
+    return out;
+}
+
 } // namespace testing_files

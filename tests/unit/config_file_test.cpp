@@ -1,0 +1,217 @@
+// The configuration file: where it lives, files of any length read as the
+// record takes them, the record written whole, and places that cannot or
+// must not be written left as they are.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <dirent.h>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "env_var.h"
+#include "scratch_dir.h"
+#include "shell/config_file.h"
+
+namespace {
+
+using testing_files::file_bytes;
+using testing_files::in_child;
+using testing_files::scratch_dir;
+
+using record = std::array<unsigned char, 7>;
+const record defaults = {1, 2, 3, 4, 5, 6, 7};
+
+std::string as_text(const record& r) {
+    return std::string(reinterpret_cast<const char*>(r.data()), r.size());
+}
+
+std::set<std::string> entries(const std::string& dir) {
+    std::set<std::string> names;
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (dirent* e = ::readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+                names.insert(e->d_name);
+        ::closedir(d);
+    }
+    return names;
+}
+
+config_file::place at(const std::string& path) {
+    config_file::place p;
+    p.path = path;
+    p.base = path.substr(0, path.rfind('/'));
+    return p;
+}
+
+TEST(ConfigFile, Location) {
+    struct setting {
+        const char *qob, *xdg, *home;
+        std::string path, base;
+    };
+    const setting settings[] = {
+        {"/etc/own.cfg", "/xdg", "/home/u", "/etc/own.cfg", "/etc"},
+        {"own.cfg", nullptr, nullptr, "own.cfg", "."},
+        {"", "/xdg", "/home/u", "/xdg/qob/qob.cfg", "/xdg"},
+        {nullptr, "relative/xdg", "/home/u", "/home/u/.config/qob/qob.cfg", "/home/u"},
+        {nullptr, "", "/home/u", "/home/u/.config/qob/qob.cfg", "/home/u"},
+        {nullptr, nullptr, nullptr, "", ""},
+        {nullptr, nullptr, "", "", ""},
+    };
+    for (const setting& s : settings) {
+        env_var q("QOB_CONFIG", s.qob), x("XDG_CONFIG_HOME", s.xdg), h("HOME", s.home);
+        const config_file::place p = config_file::location();
+        EXPECT_EQ(p.path, s.path) << (s.qob ? s.qob : "-") << (s.xdg ? s.xdg : "-");
+        EXPECT_EQ(p.base, s.base) << s.path;
+    }
+}
+
+// The bytes read replace the record's first bytes, the rest keep theirs;
+// the file written at the end is the whole record, read back unchanged.
+TEST(ConfigFile, FilesOfAnyLengthThenWrittenWhole) {
+    for (size_t size : {0u, 3u, 7u, 100u}) {
+        SCOPED_TRACE(size);
+        scratch_dir dir;
+        std::string bytes;
+        for (size_t k = 0; k < size; ++k) bytes += static_cast<char>(0xA0 + k % 64);
+        const std::string path = dir.file("qob.cfg", bytes);
+        record r = defaults;
+        config_file f;
+        EXPECT_EQ(f.open(at(path), r.data()), static_cast<int>(std::min<size_t>(size, 7)));
+        for (size_t k = 0; k < 7; ++k)
+            EXPECT_EQ(r[k], k < size ? static_cast<unsigned char>(bytes[k]) : defaults[k]) << k;
+        EXPECT_TRUE(f.writable());
+        r[6] = 0x99;
+        EXPECT_TRUE(f.write(r.data()));
+        EXPECT_EQ(file_bytes(path), as_text(r));
+        EXPECT_EQ(entries(dir.path()), std::set<std::string>{"qob.cfg"}) << "no temporary left";
+        record again = {0, 0, 0, 0, 0, 0, 0};
+        config_file g;
+        EXPECT_EQ(g.open(at(path), again.data()), 7);
+        EXPECT_EQ(again, r);
+    }
+}
+
+TEST(ConfigFile, BytesInRecordOut) {
+    const unsigned char many[12] = {9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 1, 2};
+    for (size_t size = 0; size <= sizeof many; ++size) {
+        record r = defaults;
+        EXPECT_EQ(config_file::take(size ? many : nullptr, size, r.data()),
+                  static_cast<int>(std::min<size_t>(size, 7)));
+        for (size_t k = 0; k < 7; ++k) EXPECT_EQ(r[k], k < size ? many[k] : defaults[k]);
+    }
+}
+
+// Below an existing home the folders are made (private to the user); a home
+// that is not there is not made up, and nothing is written.
+TEST(ConfigFile, FoldersBelowTheHomeOnly) {
+    scratch_dir dir;
+    {
+        env_var q("QOB_CONFIG", nullptr), x("XDG_CONFIG_HOME", nullptr),
+            h("HOME", dir.dir("home").c_str());
+        record r = defaults;
+        config_file f;
+        EXPECT_EQ(f.open(config_file::location(), r.data()), 0);
+        EXPECT_TRUE(f.write(r.data()));
+        EXPECT_EQ(file_bytes(dir / "home/.config/qob/qob.cfg"), as_text(r));
+        struct stat st;
+        ASSERT_EQ(::stat((dir / "home/.config/qob").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+    }
+    {
+        env_var q("QOB_CONFIG", nullptr), x("XDG_CONFIG_HOME", (dir / "gone").c_str());
+        record r = defaults;
+        config_file f;
+        EXPECT_EQ(f.open(config_file::location(), r.data()), 0);
+        EXPECT_EQ(r, defaults);
+        EXPECT_FALSE(f.write(r.data()));
+        EXPECT_EQ(entries(dir.path()), std::set<std::string>{"home"}) << "no home made up";
+    }
+}
+
+// Through a link the file it names is replaced; the link stays, and so do
+// the file's permissions.
+TEST(ConfigFile, LinkAndPermissionsKept) {
+    scratch_dir dir;
+    dir.dir("real");
+    const std::string target = dir.file("real/colours", "abcdefg", 0640);
+    const std::string link = dir / "qob.cfg";
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    record r = defaults;
+    config_file f;
+    EXPECT_EQ(f.open(at(link), r.data()), 7);
+    EXPECT_EQ(as_text(r), "abcdefg");
+    r[0] = 'z';
+    EXPECT_TRUE(f.write(r.data()));
+    struct stat st;
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(file_bytes(target), "zbcdefg");
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(entries(dir / "real"), std::set<std::string>{"colours"});
+}
+
+// Places that must not or cannot take the file: the record keeps its
+// defaults (or what could be read), nothing is written and nothing waits.
+TEST(ConfigFile, UnwritablePlacesAreLeftAlone) {
+    scratch_dir dir;
+    dir.dir("dir_in_place");
+    dir.dir("dir_in_place/qob.cfg");
+    dir.file("dir_in_place/qob.cfg/keep", "x");
+    dir.dir("fifo");
+    ASSERT_EQ(::mkfifo((dir / "fifo/qob.cfg").c_str(), 0666), 0);
+    dir.file("not_a_folder", "x");
+    dir.dir("dangling");
+    ASSERT_EQ(::symlink((dir / "nowhere").c_str(), (dir / "dangling/qob.cfg").c_str()), 0);
+    for (const char* place :
+         {"dir_in_place/qob.cfg", "fifo/qob.cfg", "not_a_folder/qob.cfg", "dangling/qob.cfg"}) {
+        SCOPED_TRACE(place);
+        record r = defaults;
+        config_file f;
+        EXPECT_EQ(f.open(at(dir / place), r.data()), 0);
+        EXPECT_EQ(r, defaults);
+        EXPECT_FALSE(f.writable());
+        EXPECT_FALSE(f.write(r.data()));
+    }
+    EXPECT_EQ(file_bytes(dir / "dir_in_place/qob.cfg/keep"), "x");
+    EXPECT_EQ(entries(dir / "dangling"), std::set<std::string>{"qob.cfg"});
+    struct stat st;
+    EXPECT_NE(::stat((dir / "dangling/qob.cfg").c_str(), &st), 0) << "the link still dangles";
+}
+
+// As a user without rights: a read-only folder takes no file, and a file the
+// user made read-only is read but never replaced (a rename would have).
+TEST(ConfigFile, ReadOnlyFolderAndFile) {
+    scratch_dir dir;
+    const std::string locked = dir.dir("locked");
+    ::chmod(locked.c_str(), 0555);
+    dir.dir("open");
+    ::chmod((dir / "open").c_str(), 0777);
+    const std::string readonly = dir.file("open/qob.cfg", "ABCDEFG", 0444);
+    const int status = in_child(
+                           [&] {
+                               record r = defaults;
+                               config_file f;
+                               if (f.open(at(locked + "/qob.cfg"), r.data()) != 0 || r != defaults)
+                                   return 1;
+                               if (f.write(r.data())) return 2;
+                               config_file g;
+                               if (g.open(at(readonly), r.data()) != 7 || as_text(r) != "ABCDEFG")
+                                   return 3;
+                               if (g.writable()) return 4;
+                               r[0] = 'x';
+                               if (g.write(r.data())) return 5;
+                               return 0;
+                           },
+                           true)
+                           .status;
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(entries(locked).empty());
+    EXPECT_EQ(file_bytes(readonly), "ABCDEFG");
+    EXPECT_EQ(entries(dir / "open"), std::set<std::string>{"qob.cfg"});
+}
+
+} // namespace
