@@ -4,7 +4,7 @@
 
 #include "mouse/t_mouse.h"
 #include "platform/mouse_driver.h"
-#include "shell/top_line_keys.h"
+#include "viewer/top_line_keys.h"
 #include "viewer/showstrm.h"
 #include "widgets/t_info.h"
 #include "widgets/t_menu.h"

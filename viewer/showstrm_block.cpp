@@ -6,26 +6,32 @@
 #include "platform/keycodes.h"
 #include "platform/mouse_driver.h"
 #include "viewer/showstrm.h"
+#include "viewer/top_line_keys.h"
 
 namespace {
 
-constexpr unsigned scan_h = 0x2300, scan_f1 = 0x3B00;
+constexpr unsigned scan_h = 0x2300, scan_exit = 0x1200, scan_f1 = 0x3B00;
 
-// The menu line's labels, by their 0-based columns, and the keys they stand
-// for while marking. A press anywhere else on the menu line does nothing.
-struct menu_label {
-    int first, last;
-    unsigned scan;
-};
-constexpr menu_label menu_labels[] = {
-    {28, 31, scan_f1},     {33, 36, dos::S_ESC}, {42, 45, dos::S_PGUP}, {47, 50, dos::S_PGDN},
-    {52, 55, dos::S_HOME}, {57, 59, dos::S_END}, {61, 61, dos::S_UP},   {63, 63, dos::S_DOWN},
-};
-
+// While marking, the menu line's labels stand for the marking keys: Help for
+// F1, Exit for Esc (it ends the marking, not the program), the moves for
+// themselves. The labels of the other commands do nothing here.
 unsigned menu_line_key(int x) {
-    for (const menu_label& l : menu_labels)
-        if (x >= l.first && x <= l.last) return l.scan;
-    return 0;
+    const unsigned key = top_line_key(x);
+    switch (key) {
+    case scan_h:
+        return scan_f1;
+    case scan_exit:
+        return dos::S_ESC;
+    case dos::S_PGUP:
+    case dos::S_PGDN:
+    case dos::S_HOME:
+    case dos::S_END:
+    case dos::S_UP:
+    case dos::S_DOWN:
+        return key;
+    default:
+        return 0;
+    }
 }
 
 // Driver function 5 for the left button: presses since the last call, the

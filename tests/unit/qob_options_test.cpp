@@ -13,7 +13,7 @@
 #include "screen_check.h"
 #include "shell/qob.h"
 #include "shell/shell_texts.h"
-#include "shell/top_line_keys.h"
+#include "viewer/top_line_keys.h"
 #include "showstrm_probe.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "shell/top_line_keys.h"
+#include "viewer/top_line_keys.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The menu line's labels by mouse column, as the viewer draws the line:
 // " Files Drive Options Colors Help Exit     PgUp PgDn Home End" and the two
 // arrows at screen columns 62 and 64.
-#include "shell/top_line_keys.h"
+#include "viewer/top_line_keys.h"
 
 namespace {
 
