@@ -261,6 +261,20 @@ run_step() {
         awk -v u="$used" -v max="$2" 'BEGIN { exit !(u <= max) }' ||
             fail "idle CPU ${used}% above $2%"
         ;;
+    settle)
+        # A command that changes nothing on the screen has ended once the
+        # program sleeps again: no thread switched for 200 ms. A key sent
+        # before then would be typed ahead and discarded with the command.
+        find_program
+        settled() {
+            local a b
+            a=$(switches "$pid")
+            sleep 0.2
+            b=$(switches "$pid")
+            [ "$a" = "$b" ]
+        }
+        wait_for sleep settled || fail "the program never goes back to sleep"
+        ;;
     idle-wakeups)
         # Wake-ups while nothing happens: every sleep the program ends counts.
         find_program

@@ -173,8 +173,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 memplat::push_key(dos::K_ENTER);
                 if (m == go_line) {
                     rc = v->jumptoline();
-                    hex = false;
-                    aligned = true;
+                    // An empty entry leaves the page, and its view, as it was.
+                    if (!typed.empty()) {
+                        hex = false;
+                        aligned = true;
+                    }
                 } else {
                     rc = v->jumptobyte();
                     // In text, a page from that very byte: mid-line, so
