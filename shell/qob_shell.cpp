@@ -23,9 +23,6 @@ constexpr char pipe_failed[] = "\nCouldn't read the piped data!\n\r";
 constexpr char no_memory[] = "\nNot enough memory for the line index of this file!\n\r";
 constexpr char piped_name[] = "piped file";
 
-// Read only; the sharing bits ask for nothing to be barred to others.
-constexpr unsigned open_read_shared = dos::O_READ | 0x40;
-
 constexpr unsigned char mono_defaults[7] = {0x07, 0x70, 0x07, 0x70, 0x0F, 0x70, 0x07};
 constexpr unsigned char colour_defaults[7] = {0x3E, 0x3F, 0x07, 0x3E, 0x04, 0x34, 0x1E};
 
@@ -182,15 +179,9 @@ bool qob_shell::command_line(int argc, char** argv, int* status) {
             return false;
         }
         if (!take_standard_input()) return false;
-    } else {
-        const char* arg = argv[1]; // further arguments are ignored
-        errorcode = dos::_dos_open(arg, open_read_shared, &newhandle);
-        if (errorcode != 0 || newhandle == -1) {
-            early_end(shell::open_failed);
-            return false;
-        }
-        viewed_name = arg;
-        errorcode = fin->open(viewed_name.c_str(), newhandle);
+    } else if (!open_viewed(argv[1])) { // further arguments are ignored
+        early_end(shell::open_failed);
+        return false;
     }
     // A file whose line index does not fit in memory cannot be viewed.
     if (errorcode != 0) {

@@ -131,6 +131,9 @@ class qob_shell {
     // has shown a disk error.
     bool take_disk_error();
     bool open_picked_file(); // start-up without a file name
+    // Opens `name` read-only and hands it to the viewer (errorcode: the
+    // viewer's result); false, with errorcode set, when it cannot be opened.
+    bool open_viewed(const std::string& name);
     // The fatal exit: the configuration written, the terminal restored, the
     // message and the usage text; the run then ends with status 0 as soon
     // as the caller returns (fatal is set).

@@ -88,12 +88,17 @@ bool qob_shell::open_picked_file() {
         err_exit();
         return false;
     }
-    errorcode = dos::_dos_open(newfile.c_str(), open_read_shared, &newhandle);
-    if (errorcode != 0 || newhandle == -1) {
+    if (!open_viewed(newfile)) {
         err_exit();
         return false;
     }
-    viewed_name = newfile;
+    return true;
+}
+
+bool qob_shell::open_viewed(const std::string& name) {
+    errorcode = dos::_dos_open(name.c_str(), open_read_shared, &newhandle);
+    if (errorcode != 0 || newhandle == -1) return false;
+    viewed_name = name;
     errorcode = fin->open(viewed_name.c_str(), newhandle);
     return true;
 }
@@ -126,13 +131,10 @@ qob_shell::then qob_shell::files_command() {
     getafile();
     if (!newfile.empty()) {
         dos::close(newhandle);
-        errorcode = dos::_dos_open(newfile.c_str(), open_read_shared, &newhandle);
-        if (errorcode != 0 || newhandle == -1) {
+        if (!open_viewed(newfile)) {
             err_exit();
             return then::poll;
         }
-        viewed_name = newfile;
-        errorcode = fin->open(viewed_name.c_str(), newhandle);
         errorcode = fin->gotostart();
     }
     return then::poll;
