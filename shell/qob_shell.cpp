@@ -202,8 +202,10 @@ bool qob_shell::take_standard_input() {
     return true;
 }
 
-// The usage text (after a message, if any) for the user's terminal; the
-// configuration file is not written on these ends.
+// The usage text (after a message, if any) for the user's terminal, the
+// cursor and the mouse driver put back, the file closed. The configuration
+// file is not written here: only the fatal exit, which ends this way too,
+// writes it first.
 void qob_shell::early_end(const char* message) {
     if (message) dos::cprintf("%s", message);
     dos::cprintf("%s", shell::helpmessage);

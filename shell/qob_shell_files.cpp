@@ -114,15 +114,9 @@ void qob_shell::err_exit() {
     // 4. The screen as it was.
     dos::textmode(orgmode);
     dos::clrscr();
-    // 5. Why, and how to start the program.
-    dos::cprintf("%s", shell::open_failed);
-    dos::cprintf("%s", shell::helpmessage);
-    // 6. The cursor as the shell has it.
-    dos::_setcursortype(dos::_NORMALCURSOR);
-    // 7. The mouse driver as it was; the run ends with status 0.
-    release_mouse();
-    if (newhandle >= 0) dos::close(newhandle);
-    newhandle = -1;
+    // 5. Why, and how to start the program; 6. the cursor as the shell has
+    // it; 7. the mouse driver as it was. The run ends with status 0.
+    early_end(shell::open_failed);
     fatal = true;
 }
 
