@@ -66,12 +66,11 @@ class qob_shell {
     int mouse = 0;                        // 1 when a mouse driver was found
 
     // The mouse poll of the main loop (qob_shell_mouse.cpp): the event mask
-    // of the current poll (0: nothing), the one kept while a button stays
-    // down, the ring slot of the newest event, and the key code the poll
-    // stands for. While a button is held, its command repeats at repeat_at
-    // (console clock; 0: the next repeat is not timed yet), and `repeats`
-    // counts the repeats of this press.
-    int poll_code = 0;
+    // of the newest event while it is a press that stands for a key (0: no
+    // such press), its ring slot, and the key code the poll stands for.
+    // While a button is held, its command repeats at repeat_at (console
+    // clock; 0: the next repeat is not timed yet), and `repeats` counts the
+    // repeats of this press.
     int held_code = 0;
     int slot = 0;
     unsigned poll_key = 0;

@@ -50,37 +50,28 @@ void qob_shell::hide_pointer() {
 bool qob_shell::mouse_poll() {
     poll_key = 0;
     if (mouse_obj->getpending() != 0) {
-        held_code = 0;
+        slot = mouse_obj->getindex();
+        held_code = mouse_obj->getdata(slot, 8);
         repeat_at = 0;
         repeats = 0;
-        slot = mouse_obj->getindex();
-        poll_code = mouse_obj->getdata(slot, 8);
     } else {
-        poll_code = 0;
         // Held: the command again once its time has come (mouse_wait_timeout
         // starts the time when the loop goes to sleep).
         if (held_code == 0 || repeat_at == 0 || dos::clock_ms() < repeat_at) return false;
         repeat_at = 0;
         ++repeats;
     }
-    if (poll_code == dos::ev_left_down || held_code == dos::ev_left_down) {
-        held_code |= poll_code;
-        poll_code = held_code;
+    if (held_code == dos::ev_left_down) {
         const int column = mouse_obj->getdata(slot, 10) / 8;
         const int line = mouse_obj->getdata(slot, 11) / 8;
         if (line == 0) poll_key = top_line_key(column);
-    } else if (poll_code == dos::ev_right_down || held_code == dos::ev_right_down) {
-        held_code |= poll_code;
-        poll_code = held_code;
+    } else if (held_code == dos::ev_right_down) {
         poll_key = down_key;
     }
-    if (poll_key == 0) {
-        // Nothing under the pointer, and a held button cannot move: nothing
-        // to repeat either.
-        poll_code = held_code = 0;
-        return false;
-    }
-    return true;
+    // Nothing under the pointer, and a held button cannot move: nothing to
+    // repeat either.
+    if (poll_key == 0) held_code = 0;
+    return poll_key != 0;
 }
 
 // While a button is held the loop sleeps until its next repeat; otherwise
@@ -95,7 +86,7 @@ int qob_shell::mouse_wait_timeout() {
 
 void qob_shell::release_mouse() {
     mouse = 0;
-    poll_code = held_code = 0;
+    held_code = 0;
     mouse_obj.reset();
 }
 
