@@ -52,12 +52,11 @@ void qob_shell::write_config() {
 // The menu stays up, drawn anew in the new colours after each choice, until
 // EXIT or a key or click that leaves it.
 qob_shell::then qob_shell::colors_command() {
-    int item = 0;
-    while (item != colors_exit) {
+    for (;;) {
         show_pointer();
-        item = colors_menu->make_menu(28, 14, 22, 3, cfg_info[help], cfg_info[scrollbar],
-                                      cfg_info[border]);
-        if (item == 0) item = colors_exit;
+        const int item = colors_menu->make_menu(28, 14, 22, 3, cfg_info[help], cfg_info[scrollbar],
+                                                cfg_info[border]);
+        // 0: left by a key or a click.
         if (item < 1 || item >= colors_exit) break;
         const colour_item& c = colour_items[item - 1];
         const int now = cfg_info[c.byte];
