@@ -104,12 +104,14 @@ int qob_shell::run(int argc, char** argv) {
         std::fprintf(stderr, "qob: %s\n", why.c_str());
         return 1;
     }
+    // Every end during start-up, and the fatal exit, leave status 0.
     int status = 0;
-    if (start_up(argc, argv, &status)) {
+    if (start_up(argc, argv)) {
         // A file that opens but whose first page cannot be read is a file
         // that cannot be opened; its error code stays the exit status.
         const bool unreadable = errorcode != 0;
         main_loop();
+        // The fatal exit has put everything back and told the user.
         if (!fatal) {
             shut_down();
             if (unreadable) {
@@ -119,15 +121,13 @@ int qob_shell::run(int argc, char** argv) {
             status = errorcode;
         }
     }
-    // The fatal exit has put everything back and told the user.
-    if (fatal) status = 0;
     // A display that could not be set up ended the run as if Esc had been
     // pressed: that is not a success.
     if (dos::console_close() != 0 && status == 0) status = 1;
     return status;
 }
 
-bool qob_shell::start_up(int argc, char** argv, int* status) {
+bool qob_shell::start_up(int argc, char** argv) {
     // 1. Device errors show their box from now on.
     install_error_handler();
     // 2. The screen as it is now.
@@ -157,7 +157,7 @@ bool qob_shell::start_up(int argc, char** argv, int* status) {
     if (mouse) fin->use_mouse();
     fin->index_in_background(true); // every key works while a large file is indexed
     // 10. The file to view.
-    if (!command_line(argc, argv, status)) return false;
+    if (!command_line(argc, argv)) return false;
     // 11. The first page.
     errorcode = fin->gotostart();
     // 12. The mouse's range, and its pointer.
@@ -166,8 +166,7 @@ bool qob_shell::start_up(int argc, char** argv, int* status) {
     return true;
 }
 
-bool qob_shell::command_line(int argc, char** argv, int* status) {
-    *status = 0;
+bool qob_shell::command_line(int argc, char** argv) {
     if (argc < 2) {
         // The file picker, or what standard input brings.
         if (!open_picked_file()) return false;

@@ -84,9 +84,9 @@ class qob_shell {
     int drive_menu_size = 0;
 
     // Start-up and shutdown (qob_shell.cpp). start_up returns false when the
-    // program ends during start-up (*status: how).
-    bool start_up(int argc, char** argv, int* status);
-    bool command_line(int argc, char** argv, int* status);
+    // program ends during start-up (always with status 0).
+    bool start_up(int argc, char** argv);
+    bool command_line(int argc, char** argv);
     bool take_standard_input(); // -s, or no file name with data piped in
     void early_end(const char* message);
     void main_loop();
