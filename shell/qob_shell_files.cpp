@@ -30,7 +30,7 @@ std::string current_directory() {
 void qob_shell::find_drives() {
     // A and B are always listed, and every letter up to the highest drive
     // that answers from C on. When none answers, A and B alone.
-    const int n = dos::setdisk(orgdrive >= 0 ? orgdrive : dos::getdisk());
+    const int n = dos::setdisk(orgdrive); // the drive stays the current one
     int last = 2;
     char dir[dos::MAXPATH];
     for (int d = 3; d <= n && d <= 26; ++d)
