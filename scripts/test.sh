@@ -9,9 +9,7 @@
 # Arguments go to each ctest run (-R NAME, -j2, ...).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/build.sh
-scripts/build.sh san
-scripts/build.sh fuzz
+scripts/build.sh plain san fuzz
 rm -f build-fuzz/tests/fuzz/fuzz-summary.txt
 failed=()
 for dir in build build-san build-fuzz; do

@@ -93,6 +93,10 @@ int terminal::open(std::string* why) {
     utf8_ = std::setlocale(LC_CTYPE, "") && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     if (!utf8_) std::setlocale(LC_CTYPE, before.c_str());
     decoder_.set_utf8(utf8_);
+    // Made before any other thread starts, so that a wake-up given before the
+    // screen is first shown is kept for the first wait. Without it another
+    // thread cannot end a wait early, and waits end on input alone.
+    if (wake_fd_ < 0) wake_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     state_ = opened;
     last_shown_ms_ = now_ms();
     shape_sent_ = -1;
@@ -160,9 +164,6 @@ bool terminal::take_over() {
         caps_.colors = 0;
     painter_.start(caps_, utf8_, pairs);
     if (mouse_) write_tty(mouse_on);
-    // Only a program with a screen waits for input; without this descriptor
-    // another thread cannot end a wait early, and waits end on input alone.
-    if (wake_fd_ < 0) wake_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     state_ = shown;
     return true;
 }

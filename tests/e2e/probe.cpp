@@ -7,6 +7,7 @@
 //   probe print      only prints a text for after the end (as a usage text)
 //   probe busy       draws a counter forever and never waits (as long work)
 //   probe presses    the left button read as the pop-ups read it; q ends it
+//   probe woken      woken before its screen is first shown, then waits; q ends it
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -179,6 +180,19 @@ int busy() {
     }
 }
 
+// A background job may finish while the program is still starting: its
+// wake-up, given before the screen was ever shown, must still end the first
+// wait rather than be lost.
+int woken() {
+    put_text(1, 1, "probe: a wake-up before the screen shows", 80, 0x70);
+    dos::wake_input();
+    const bool input = dos::wait_input(-1);
+    put_text(1, 3, input ? "input came" : "wait ended", 20);
+    while ((dos::_bios_keybrd(0x10) & 0xFF) != 'q') {
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -192,6 +206,7 @@ int main(int argc, char** argv) {
                  : what == "print"   ? print_only()
                  : what == "busy"    ? busy()
                  : what == "presses" ? press_log()
+                 : what == "woken"   ? woken()
                                      : key_log();
     dos::console_close();
     return status;

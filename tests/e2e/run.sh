@@ -77,6 +77,14 @@ row_starts() {
     [[ $r == "$2"* ]]
 }
 same_screen() { capture "$2" >"$scratch/screen" && cmp -s "$scratch/screen" "$1"; }
+# Asleep: the program's threads not switched out over 200 ms.
+settled() {
+    local a b
+    a=$(switches "$pid")
+    sleep 0.2
+    b=$(switches "$pid")
+    [ "$a" = "$b" ]
+}
 
 # Stable: three equal captures in a row, for writing golden screens.
 stable_screen() {
@@ -104,6 +112,13 @@ program_pid() {
         fi
     done
     return 1
+}
+
+# Until the program has ended; its status, the last one shown, must be $1.
+ended_with() {
+    wait_for exit has_status || { capture >&2; fail "the program did not end"; }
+    got=$(capture | sed -n 's/^status=//p' | tail -1)
+    [ "$got" = "$1" ] || fail "exit status $got, expected $1"
 }
 
 # Sets pid to the program's, once it runs.
@@ -148,7 +163,6 @@ EOF
     tm -f /dev/null new-session -d -s e2e -x "${size%x*}" -y "${size#*x}" "sh $scratch/pane.sh" ||
         fail "tmux cannot start"
     tm set-option -g window-size manual
-    started=1
 }
 
 # NAME=VALUE: the pane format NAME has VALUE, itself a format (#{host}).
@@ -231,21 +245,16 @@ run_step() {
     running) find_program ;;
     run | check) (cd "$scratch" && eval "$rest") || fail "$verb failed: $rest" ;;
     signal) find_program && kill -s "$1" "$pid" ;;
-    exit)
-        wait_for exit has_status || { capture >&2; fail "the program did not end"; }
-        got=$(capture | sed -n 's/^status=//p' | tail -1)
-        [ "$got" = "$1" ] || fail "exit status $got, expected $1"
-        ;;
+    exit) ended_with "$1" ;;
     exit-within)
         # A bound, not a measurement: the work a large file makes (the index
         # pass) must not stand between the last key and the end.
-        started=$EPOCHREALTIME
+        since=$EPOCHREALTIME
         wait_for exit has_status || { capture >&2; fail "the program did not end"; }
-        took=$(awk -v a="$started" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }')
+        took=$(awk -v a="$since" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }')
         awk -v t="$took" -v max="$1" 'BEGIN { exit !(t <= max) }' ||
             fail "the program took ${took} s to end, at most $1 s allowed"
-        got=$(capture | sed -n 's/^status=//p' | tail -1)
-        [ "$got" = "$2" ] || fail "exit status $got, expected $2"
+        ended_with "$2"
         ;;
     flags) check_flags "$@" ;;
     timeout) timeout=$((timeout > $1 ? timeout : $1)) ;; # slow work ahead: waits may take longer
@@ -266,13 +275,6 @@ run_step() {
         # program sleeps again: no thread switched for 200 ms. A key sent
         # before then would be typed ahead and discarded with the command.
         find_program
-        settled() {
-            local a b
-            a=$(switches "$pid")
-            sleep 0.2
-            b=$(switches "$pid")
-            [ "$a" = "$b" ]
-        }
         wait_for sleep settled || fail "the program never goes back to sleep"
         ;;
     idle-wakeups)
@@ -332,7 +334,6 @@ for program in ${programs[$kind]}; do
     label_name=$kind
     scratch=$(mktemp -d)
     socket=qob-e2e-$$-$label
-    started=0
     for s in "${setups[@]}"; do
         (cd "$scratch" && eval "$s") || { lineno=0; fail "setup failed: $s"; }
     done
