@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "shell/config_file.h"
+#include "tests/fuzz/scratch_file.h"
 
 namespace {
 
@@ -16,23 +17,12 @@ void fail(const char* what) {
     std::abort();
 }
 
-config_file::place at;
-
-void remove_scratch() {
-    ::unlink(at.path.c_str());
-    ::rmdir(at.base.c_str());
-}
-
 // One file for the whole run, in a folder of its own, removed at the end.
 const config_file::place& scratch() {
-    if (at.path.empty()) {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/qob-config-fuzz-XXXXXX";
-        if (!::mkdtemp(&dir[0])) fail("no scratch folder");
-        at.base = dir;
-        at.path = dir + "/qob.cfg";
-        std::atexit(remove_scratch);
-    }
+    static const config_file::place at = [] {
+        const fuzz_scratch::place& p = fuzz_scratch::file("qob.cfg");
+        return config_file::place{p.file, p.folder};
+    }();
     return at;
 }
 

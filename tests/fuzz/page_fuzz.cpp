@@ -18,6 +18,7 @@
 #include "platform/files.h"
 #include "platform/keycodes.h"
 #include "platform/mem/mem_platform.h"
+#include "tests/fuzz/scratch_file.h"
 #include "tests/unit/page_model.h"
 #include "tests/unit/showstrm_probe.h"
 #include "viewer/showstrm.h"
@@ -35,12 +36,7 @@ std::string trail;
 
 // One file for the whole run, rewritten for every input.
 const std::string& file_path() {
-    static const std::string path = [] {
-        char dir[] = "/tmp/qob_page_fuzz_XXXXXX";
-        if (!mkdtemp(dir)) std::abort();
-        return std::string(dir) + "/view.txt";
-    }();
-    return path;
+    return fuzz_scratch::file("view.txt").file;
 }
 
 // The file: the input's bytes, with a long run of one byte before or after

@@ -17,6 +17,8 @@
 #include "platform/files.h"
 #include "platform/keycodes.h"
 #include "platform/mem/mem_platform.h"
+#include "tests/fuzz/scratch_file.h"
+#include "tests/unit/naive_search.h"
 #include "tests/unit/page_model.h"
 #include "tests/unit/showstrm_probe.h"
 #include "viewer/search_scan.h"
@@ -30,36 +32,14 @@ namespace {
     std::abort();
 }
 
-uint8_t fold(uint8_t b) {
-    return b >= 'A' && b <= 'Z' ? static_cast<uint8_t>(b + 32) : b;
-}
-
-// The first occurrence of needle in text[from, end), or -1.
-int64_t naive(const std::string& text, size_t from, size_t end, const std::string& needle,
-              bool any_case) {
-    for (size_t i = from; i + needle.size() <= end; ++i) {
-        size_t k = 0;
-        while (k < needle.size() &&
-               (any_case ? fold(text[i + k]) == fold(needle[k]) : text[i + k] == needle[k]))
-            ++k;
-        if (k == needle.size()) return static_cast<int64_t>(i);
-    }
-    return -1;
-}
-
 const std::string& file_path() {
-    static const std::string path = [] {
-        char dir[] = "/tmp/qob_search_fuzz_XXXXXX";
-        if (!mkdtemp(dir)) std::abort();
-        return std::string(dir) + "/hay.txt";
-    }();
-    return path;
+    return fuzz_scratch::file("hay.txt").file;
 }
 
 void in_memory(const std::string& hay, const std::string& needle, bool any_case) {
     // An allocation of exactly the text's size: a read past it is reported.
     std::vector<uint8_t> text(hay.begin(), hay.end());
-    const int64_t want = naive(hay, 0, hay.size(), needle, any_case);
+    const int64_t want = naive_search::find(hay, 0, hay.size(), needle, any_case);
     for (viewer::scan_isa isa : viewer::all_scan_isas) {
         if (!viewer::scan_isa_usable(isa)) continue;
         const int64_t got = viewer::find_text_isa(isa, text.data(), text.size(),
@@ -82,9 +62,10 @@ void in_file(const std::string& hay, const std::string& needle, bool any_case, s
                              reinterpret_cast<const uint8_t*>(needle.data()), needle.size(),
                              any_case, buf.data(), buf.size(), &first_read);
     dos::close(handle);
-    const int64_t want = buffer_size > needle.size() && from <= end
-                             ? naive(hay, from, std::min(end, hay.size()), needle, any_case)
-                             : -1;
+    const int64_t want =
+        buffer_size > needle.size() && from <= end
+            ? naive_search::find(hay, from, std::min(end, hay.size()), needle, any_case)
+            : -1;
     if (got != want)
         fail("the file scan finds " + std::to_string(got) + ", naive " + std::to_string(want));
 }
@@ -121,7 +102,7 @@ void in_viewer(const std::string& hay, const std::string& needle, bool any_case,
             const int rc =
                 n == 0 ? (any_case ? v->anycase_search() : v->do_search()) : v->repeat_search();
             if (rc != 0) fail("the search failed: " + std::to_string(rc));
-            const int64_t hit = naive(hay, from, hay.size(), needle, any_case);
+            const int64_t hit = naive_search::find(hay, from, hay.size(), needle, any_case);
             // The box waits for a key, which stays for the main loop to drop.
             while (dos::_bios_keybrd(0x11)) dos::_bios_keybrd(0x10);
             if (hit < 0) {

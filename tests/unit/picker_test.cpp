@@ -18,14 +18,8 @@ namespace {
 
 using testing_files::scratch_dir;
 
-const std::string usage =
-    "\nQOB  [filename] [-s] [-?]    - where    filename is path/file to load\n\r"
-    "                                        -s enables piping\n\r"
-    "                                        -? displays this screen\n\r\n\r"
-    "QOB without parameters will load a scrollable menu of the current directory fromwhich "
-    "a file may be selected.\n\r";
-
 using qob_run::run;
+using qob_run::usage;
 
 // A terminal on standard input (the picker is for a user at a terminal) and
 // a current directory, both put back afterwards.

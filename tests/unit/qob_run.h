@@ -8,6 +8,14 @@
 
 namespace qob_run {
 
+// The usage text the program prints for -? and after a fatal message.
+inline const std::string usage =
+    "\nQOB  [filename] [-s] [-?]    - where    filename is path/file to load\n\r"
+    "                                        -s enables piping\n\r"
+    "                                        -? displays this screen\n\r\n\r"
+    "QOB without parameters will load a scrollable menu of the current directory fromwhich "
+    "a file may be selected.\n\r";
+
 // qob_main with "qob" and `args` as its arguments; returns the exit status.
 inline int run(std::vector<std::string> args) {
     args.insert(args.begin(), "qob");

@@ -15,14 +15,8 @@
 
 namespace {
 
-const std::string usage =
-    "\nQOB  [filename] [-s] [-?]    - where    filename is path/file to load\n\r"
-    "                                        -s enables piping\n\r"
-    "                                        -? displays this screen\n\r\n\r"
-    "QOB without parameters will load a scrollable menu of the current directory fromwhich "
-    "a file may be selected.\n\r";
-
 using qob_run::run;
+using qob_run::usage;
 
 // Standard input replaced for one run, then put back.
 class stdin_from {

@@ -2,27 +2,13 @@
 // instruction set this processor runs.
 #include <gtest/gtest.h>
 
+#include "tests/unit/naive_search.h"
 #include "tests/unit/scan_test_data.h"
 #include "viewer/text_search.h"
 
 namespace {
 
 using viewer::scan_isa;
-
-uint8_t fold(uint8_t b) {
-    return b >= 'A' && b <= 'Z' ? b + 32 : b;
-}
-
-int64_t reference_find(const std::string& text, const std::string& needle, bool any_case) {
-    for (size_t i = 0; i + needle.size() <= text.size(); ++i) {
-        size_t k = 0;
-        while (k < needle.size() &&
-               (any_case ? fold(text[i + k]) == fold(needle[k]) : text[i + k] == needle[k]))
-            ++k;
-        if (k == needle.size()) return static_cast<int64_t>(i);
-    }
-    return -1;
-}
 
 int64_t find(scan_isa isa, const uint8_t* p, size_t n, const std::string& needle, bool any_case) {
     return viewer::find_text_isa(isa, p, n, reinterpret_cast<const uint8_t*>(needle.data()),
@@ -88,7 +74,8 @@ TEST(TextSearch, FindMatchesReference) {
             std::string junk = text.substr(0, std::min<size_t>(text.size(), rng() % 40));
             const uint8_t* p = mem.place(text + junk);
             for (bool any_case : {false, true})
-                ASSERT_EQ(find(isa, p, n, needle, any_case), reference_find(text, needle, any_case))
+                ASSERT_EQ(find(isa, p, n, needle, any_case),
+                          naive_search::find(text, needle, any_case))
                     << n << " bytes, needle of " << len << (any_case ? " any case" : " exact");
         }
     }
