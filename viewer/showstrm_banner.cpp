@@ -1,5 +1,5 @@
-// The viewer's two banner lines (menu line, status line) and the mouse
-// pointer around drawing.
+// The viewer's two banner lines (menu line, status line), the mouse
+// pointer around drawing, and the left button's presses.
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -68,6 +68,14 @@ void showstrm::mouse_pointer(bool show) const {
     dos::mouse_regs r;
     r.ax = show ? 1 : 2;
     dos::int33(r);
+}
+
+dos::mouse_regs showstrm::left_presses() {
+    dos::mouse_regs r;
+    r.ax = 5;
+    r.bx = 0;
+    dos::int33(r);
+    return r;
 }
 
 void showstrm::short_name(const char* path_in, char* out) {
