@@ -77,7 +77,6 @@ void index_pass::start(int fd, int64_t length, int width, line_table* table,
     entries_done_.store(0);
     finished_.store(false);
     read_error_.store(0);
-    reads_failed_.store(false);
     wake_entry_.store(INT64_MAX);
     last_wake_ms_ = now_ms();
     latest_joined.store(0);
@@ -202,7 +201,7 @@ bool index_pass::count_part(int64_t part, int start_column, part_count* count, u
 
 void index_pass::read_bytes(int64_t at, uint8_t* buffer, unsigned n) {
     unsigned got = 0;
-    while (got < n && !reads_failed_.load(std::memory_order_relaxed)) {
+    while (got < n && read_error_.load(std::memory_order_relaxed) == 0) {
         const ssize_t r = ::pread(fd_, buffer + got, n - got, static_cast<off_t>(at + got));
         if (r > 0) {
             got += static_cast<unsigned>(r);
@@ -213,8 +212,7 @@ void index_pass::read_bytes(int64_t at, uint8_t* buffer, unsigned n) {
             // The first failure is handed to the viewer, which reports it;
             // a failing device is not asked again.
             int none = 0;
-            read_error_.compare_exchange_strong(none, errno);
-            reads_failed_.store(true);
+            read_error_.compare_exchange_strong(none, errno != 0 ? errno : EIO);
         }
         break; // the file ends early: it shrank
     }

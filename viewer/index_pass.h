@@ -54,7 +54,8 @@ class index_pass {
     int64_t bytes_done() const;
     int64_t length() const { return length_; }
     // The errno of the first read that failed (the bytes it did not deliver
-    // count as NULs, as a short read's do), or 0; and the read's file offset.
+    // count as NULs, as a short read's do), or 0. Once set, no worker reads
+    // again.
     int read_error() const { return read_error_.load(std::memory_order_acquire); }
     // Wakes the waiting thread (dos::wake_input) as soon as entry `entry` is
     // final, besides the wake-ups with progress (every quarter second) and at
@@ -105,8 +106,7 @@ class index_pass {
 
     std::atomic<int64_t> entries_done_{0};
     std::atomic<bool> finished_{false};
-    std::atomic<int> read_error_{0};
-    std::atomic<bool> reads_failed_{false};
+    std::atomic<int> read_error_{0}; // set once, never to 0: the workers stop reading
     std::atomic<int64_t> wake_entry_{INT64_MAX};
     int64_t last_wake_ms_ = 0; // under mutex_
 };

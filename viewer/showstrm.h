@@ -15,6 +15,10 @@
 #include "viewer/index_pass.h"
 #include "viewer/line_table.h"
 
+namespace dos {
+struct mouse_regs;
+}
+
 class showstrm {
   public:
     // view_flags
@@ -264,6 +268,9 @@ class showstrm {
     int hex_refresh();
     // showstrm_banner.cpp
     void mouse_pointer(bool show) const;
+    // Driver function 5 for the left button: presses since the last call (bx),
+    // the buttons down now (ax), and where the last press was (cx, dx, pixels).
+    static dos::mouse_regs left_presses();
     // showstrm_search.cpp
     void ascii_search();
     void wait_key_or_click() const;

@@ -1,9 +1,10 @@
-// The viewer's two banner lines (menu line, status line) and the mouse
-// pointer around drawing.
+// The viewer's two banner lines (menu line, status line), the mouse
+// pointer around drawing, and the left button's presses.
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "platform/console.h"
 #include "platform/cp437.h"
@@ -46,12 +47,12 @@ int showstrm::show_bbanner() {
     fill_cells(status_cells, status_text, botbanner_attr);
     // While the index is built, the word loading stands out as it did on
     // the loading row. The total comes after the name and the position, so
-    // its text is the last "loading " of the row.
+    // its text is the last "loading " of the row. The row is 80 characters,
+    // whose last may be a digit rather than a terminator.
     if (!index_done() && (view_flags & indexed)) {
-        const char* at = nullptr;
-        for (const char* p = status_text; (p = std::strstr(p, "loading ")) != nullptr; ++p) at = p;
-        if (at)
-            for (int k = 0; k < 7; ++k) status_cells[2 * (at - status_text + k) + 1] = 0xF0;
+        const size_t at = std::string_view(status_text, 80).rfind("loading ");
+        if (at != std::string_view::npos)
+            for (size_t k = 0; k < 7; ++k) status_cells[2 * (at + k) + 1] = 0xF0;
     }
     dos::puttext(1, 2, screen_cols, 2, status_cells);
     return 0;
@@ -67,6 +68,14 @@ void showstrm::mouse_pointer(bool show) const {
     dos::mouse_regs r;
     r.ax = show ? 1 : 2;
     dos::int33(r);
+}
+
+dos::mouse_regs showstrm::left_presses() {
+    dos::mouse_regs r;
+    r.ax = 5;
+    r.bx = 0;
+    dos::int33(r);
+    return r;
 }
 
 void showstrm::short_name(const char* path_in, char* out) {

@@ -34,16 +34,6 @@ unsigned menu_line_key(int x) {
     }
 }
 
-// Driver function 5 for the left button: presses since the last call, the
-// buttons down now, and where the last press was (pixels).
-dos::mouse_regs left_presses() {
-    dos::mouse_regs r;
-    r.ax = 5;
-    r.bx = 0;
-    dos::int33(r);
-    return r;
-}
-
 } // namespace
 
 int showstrm::markblock() {

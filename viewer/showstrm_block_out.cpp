@@ -75,12 +75,7 @@ class copy_meter {
         const int n = std::snprintf(text, sizeof text, " %s %d%% of %" PRId64 " bytes; Esc stops",
                                     doing_, static_cast<int>(done * 100 / total), total);
         if (n > 0 && n < 80) text[n] = ' ';
-        uint8_t cells[2 * 80];
-        for (int k = 0; k < 80; ++k) {
-            cells[2 * k] = static_cast<uint8_t>(text[k]);
-            cells[2 * k + 1] = static_cast<uint8_t>(attr_);
-        }
-        dos::puttext(1, 2, 80, 2, cells);
+        viewer::draw_box(1, 2, 80, 80, text, attr_); // the status line, in one attribute
         last_ = now;
         shown_ = true;
         // Keys typed during the copy go with the command, as ever.

@@ -80,13 +80,7 @@ void showstrm::ascii_search() {
 void showstrm::wait_key_or_click() const {
     for (;;) {
         if (dos::bioskey(1)) return;
-        if (ui_flags & has_mouse) {
-            dos::mouse_regs r;
-            r.ax = 5; // button press information, left button
-            r.bx = 0;
-            dos::int33(r);
-            if (r.bx != 0) return;
-        }
+        if ((ui_flags & has_mouse) && left_presses().bx != 0) return;
         dos::wait_input();
     }
 }
