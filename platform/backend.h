@@ -19,12 +19,22 @@ bool mouse_available(); // the display reports mouse buttons (terminal: not unde
 // showing the screen: keys go on the key queue, mouse events to the mouse
 // driver. Returns true when something was delivered.
 bool poll_input();
+// A descriptor that ends a wait when it is ready (poll(2) events).
+struct watch {
+    int fd;
+    short events;
+};
 // Show the screen, then read input for at most timeout_ms (-1: until some
-// input arrives or wake() is called), pushing keys on the key queue and mouse
-// events to the mouse driver. Returns true when input arrived.
-bool wait_input(int timeout_ms);
+// input arrives, one of the n watched descriptors is ready or wake() is
+// called), pushing keys on the key queue and mouse events to the mouse
+// driver. Returns true when input arrived.
+bool wait_input(int timeout_ms, const watch* watched, std::size_t n);
 // Ends the current or next wait_input early; safe from any thread.
 void wake();
+// Sleeps until wake() or the time is up, reading nothing; true when woken.
+bool wait_wake(int timeout_ms);
+// See dos::job_grace_ms.
+int job_grace_ms();
 // Called after drawing: show the screen if it has not been shown lately, so
 // that long work (the index pass) still reaches the display.
 void drawn();

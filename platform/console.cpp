@@ -185,16 +185,6 @@ void store_key(uint16_t code) {
     if (code != 0) the_keys.push_back(code);
 }
 
-bool wait_input(int timeout_ms) {
-    // A printout is whole once the program goes back to waiting for keys.
-    printer_finish();
-    return backend::wait_input(timeout_ms);
-}
-
-void wake_input() {
-    backend::wake();
-}
-
 int64_t clock_ms() {
     return backend::now_ms();
 }

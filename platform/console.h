@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace dos {
@@ -57,15 +58,40 @@ int bioskey(int cmd);
 // if it had been typed (a key taken out to drop the ones behind it goes back).
 void store_key(uint16_t code);
 
-// Not DOS: what a polling loop does when it has found nothing (the idle call
-// of a multitasking host). Shows the screen, then sleeps until new input
-// arrives (a key, a mouse event), wake_input() is called, or timeout_ms
-// passes (-1: no time limit). Keys already queued do not end the sleep.
-// Returns true when input arrived.
+// Not DOS: the one wait of the program, what every loop does when it has
+// found nothing (the idle call of a multitasking host). Runs the wait tasks
+// (below), shows the screen, then sleeps until new input arrives (a key, a
+// mouse event), a watched handle is ready, wake_input() is called, a task's
+// time comes, or timeout_ms passes (-1: no time limit). Keys already queued
+// do not end the sleep. Returns true when input arrived.
 bool wait_input(int timeout_ms = -1);
 // Ends a wait_input in progress, or the next one; callable from any thread
 // (a background job that has something new to show).
 void wake_input();
+// Sleeps until wake_input() is called or timeout_ms passes, reading no input
+// and showing nothing: a command that lets its job run a moment before it
+// shows progress and takes keys. True when woken.
+bool wait_wake(int timeout_ms);
+// How long a command lets its job run before it shows progress and reads
+// keys: a job that ends sooner looks instant.
+int job_grace_ms();
+
+// Work that goes on whichever loop waits (the index pass's progress on the
+// status line behind a pop-up, data arriving on a pipe): each task runs on
+// the main thread at the start of every wait_input, before the screen is
+// shown, and returns how long the wait may sleep before the task must run
+// again (-1: until something else ends the wait). A task that waits itself
+// (a box that asks for a key) runs no task meanwhile. Returns an id for
+// remove_wait_task.
+int add_wait_task(std::function<int()> task);
+void remove_wait_task(int id);
+// The wait also ends when `handle` has input to read (output false) or can
+// take more output (output true); ready handles end it at once. Returns an
+// id for unwatch_handle. A handle that stays ready must be read (or
+// unwatched) by a task, or every wait ends at once.
+int watch_handle(int handle, bool output);
+void unwatch_handle(int id);
+
 // Not DOS: a clock in milliseconds that never goes back, for pacing a repeat
 // against real time (the role of the BIOS tick count). On the in-memory
 // platform it is the time that scripted pauses and delays have used.

@@ -273,6 +273,32 @@ int write(int handle, const void* buf, unsigned count) {
     return static_cast<int>(total);
 }
 
+int write_some(int handle, const void* buf, unsigned count, unsigned* wrote) {
+    *wrote = 0;
+    if (position_before_start(handle)) return set_doserrno(e_access_denied);
+    // A pipe, FIFO or socket takes what it has room for and never holds the
+    // program: its readers may be slow, or stopped.
+    struct stat st;
+    if (::fstat(handle, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
+        const int fl = ::fcntl(handle, F_GETFL);
+        if (fl >= 0 && !(fl & O_NONBLOCK)) ::fcntl(handle, F_SETFL, fl | O_NONBLOCK);
+    }
+    auto* p = static_cast<const char*>(buf);
+    while (*wrote < count) {
+        ssize_t n = system_write(handle, p + *wrote, count - *wrote);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) return e_ok;
+            // A full disk after some bytes ends the call short; the next
+            // call reports it.
+            if (*wrote > 0 && errno == ENOSPC) return e_ok;
+            return failure(errno, io_kind::write, handle);
+        }
+        *wrote += static_cast<unsigned>(n);
+    }
+    return e_ok;
+}
+
 offset_t lseek(int handle, offset_t offset, int whence) {
     offset_t base;
     if (whence == SEEK_SET) {

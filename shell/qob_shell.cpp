@@ -228,10 +228,8 @@ void qob_shell::main_loop() {
                 key = poll_key; // a waiting key stays queued
                 break;
             }
-            // The index pass wakes the loop with its progress and its end;
-            // what it has reached is shown before every sleep, so a wake-up
-            // taken by a pop-up's wait is not missed.
-            fin->index_progress();
+            // The index pass's progress reaches the status line from the
+            // wait itself, whichever loop waits.
             dos::wait_input(mouse ? mouse_wait_timeout() : -1);
         }
         // 3. The pointer stays off the screen while the command draws.

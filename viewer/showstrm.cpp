@@ -74,7 +74,15 @@ showstrm::showstrm(int topbanner, int botbanner, int text, int help, int key, un
     search_text[0] = input_text[0] = last_file_name[0] = 0;
 
     dos::_setcursortype(dos::_NOCURSOR);
+    // The index pass's progress and totals reach the status line whichever
+    // loop waits: the main loop, a pop-up, a prompt, a box.
+    progress_task = dos::add_wait_task([this] {
+        index_progress();
+        return -1;
+    });
 }
 
 // The owned buffers go with their smart pointers and the line table.
-showstrm::~showstrm() = default;
+showstrm::~showstrm() {
+    dos::remove_wait_task(progress_task);
+}

@@ -18,6 +18,9 @@
 namespace dos {
 struct mouse_regs;
 }
+namespace viewer {
+class job_meter;
+}
 
 class showstrm {
   public:
@@ -116,9 +119,10 @@ class showstrm {
     // progress, and a command that needs the index further than it is built
     // waits for it, showing the progress, until Esc gives the wait up.
     void index_in_background(bool on) { background_index = on; }
-    // For the main loop, after each wait: the progress, or the totals once
-    // the pass has ended, on the status line when its text changed; a read
-    // fault of the pass is reported here, as a failed read is.
+    // Run by the program's wait, whichever loop waits: the progress, or the
+    // totals once the pass has ended, on the status line when its text
+    // changed; a read fault of the pass is reported here, as a failed read
+    // is.
     void index_progress();
     // Waits for the pass to end (tests, benchmarks).
     void finish_index();
@@ -217,6 +221,8 @@ class showstrm {
     bool background_index = false;
     bool index_started = false; // the pass over this file has begun (pass is not the last one's)
     bool read_fault_reported = false;
+    int progress_task = 0;    // the wait task that runs index_progress
+    bool job_on_status = false; // a job meter's text is on the status line
 
     // showstrm_open.cpp
     void take_file(const char* name, int handle_in);
@@ -282,10 +288,11 @@ class showstrm {
     // showstrm_block_out.cpp. each_piece hands bytes first..last of the file
     // to `take` in pieces (until it returns false) and puts the file position
     // back. With `doing` ("printing", "writing"), a copy that lasts shows its
-    // progress on the status line and Esc stops it.
+    // progress on the status line, and Esc stops it (also while `take` waits
+    // in the meter for its output).
     enum class copy_end { whole, unreadable, stopped };
-    copy_end each_piece(int64_t first, int64_t last,
-                        const std::function<bool(const uint8_t*, unsigned)>& take,
+    using piece_taker = std::function<bool(const uint8_t*, unsigned, viewer::job_meter&)>;
+    copy_end each_piece(int64_t first, int64_t last, const piece_taker& take,
                         const char* doing = nullptr);
     // A two-line box over the page, closed by a key or a click as the
     // not-found box is; the caller redraws the page.

@@ -176,7 +176,7 @@ int64_t showstrm::byte_under_cursor(int col, int row) {
     int64_t after_last = first; // the byte after the last one that took a cell
     int64_t found = -1;
     int64_t at = first;
-    each_piece(first, next - 1, [&](const uint8_t* bytes, unsigned n) {
+    each_piece(first, next - 1, [&](const uint8_t* bytes, unsigned n, viewer::job_meter&) {
         for (unsigned i = 0; i < n; ++i, ++at) {
             const uint8_t b = bytes[i];
             if (b == '\n') return false;

@@ -3,7 +3,6 @@
 // the viewer's own handle, whose position is put back afterwards, and is
 // never written.
 #include <algorithm>
-#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +13,7 @@
 #include "platform/keycodes.h"
 #include "platform/printer.h"
 #include "viewer/box_image.h"
+#include "viewer/job_meter.h"
 #include "viewer/showstrm.h"
 
 namespace {
@@ -30,9 +30,6 @@ constexpr char the_terminal[] = "That is the terminal.";
 constexpr unsigned open_write_exclusive = dos::O_WRITE | dos::O_DENYWRITE;
 
 constexpr int printer_ready = dos::PRN_NOT_BUSY | dos::PRN_SELECTED;
-
-// A copy shows its progress once it has run this long, and this often.
-constexpr auto progress_after = std::chrono::milliseconds(250);
 
 // Why the output file could not be had, by the DOS code of the failure.
 const char* open_problem(int code) {
@@ -51,49 +48,13 @@ const char* open_problem(int code) {
 const char* write_problem(int code) {
     return code == dos::e_disk_full ? "The disk is full." : "That file cannot be written.";
 }
+constexpr char not_taken[] = "Its reader stopped taking the data.";
 
 // Polls the printer until it is ready or has been given up; false then.
 bool printer_takes(int st) {
     while (!(st & printer_ready)) st = dos::biosprint(2, 0, 0);
     return !(st & dos::PRN_IO_ERROR);
 }
-
-// The progress of one copy on the status line, once it has run a while; Esc
-// typed meanwhile stops it. Without a name for what it does, it shows nothing.
-class copy_meter {
-  public:
-    copy_meter(const char* doing, int attr) : doing_(doing), attr_(attr) {}
-
-    // False when Esc was typed: the copy is to stop.
-    bool update(int64_t done, int64_t total) {
-        if (!doing_) return true;
-        const clock::time_point now = clock::now();
-        if (now - started_ < progress_after || (shown_ && now - last_ < progress_after))
-            return true;
-        char text[81];
-        std::memset(text, ' ', sizeof text);
-        const int n = std::snprintf(text, sizeof text, " %s %d%% of %" PRId64 " bytes; Esc stops",
-                                    doing_, static_cast<int>(done * 100 / total), total);
-        if (n > 0 && n < 80) text[n] = ' ';
-        viewer::draw_box(1, 2, 80, 80, text, attr_); // the status line, in one attribute
-        last_ = now;
-        shown_ = true;
-        // Keys typed during the copy go with the command, as ever.
-        while (const unsigned key = dos::_bios_keybrd(0x11)) {
-            dos::_bios_keybrd(0x10);
-            if ((key & 0xFF00) == dos::S_ESC) return false;
-        }
-        return true;
-    }
-    bool shown() const { return shown_; }
-
-  private:
-    using clock = std::chrono::steady_clock;
-    const char* doing_;
-    int attr_;
-    clock::time_point started_ = clock::now(), last_;
-    bool shown_ = false;
-};
 
 } // namespace
 
@@ -105,7 +66,7 @@ int showstrm::printblock() {
     if (printing && mark_start > 0)
         end = each_piece(
             mark_start, mark_end,
-            [&](const uint8_t* bytes, unsigned n) {
+            [&](const uint8_t* bytes, unsigned n, viewer::job_meter&) {
                 for (unsigned i = 0; i < n && printing; ++i)
                     printing = printer_takes(dos::biosprint(0, bytes[i], 0));
                 return printing;
@@ -166,21 +127,33 @@ int showstrm::writeblock() {
     // Appended after the file's last byte.
     dos::lseek(out_handle, 0, SEEK_END);
     int write_code = 0;
+    bool stalled = false; // Esc while the output took nothing
     copy_end end = copy_end::whole;
     if (mark_start > 0)
         end = each_piece(
             mark_start, mark_end,
-            [&](const uint8_t* bytes, unsigned n) {
-                const int wrote = dos::write(out_handle, bytes, n);
-                if (wrote == static_cast<int>(n)) return true;
-                // A short write is a full disk; what went before it stays.
-                write_code = wrote < 0 ? dos::doserrno() : dos::e_disk_full;
-                return false;
+            [&](const uint8_t* bytes, unsigned n, viewer::job_meter& meter) {
+                // A pipe or FIFO takes what its reader makes room for; the
+                // copy waits for more room in the program's wait, where Esc
+                // still works.
+                while (n > 0) {
+                    unsigned wrote = 0;
+                    write_code = dos::write_some(out_handle, bytes, n, &wrote);
+                    if (write_code != 0) return false;
+                    bytes += wrote;
+                    n -= wrote;
+                    if (n > 0 && !meter.wait_handle(out_handle, true, 0)) {
+                        stalled = true;
+                        return false;
+                    }
+                }
+                return true;
             },
             "writing");
     if (dos::close(out_handle) != 0 && write_code == 0) write_code = dos::doserrno();
     out_handle = -1;
     if (write_code != 0) return fail(not_written_whole, write_problem(write_code));
+    if (stalled) return fail(not_written_whole, not_taken);
     if (end == copy_end::unreadable) return fail(not_written_whole, unreadable);
     // Stopped with Esc: what went stays appended, and the block marked.
     if (end == copy_end::stopped) return refreshscreen();
@@ -189,8 +162,7 @@ int showstrm::writeblock() {
     return status;
 }
 
-showstrm::copy_end showstrm::each_piece(int64_t first, int64_t last,
-                                        const std::function<bool(const uint8_t*, unsigned)>& take,
+showstrm::copy_end showstrm::each_piece(int64_t first, int64_t last, const piece_taker& take,
                                         const char* doing) {
     last = std::min(last, file_length);
     if (handle < 0 || first < 1 || last < first) return copy_end::whole;
@@ -198,7 +170,8 @@ showstrm::copy_end showstrm::each_piece(int64_t first, int64_t last,
     dos::lseek(handle, first - 1, SEEK_SET);
     copy_end end = copy_end::whole;
     const int64_t total = last - first + 1;
-    copy_meter meter(doing, botbanner_attr);
+    viewer::job_meter meter(doing, total, botbanner_attr);
+    job_on_status = doing != nullptr;
     for (int64_t left = total; left > 0;) {
         const unsigned want = static_cast<unsigned>(std::min<int64_t>(left, scan_size));
         unsigned got = 0;
@@ -207,12 +180,11 @@ showstrm::copy_end showstrm::each_piece(int64_t first, int64_t last,
             break;
         }
         left -= got;
-        if (!take(scan_buffer.get(), got)) break;
-        if (left > 0 && !meter.update(total - left, total)) {
-            end = copy_end::stopped;
-            break;
-        }
+        if (!take(scan_buffer.get(), got, meter)) break;
+        if (left > 0 && !meter.step(total - left)) break;
     }
+    if (meter.stopped()) end = copy_end::stopped;
+    job_on_status = false;
     // The next window load continues where it would have.
     dos::lseek(handle, saved, SEEK_SET);
     if (meter.shown()) show_bbanner();

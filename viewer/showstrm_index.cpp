@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/critical.h"
 #include "platform/keycodes.h"
+#include "viewer/job_meter.h"
 #include "viewer/showstrm.h"
 
 void showstrm::start_index() {
@@ -51,19 +52,14 @@ int64_t showstrm::entry_of_byte(int64_t byte) const {
     return std::clamp<int64_t>((byte - 1) / block_size + 1, 0, block_count);
 }
 
-// Until ready(*this, n): the progress on the status line meanwhile, the keys
-// typed taken (Esc gives up), asleep between the pass's wake-ups.
+// Until ready(*this, n): the progress on the status line meanwhile (the
+// wait task shows it), the keys typed taken (Esc gives up), asleep between
+// the pass's wake-ups.
 bool showstrm::wait_for_index(bool (*ready)(const showstrm& v, int64_t n), int64_t n) {
-    while (!ready(*this, n)) {
-        index_progress();
-        if (dos::_bios_keybrd(0x11)) {
-            if ((dos::_bios_keybrd(0x10) & 0xFF00) == dos::S_ESC) return false;
-            continue;
-        }
-        dos::wait_input(-1);
-    }
+    viewer::job_meter meter(nullptr, file_length, botbanner_attr);
+    const bool got = meter.wait_until([&] { return ready(*this, n); }, nullptr, false);
     index_progress();
-    return true;
+    return got;
 }
 
 bool showstrm::wait_for_byte(int64_t byte) {
@@ -100,7 +96,7 @@ void showstrm::progress_text(int64_t done, int64_t total, char* out) {
 }
 
 void showstrm::index_progress() {
-    if (!(view_flags & indexed)) return;
+    if (!(view_flags & indexed) || job_on_status) return;
     report_read_fault();
     char shown[sizeof total_text];
     std::memcpy(shown, total_text, sizeof shown);

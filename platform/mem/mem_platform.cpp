@@ -3,6 +3,11 @@
 #include "platform/mem/mem_platform.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <limits>
+#include <mutex>
+#include <poll.h>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -43,6 +48,14 @@ unsigned slept = 0;
 std::string leftover_text;
 
 constexpr int max_auto_escapes = 500;
+// Waits in a row ended by a watched handle that nothing reads.
+int ready_handle_waits = 0;
+constexpr int max_ready_handle_waits = 100000;
+
+std::mutex wake_mutex;
+std::condition_variable wake_changed;
+bool woken = false;       // under wake_mutex
+bool jobs_finish = true;  // see jobs_take_keys
 // Timed waits that find an empty script (a program waiting on a background
 // job): this many and the program is taken to be stuck.
 constexpr int max_empty_timed_waits = 200000;
@@ -139,6 +152,8 @@ void reset(const config& c) {
     script.clear();
     idle_hook = nullptr;
     wait_count = timed_wait_count = empty_timed_waits = auto_escapes = bell_count = 0;
+    ready_handle_waits = 0;
+    jobs_finish = true;
     slept = 0;
     leftover_text.clear();
     dos::key_queue().clear();
@@ -187,6 +202,10 @@ void push_pause(int ms) {
     item it(item::pause);
     it.ms = ms;
     script.push_back(it);
+}
+
+void jobs_take_keys(bool on) {
+    jobs_finish = !on;
 }
 
 void on_idle(std::function<void()> hook) {
@@ -282,8 +301,23 @@ bool poll_input() {
     return false;
 }
 
-bool wait_input(int timeout_ms) {
+bool wait_input(int timeout_ms, const watch* watched, std::size_t n) {
     ++wait_count;
+    // A watched handle that is ready ends the wait before any scripted input:
+    // the task that watches it runs next.
+    if (n > 0) {
+        std::vector<pollfd> fds;
+        for (std::size_t i = 0; i < n; ++i) fds.push_back({watched[i].fd, watched[i].events, 0});
+        if (::poll(fds.data(), fds.size(), 0) > 0) {
+            if (++ready_handle_waits > max_ready_handle_waits) {
+                std::fprintf(stderr, "in-memory platform: a watched handle stays ready and "
+                                     "nothing takes it\n");
+                std::abort();
+            }
+            return false;
+        }
+    }
+    ready_handle_waits = 0;
     if (timeout_ms >= 0) {
         ++timed_wait_count;
         // Checks run now, while the program waits; a pause after them is
@@ -325,7 +359,32 @@ bool wait_input(int timeout_ms) {
     return true;
 }
 
-void wake() {}
+void wake() {
+    std::lock_guard<std::mutex> lock(wake_mutex);
+    woken = true;
+    wake_changed.notify_all();
+}
+
+// Jobs run to their end before the script goes on, unless a test asks for
+// its keys to reach a job that runs: then the job is given no time at all.
+bool wait_wake(int timeout_ms) {
+    if (!jobs_finish) {
+        slept += static_cast<unsigned>(std::max(timeout_ms, 0));
+        return false;
+    }
+    std::unique_lock<std::mutex> lock(wake_mutex);
+    if (!wake_changed.wait_for(lock, std::chrono::seconds(120), [] { return woken; })) {
+        std::fprintf(stderr, "in-memory platform: a job neither ended nor woke the program "
+                             "for 120 s\n");
+        std::abort();
+    }
+    woken = false;
+    return true;
+}
+
+int job_grace_ms() {
+    return jobs_finish ? std::numeric_limits<int>::max() : 0;
+}
 
 void drawn() {}
 void bell() {

@@ -46,6 +46,12 @@ void push_typeahead(std::initializer_list<uint16_t> codes);
 // without one sleeps through it.
 void push_pause(int ms);
 
+// A long job (a search, a wait for the index) runs to its end before the
+// script goes on, as a fast machine would have it. With jobs_take_keys(true)
+// the script reaches the job at once instead: its progress shows, and a
+// scripted Esc stops it while it runs. reset() turns it off.
+void jobs_take_keys(bool on);
+
 // Called when the program waits and the script is empty; it may push items.
 // When it pushes nothing, Esc is delivered; a program that keeps waiting after
 // many Escs is stuck and the test process stops with a message.

@@ -29,8 +29,16 @@ bool mouse_available() {
 bool poll_input() {
     return tty.poll_input();
 }
-bool wait_input(int timeout_ms) {
-    return tty.wait_input(timeout_ms);
+bool wait_input(int timeout_ms, const watch* watched, std::size_t n) {
+    return tty.wait_input(timeout_ms, watched, n);
+}
+bool wait_wake(int timeout_ms) {
+    return tty.wait_wake(timeout_ms);
+}
+// A job that ends within this is never seen; one that runs on answers Esc
+// well within 100 ms.
+int job_grace_ms() {
+    return 50;
 }
 void wake() {
     tty.wake();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -301,7 +302,7 @@ bool terminal::poll_input() {
     return n > 0;
 }
 
-bool terminal::wait_input(int timeout_ms) {
+bool terminal::wait_input(int timeout_ms, const backend::watch* watched, std::size_t n) {
     if (!show()) {
         // Nothing can ever arrive: answer as a user pressing Esc would, so
         // that no loop waits forever for a key.
@@ -309,32 +310,54 @@ bool terminal::wait_input(int timeout_ms) {
         return true;
     }
     const int64_t end = timeout_ms < 0 ? -1 : now_ms() + timeout_ms;
+    std::vector<pollfd> fds;
+    fds.reserve(3 + n);
     for (;;) {
         int64_t now = now_ms();
         decoder_.expire(now);
         if (deliver() > 0) return true;
         // Sleep until the terminal has input, a signal needs a repaint, the
-        // program is woken, the time is up, or a lone Esc has settled.
+        // program is woken, a watched handle is ready, the time is up, or a
+        // lone Esc has settled.
         int wait = end < 0 ? -1 : static_cast<int>(end > now ? end - now : 0);
         int settle = decoder_.ms_to_expiry(now);
         if (settle >= 0 && (wait < 0 || settle < wait)) wait = settle;
         if (end >= 0 && now >= end && settle < 0) return false;
-        pollfd fds[3] = {
-            {in_fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}, {tty_guard::wake_fd(), POLLIN, 0}};
-        const int nfds = fds[2].fd >= 0 ? 3 : 2;
-        int ready = ::poll(fds, nfds, wait);
+        fds.assign({{in_fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}, {tty_guard::wake_fd(), POLLIN, 0}});
+        for (std::size_t i = 0; i < n; ++i) fds.push_back({watched[i].fd, watched[i].events, 0});
+        int ready = ::poll(fds.data(), fds.size(), wait);
         if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) read_terminal();
         if (ready > 0 && (fds[2].revents & POLLIN)) show();
+        bool woken = false;
         if (ready > 0 && (fds[1].revents & POLLIN)) {
             uint64_t count;
             ssize_t ignored = ::read(wake_fd_, &count, sizeof count);
             (void)ignored;
+            woken = true;
+        }
+        for (std::size_t i = 3; i < fds.size(); ++i)
+            if (fds[i].revents != 0) woken = true; // ready, hung up or closed: its task looks
+        if (woken) {
             decoder_.expire(now_ms());
             return deliver() > 0;
         }
         if (end >= 0 && now_ms() >= end && decoder_.ms_to_expiry(now_ms()) < 0)
             return deliver() > 0;
     }
+}
+
+bool terminal::wait_wake(int timeout_ms) {
+    const int fd = wake_fd_;
+    if (fd < 0) {
+        sleep_ms(static_cast<unsigned>(timeout_ms > 0 ? timeout_ms : 0));
+        return false;
+    }
+    pollfd p = {fd, POLLIN, 0};
+    if (::poll(&p, 1, timeout_ms) <= 0) return false;
+    uint64_t count;
+    ssize_t ignored = ::read(fd, &count, sizeof count);
+    (void)ignored;
+    return true;
 }
 
 void terminal::wake() {

@@ -12,6 +12,7 @@
 
 #include <termios.h>
 
+#include "platform/backend.h"
 #include "platform/cell_style.h"
 #include "platform/key_decoder.h"
 #include "platform/term/painter.h"
@@ -28,7 +29,8 @@ class terminal {
     int rows_available() const;
     bool mouse_available() const { return state_ != closed && mouse_; }
     bool poll_input();
-    bool wait_input(int timeout_ms);
+    bool wait_input(int timeout_ms, const backend::watch* watched, std::size_t n);
+    bool wait_wake(int timeout_ms);
     void wake(); // any thread
     void drawn();
     void bell();

@@ -182,4 +182,28 @@ TEST_F(QobIndex, QuitKeysEndTheProgramDuringThePass) {
     }
 }
 
+// The pass goes on behind a pop-up: its totals reach the status line while
+// the Options menu is still open.
+TEST_F(QobIndex, TotalsAppearWhileAMenuIsOpen) {
+    memplat::push_key(dos::key_for_ascii('o'));
+    memplat::push_check([] {
+        EXPECT_TRUE(loading()) << memplat::row_text(2);
+        index_pass::release_parts();
+        while (!index_pass::latest_finished()) ::usleep(1000);
+    });
+    memplat::push_key(dos::K_DOWN); // the menu's bar moves; the menu stays
+    memplat::push_check([] {
+        EXPECT_NE(memplat::row_text(2).find("=" + std::to_string(large_file::total()) + " "),
+                  std::string::npos)
+            << memplat::row_text(2);
+        EXPECT_NE(memplat::screen_text().find("Help              f1"), std::string::npos)
+            << "the menu is still open:\n"
+            << memplat::screen_text();
+    });
+    memplat::push_key(dos::K_ESC); // closes the menu
+    memplat::push_key(dos::K_ESC);
+    EXPECT_EQ(run(big.f.path()), 0);
+    EXPECT_EQ(memplat::script_left(), 0u);
+}
+
 } // namespace

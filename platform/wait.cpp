@@ -1,0 +1,97 @@
+// The one wait of the program: the tasks that run whichever loop waits, the
+// handles that end a wait, and the sleep itself in the backend.
+#include <algorithm>
+#include <poll.h>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/console.h"
+#include "platform/printer.h"
+
+namespace dos {
+
+namespace {
+
+struct task_entry {
+    int id;
+    std::function<int()> run;
+};
+struct watch_entry {
+    int id;
+    backend::watch what;
+};
+
+// Owned by the main thread; tasks may add and remove tasks while they run.
+std::vector<task_entry> tasks;
+std::vector<watch_entry> watches;
+int last_id = 0;
+bool in_tasks = false; // a task that waits runs no task meanwhile
+
+// Runs every task once; the shortest time any of them asks for, within
+// timeout_ms.
+int run_tasks(int timeout_ms) {
+    if (in_tasks || tasks.empty()) return timeout_ms;
+    in_tasks = true;
+    std::vector<int> ids;
+    ids.reserve(tasks.size());
+    for (const task_entry& t : tasks) ids.push_back(t.id);
+    for (int id : ids) {
+        auto it = std::find_if(tasks.begin(), tasks.end(),
+                               [id](const task_entry& t) { return t.id == id; });
+        if (it == tasks.end()) continue; // removed by a task before it
+        std::function<int()> run = it->run; // a task may remove itself
+        const int wants = run();
+        if (wants >= 0 && (timeout_ms < 0 || wants < timeout_ms)) timeout_ms = wants;
+    }
+    in_tasks = false;
+    return timeout_ms;
+}
+
+} // namespace
+
+bool wait_input(int timeout_ms) {
+    // A printout is whole once the program goes back to waiting for keys.
+    printer_finish();
+    timeout_ms = run_tasks(timeout_ms);
+    std::vector<backend::watch> now;
+    now.reserve(watches.size());
+    for (const watch_entry& w : watches) now.push_back(w.what);
+    return backend::wait_input(timeout_ms, now.data(), now.size());
+}
+
+void wake_input() {
+    backend::wake();
+}
+
+bool wait_wake(int timeout_ms) {
+    return backend::wait_wake(timeout_ms);
+}
+
+int job_grace_ms() {
+    return backend::job_grace_ms();
+}
+
+int add_wait_task(std::function<int()> task) {
+    tasks.push_back(task_entry{++last_id, std::move(task)});
+    return last_id;
+}
+
+void remove_wait_task(int id) {
+    tasks.erase(std::remove_if(tasks.begin(), tasks.end(),
+                               [id](const task_entry& t) { return t.id == id; }),
+                tasks.end());
+}
+
+int watch_handle(int handle, bool output) {
+    watches.push_back(
+        watch_entry{++last_id, backend::watch{handle, static_cast<short>(output ? POLLOUT : POLLIN)}});
+    return last_id;
+}
+
+void unwatch_handle(int id) {
+    watches.erase(std::remove_if(watches.begin(), watches.end(),
+                                 [id](const watch_entry& w) { return w.id == id; }),
+                  watches.end());
+}
+
+} // namespace dos

@@ -1,0 +1,84 @@
+// The job meter: when a job's progress is due, the status row that shows it,
+// and the keys typed while it runs (Esc among them stops it).
+#include "viewer/job_meter.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/console.h"
+#include "platform/keycodes.h"
+#include "viewer/box_image.h"
+
+namespace viewer {
+
+job_meter::job_meter(const char* doing, int64_t total, int attr)
+    : doing_(doing), total_(total), attr_(attr), started_ms_(dos::clock_ms()) {}
+
+// Keys typed while a job runs go with the command, as ever; Esc stops it.
+bool job_meter::keys_say_go_on() {
+    while (const unsigned key = dos::_bios_keybrd(0x11)) {
+        dos::_bios_keybrd(0x10);
+        if ((key & 0xFF00) == dos::S_ESC) {
+            stopped_ = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+int job_meter::ms_to_next_show() const {
+    if (!doing_) return -1;
+    const int64_t now = dos::clock_ms();
+    const int64_t due = shown_ ? last_shown_ms_ + show_every_ms : started_ms_ + show_after_ms;
+    return static_cast<int>(std::max<int64_t>(due - now, 0));
+}
+
+void job_meter::show(int64_t done) {
+    if (!doing_ || ms_to_next_show() > 0) return;
+    char text[81];
+    std::memset(text, ' ', sizeof text);
+    const int percent =
+        total_ > 0 ? static_cast<int>(std::clamp<int64_t>(done * 100 / total_, 0, 100)) : 0;
+    const int n = std::snprintf(text, sizeof text, " %s %d%% of %" PRId64 " bytes; Esc stops",
+                                doing_, percent, total_);
+    if (n > 0 && n < 80) text[n] = ' ';
+    draw_box(1, 2, 80, 80, text, attr_); // the status row, in one attribute
+    last_shown_ms_ = dos::clock_ms();
+    shown_ = true;
+}
+
+bool job_meter::step(int64_t done) {
+    if (stopped_) return false;
+    show(done);
+    return keys_say_go_on();
+}
+
+bool job_meter::wait_handle(int handle, bool output, int64_t done) {
+    if (!step(done)) return false;
+    const int id = dos::watch_handle(handle, output);
+    dos::wait_input(ms_to_next_show());
+    dos::unwatch_handle(id);
+    return step(done);
+}
+
+bool job_meter::wait_until(const std::function<bool()>& ready,
+                           const std::function<int64_t()>& done, bool grace) {
+    if (stopped_) return false;
+    // A job that ends within the grace is never seen, and takes no key.
+    const int64_t grace_ms = grace ? dos::job_grace_ms() : 0;
+    while (!ready()) {
+        const int64_t spent = dos::clock_ms() - started_ms_;
+        if (spent >= grace_ms) break;
+        dos::wait_wake(static_cast<int>(std::min<int64_t>(grace_ms - spent, 1000)));
+    }
+    while (!ready()) {
+        if (!step(done ? done() : 0)) return false;
+        if (ready()) break;
+        dos::wait_input(ms_to_next_show());
+    }
+    return true;
+}
+
+} // namespace viewer

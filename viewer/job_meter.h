@@ -1,0 +1,58 @@
+// The meter of one long job (a search, a block copy, a printout, a wait for
+// the index): its progress on the status row once it has run a while, and
+// Esc to stop it, whichever thread does the work. Every long job of the
+// viewer goes through one, so every one of them answers Esc the same way.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace viewer {
+
+class job_meter {
+  public:
+    // `doing` names the job on the status row ("searching"; nullptr: the job
+    // shows no progress of its own); `total` is the bytes it goes through;
+    // `attr` is the status row's colour.
+    job_meter(const char* doing, int64_t total, int attr);
+    job_meter(const job_meter&) = delete;
+    job_meter& operator=(const job_meter&) = delete;
+
+    // Between pieces of work done on this thread: shows `done` when due and
+    // takes the keys typed meanwhile. False once Esc was typed: stop.
+    bool step(int64_t done);
+    // Sleeps in the program's wait until `handle` can take more output
+    // (output) or has input (!output), a key comes, or the time the progress
+    // needs is up. False once Esc was typed.
+    bool wait_handle(int handle, bool output, int64_t done);
+    // Work done by other threads, which wake the program (dos::wake_input) as
+    // they go and at their end: sleeps until ready() holds, showing done()
+    // meanwhile. The job first runs the platform's grace unseen (none with
+    // grace false, for a wait whose progress is shown elsewhere). False once
+    // Esc was typed: the caller stops the job.
+    bool wait_until(const std::function<bool()>& ready, const std::function<int64_t()>& done,
+                    bool grace = true);
+
+    // The status row was written: the caller draws it again.
+    bool shown() const { return shown_; }
+    bool stopped() const { return stopped_; }
+
+    // The job shows its progress once it has run this long, then this often.
+    static constexpr int show_after_ms = 500;
+    static constexpr int show_every_ms = 250;
+
+  private:
+    bool keys_say_go_on();
+    void show(int64_t done);
+    int ms_to_next_show() const;
+
+    const char* doing_;
+    int64_t total_;
+    int attr_;
+    int64_t started_ms_;
+    int64_t last_shown_ms_ = 0;
+    bool shown_ = false;
+    bool stopped_ = false;
+};
+
+} // namespace viewer
