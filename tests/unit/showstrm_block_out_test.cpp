@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/console.h"
@@ -364,6 +365,26 @@ TEST_F(ShowstrmBlockOut, FailuresAreToldAndTheBlockStays) {
         }
     }
     ::close(master);
+}
+
+// A FIFO whose reader takes nothing: the copy waits in the program's wait
+// instead of in write(), and Esc gives the box at once; the block stays
+// marked and the program goes on.
+TEST_F(ShowstrmBlockOut, EscGivesUpAFifoThatTakesNothing) {
+    const std::string bytes = mixed(300000); // more than a pipe holds
+    viewed f(bytes);
+    ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+    const int reader = ::open("fifo", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    mark(f, 1, 290000);
+    answer("fifo");
+    memplat::push_key(K_ESC); // read while the copy waits for room
+    const box_text said = boxed([&] { return f.v->writeblock(); });
+    EXPECT_EQ(said.headline, "The block was not written whole.");
+    EXPECT_EQ(said.reason, "Its reader stopped taking the data.");
+    EXPECT_TRUE(still_marked(f, 1, 290000));
+    EXPECT_TRUE(f.probe().window_matches(bytes));
+    ::close(reader);
 }
 
 } // namespace
