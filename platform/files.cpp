@@ -16,6 +16,7 @@
 #include "platform/drives.h"
 #include "platform/fault_seam.h"
 #include "platform/spool.h"
+#include "platform/stream.h"
 
 namespace dos {
 
@@ -122,11 +123,17 @@ int ready_for_reading(int* fd) {
     if (S_ISDIR(st.st_mode)) return refuse(*fd, e_access_denied);
     int copy = -1;
     if (S_ISREG(st.st_mode)) {
+        ::fcntl(*fd, F_SETFL, ::fcntl(*fd, F_GETFL) & ~O_NONBLOCK);
         if (!copied_if_pseudo(*fd, st, &copy)) return e_ok;
     } else {
         if (::isatty(*fd)) return refuse(*fd, e_access_denied);
-        if (::lseek(*fd, 0, SEEK_CUR) >= 0) return e_ok;
-        copy = spool_to_temp(*fd);
+        if (::lseek(*fd, 0, SEEK_CUR) >= 0) {
+            ::fcntl(*fd, F_SETFL, ::fcntl(*fd, F_GETFL) & ~O_NONBLOCK);
+            return e_ok;
+        }
+        // A FIFO or socket: copied in as its data comes, never waited for.
+        *fd = stream_open(*fd);
+        return *fd < 0 ? doserrno() : e_ok;
     }
     ::close(*fd);
     *fd = copy;
@@ -199,8 +206,8 @@ int _dos_open(const char* path, unsigned flags, int* handle) {
     if (access != 0 && access != O_READ && access != O_WRITE && access != O_READWRITE)
         return set_doserrno(e_invalid_access);
     bool reading = access == 0 || access == O_READ;
-    // Opening to write must not wait for a reader (a FIFO nobody reads).
-    int oflags = reading ? O_RDONLY : (access == O_WRITE ? O_WRONLY : O_RDWR) | O_NONBLOCK;
+    // Opening must not wait for a writer or a reader (a FIFO nobody opened).
+    int oflags = (reading ? O_RDONLY : access == O_WRITE ? O_WRONLY : O_RDWR) | O_NONBLOCK;
     int fd = open_path(path, oflags, 0, reading ? io_kind::read : io_kind::write);
     if (fd < 0) return -fd;
     if (reading) {
@@ -299,6 +306,20 @@ int write_some(int handle, const void* buf, unsigned count, unsigned* wrote) {
     return e_ok;
 }
 
+int read_at(int handle, int64_t offset, void* buf, unsigned count, unsigned* got) {
+    *got = 0;
+    auto* p = static_cast<char*>(buf);
+    while (*got < count) {
+        int err = fault_seam::due(fault_seam::on_read, handle);
+        ssize_t n = err ? (errno = err, -1) : ::pread(handle, p + *got, count - *got, offset + *got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno_to_dos(errno);
+        if (n == 0) break;
+        *got += static_cast<unsigned>(n);
+    }
+    return e_ok;
+}
+
 offset_t lseek(int handle, offset_t offset, int whence) {
     offset_t base;
     if (whence == SEEK_SET) {
@@ -347,6 +368,7 @@ offset_t filelength(int handle) {
 
 int close(int handle) {
     forget_position(handle);
+    stream_forget(handle);
     if (handle >= 0 && handle <= 2) {
         int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
         if (null < 0 || ::dup2(null, handle) < 0) {
@@ -371,7 +393,11 @@ int dup(int handle) {
     int copy = -1;
     if (S_ISREG(st.st_mode) && copied_if_pseudo(handle, st, &copy)) return copy;
     bool direct = S_ISREG(st.st_mode) || ::isatty(handle) || ::lseek(handle, 0, SEEK_CUR) >= 0;
-    if (!direct) return spool_to_temp(handle);
+    if (!direct) { // a pipe: copied in as its data comes
+        const int source = ::fcntl(handle, F_DUPFD_CLOEXEC, 3);
+        if (source < 0) return set_doserrno(errno_to_dos(errno)), -1;
+        return stream_open(source);
+    }
     int fd = ::fcntl(handle, F_DUPFD_CLOEXEC, 3);
     if (fd < 0) set_doserrno(errno_to_dos(errno));
     return fd;

@@ -59,17 +59,24 @@ enum open_flags : unsigned {
 };
 
 // 0 and *handle, or a DOS error code (*handle is then -1). Directories, and
-// files that cannot be read, fail. Opened for reading, a file that cannot
-// seek (a FIFO, /dev/stdin, a process substitution), or whose length is not
-// its content (the kernel's files in /proc and /sys), is copied into an
-// unlinked temporary file, which is what the handle then reads; a terminal
-// is refused (it is where the keys come from). Handles are never 0, 1 or 2.
+// files that cannot be read, fail; nothing waits for a FIFO's other end.
+// Opened for reading, a file that cannot seek (a FIFO, /dev/stdin, a process
+// substitution) becomes a stream (platform/stream.h): it is copied into an
+// unlinked temporary file as its data comes, and the handle reads that file
+// while it grows. A file whose length is not its content (the kernel's files
+// in /proc and /sys) is copied whole at once. A terminal is refused (it is
+// where the keys come from). Handles are never 0, 1 or 2.
 int _dos_open(const char* path, unsigned flags, int* handle);
 int _dos_creat(const char* path, unsigned attrib, int* handle); // create or empty
 int creatnew(const char* path, int attrib);                     // handle or -1
 // 0, or a DOS error code; *got falls short of count only at the end of data.
 int _dos_read(int handle, void* buf, unsigned count, unsigned* got);
 int read(int handle, void* buf, unsigned count);        // bytes or -1
+// Not DOS: reads count bytes from `offset` without moving the handle's
+// position; safe from any thread, and never calls the critical-error
+// handler (the caller reports a device fault). 0 with *got short only at the
+// end of data, or a DOS error code.
+int read_at(int handle, int64_t offset, void* buf, unsigned count, unsigned* got);
 int write(int handle, const void* buf, unsigned count); // bytes or -1
 // Not DOS: writes what the handle takes now, never waiting for a pipe, FIFO
 // or socket whose reader is slow (those are made non-blocking): 0 with
@@ -86,9 +93,8 @@ offset_t filelength(int handle);
 int close(int handle);
 int isatty(int handle);
 // A second handle on `handle`, or -1. A regular file, a terminal or any
-// other seekable file is duplicated; a pipe (or a pseudo file, as above) is
-// first copied, as it arrives, into an unlinked temporary file, whose handle
-// is returned.
+// other seekable file is duplicated; a pipe becomes a stream, as above, and
+// a pseudo file a copy.
 int dup(int handle);
 
 // Not DOS: whether `path` names the file open on `handle` (the same device

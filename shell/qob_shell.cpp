@@ -229,7 +229,10 @@ void qob_shell::main_loop() {
                 break;
             }
             // The index pass's progress reaches the status line from the
-            // wait itself, whichever loop waits.
+            // wait itself, whichever loop waits; a file that has grown is
+            // shown here, where no pop-up covers the page.
+            fin->follow_growth();
+            if (fallback_handle >= 0 && !fin->waiting_for_data()) forget_fallback();
             dos::wait_input(mouse ? mouse_wait_timeout() : -1);
         }
         // 3. The pointer stays off the screen while the command draws.
@@ -269,6 +272,7 @@ void qob_shell::shut_down() {
     // 1. The colour record back to the configuration file.
     write_config();
     // 2. The viewed file.
+    forget_fallback();
     if (newhandle >= 0) dos::close(newhandle);
     newhandle = -1;
     // 3. Back where the user was.
@@ -290,6 +294,17 @@ void qob_shell::shut_down() {
 }
 
 qob_shell::then qob_shell::quit_command() {
+    if (fallback_handle >= 0 && fin->waiting_for_data()) {
+        // Esc on a FIFO chosen in the picker that nobody writes: back to the
+        // file shown before, at its first page.
+        dos::close(newhandle);
+        newhandle = fallback_handle;
+        fallback_handle = -1;
+        viewed_name = fallback_name;
+        errorcode = fin->open(viewed_name.c_str(), newhandle);
+        if (errorcode == 0) errorcode = fin->gotostart();
+        return then::discard_keys;
+    }
     quit = true;
     return then::discard_keys;
 }

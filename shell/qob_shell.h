@@ -80,6 +80,10 @@ class qob_shell {
     // The file picker and the drive list (qob_shell_files.cpp).
     std::string newfile;     // the chosen entry's exact name; empty: none chosen
     std::string viewed_name; // the name the viewer was given; it keeps a pointer to it
+    // A FIFO chosen in the picker that no writer has opened yet: the file
+    // shown before it stays open, and Esc goes back to it until data comes.
+    int fallback_handle = -1;
+    std::string fallback_name;
     std::string drives;      // the Drive menu's text: " A: " per drive
     int drive_menu_size = 0;
 
@@ -142,5 +146,6 @@ class qob_shell {
     then drive_command(); // D
 
     then quit_command();
+    void forget_fallback();
     template <int (showstrm::*command)()> then viewer_command();
 };

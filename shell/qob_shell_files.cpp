@@ -124,14 +124,30 @@ qob_shell::then qob_shell::files_command() {
     show_pointer();
     getafile();
     if (!newfile.empty()) {
-        dos::close(newhandle);
+        forget_fallback();
+        const int shown = newhandle;
+        std::string shown_name = viewed_name;
         if (!open_viewed(newfile)) {
+            dos::close(shown);
             err_exit();
             return then::poll;
+        }
+        if (fin->waiting_for_data()) { // a FIFO with no writer yet
+            fallback_handle = shown;
+            fallback_name = std::move(shown_name);
+        } else {
+            dos::close(shown);
         }
         errorcode = fin->gotostart();
     }
     return then::poll;
+}
+
+// The FIFO has data now, or another file was chosen: the file shown before
+// it is let go.
+void qob_shell::forget_fallback() {
+    if (fallback_handle >= 0) dos::close(fallback_handle);
+    fallback_handle = -1;
 }
 
 qob_shell::then qob_shell::drive_command() {

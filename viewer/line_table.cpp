@@ -2,6 +2,7 @@
 #include "viewer/line_table.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace viewer {
 
@@ -33,6 +34,27 @@ bool line_table::reset(int64_t count) {
         release();
         return false;
     }
+    count_ = count;
+    return true;
+}
+
+bool line_table::grow(int64_t count) {
+    if (count <= count_) return true;
+    if (static_cast<uint64_t>(count) > SIZE_MAX / sizeof(uint32_t)) return false;
+    const uint64_t groups = (static_cast<uint64_t>(count) >> group_shift) + 1;
+    const uint64_t old_groups = count_ == 0 ? 0 : (static_cast<uint64_t>(count_) >> group_shift) + 1;
+    auto* bases = static_cast<int64_t*>(std::realloc(bases_, groups * sizeof(int64_t)));
+    if (bases) bases_ = bases;
+    auto* offsets = static_cast<uint32_t*>(std::realloc(offsets_, count * sizeof(uint32_t)));
+    if (offsets) offsets_ = offsets;
+    auto* columns = static_cast<uint8_t*>(std::realloc(columns_, count));
+    if (columns) columns_ = columns;
+    // A failed step leaves the table as it was: every block it had still
+    // answers, at the size it had.
+    if (!bases || !offsets || !columns) return false;
+    std::memset(bases_ + old_groups, 0, (groups - old_groups) * sizeof(int64_t));
+    std::memset(offsets_ + count_, 0, static_cast<size_t>(count - count_) * sizeof(uint32_t));
+    std::memset(columns_ + count_, 0, static_cast<size_t>(count - count_));
     count_ = count;
     return true;
 }

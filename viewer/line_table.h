@@ -18,6 +18,9 @@ class line_table {
     // Room for entries 0 .. count - 1, all line 0, column 0. False (and an
     // empty table) when the memory cannot be had.
     bool reset(int64_t count);
+    // Room for entries up to count - 1, the entries so far kept (a file that
+    // grows). False, and the table unchanged, when the memory cannot be had.
+    bool grow(int64_t count);
     int64_t size() const { return count_; }
     size_t bytes() const;
 

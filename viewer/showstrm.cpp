@@ -77,12 +77,14 @@ showstrm::showstrm(int topbanner, int botbanner, int text, int help, int key, un
     // The index pass's progress and totals reach the status line whichever
     // loop waits: the main loop, a pop-up, a prompt, a box.
     progress_task = dos::add_wait_task([this] {
+        const int sleep = intake();
         index_progress();
-        return -1;
+        return sleep;
     });
 }
 
 // The owned buffers go with their smart pointers and the line table.
 showstrm::~showstrm() {
     dos::remove_wait_task(progress_task);
+    unwatch_growth();
 }

@@ -126,6 +126,12 @@ class showstrm {
     void index_progress();
     // Waits for the pass to end (tests, benchmarks).
     void finish_index();
+    // For the main loop, before each wait, where no pop-up covers the page:
+    // a file that has grown (a stream's new data, a log appended to) gets
+    // its new length, totals and page; after End, the page keeps to the end.
+    void follow_growth();
+    // A stream that no writer has opened yet: nothing has come, not even an end.
+    bool waiting_for_data() const { return streaming && !stream_data_seen; }
     bool index_done() const;
 
     // What the status line says, for callers that drive the viewer without
@@ -138,6 +144,9 @@ class showstrm {
     // The status line's total while the index is built: "loading" and how
     // far the pass has come, always 11 characters.
     static void progress_text(int64_t done, int64_t total, char* out /* 12 bytes */);
+    // The total's place while a stream's data comes: "waiting for data"
+    // until a writer has come, then "reading" and the bytes so far.
+    static void stream_text(bool data_seen, int64_t bytes, char* out /* 21 bytes */);
     // The status line's name: the last path component, or its first and last
     // characters around a '~' when it is longer than the 13-character field.
     static void short_name(const char* path, char* out /* 14 bytes */);
@@ -221,9 +230,38 @@ class showstrm {
     bool background_index = false;
     bool index_started = false; // the pass over this file has begun (pass is not the last one's)
     bool read_fault_reported = false;
-    int progress_task = 0;    // the wait task that runs index_progress
+    int progress_task = 0;      // the wait task: index_progress and intake
     bool job_on_status = false; // a job meter's text is on the status line
 
+    // A file that grows while it is viewed (showstrm_grow.cpp): a stream
+    // copied in as its data comes, or a file appended to. The index covers
+    // bytes 1 .. indexed_length; past it, entries 0 .. tail_block are final
+    // and the tail is counted from there.
+    bool streaming = false;      // the handle is a stream whose source has not ended
+    bool stream_data_seen = false;
+    int64_t stream_length = 0;   // bytes the stream has copied in so far
+    int stream_watch = 0;        // the wait's watch on the stream's source
+    int change_fd = -1;          // the file's change watch, or -1
+    int change_watch = 0;        // the wait's watch on change_fd
+    int64_t next_look_ms = 0;    // without a change watch: when to look again
+    bool growth_pending = false; // the file may have a new length
+    bool shrunk = false;         // the file is shorter than the viewer's length
+    int stream_problem = 0;      // a stream's copy failed (DOS code), not yet told
+    bool stream_write_failed = false;
+    int64_t indexed_length = 0;
+    int64_t tail_block = 0;
+    int tail_error = 0; // errno-like DOS code of a failed tail read, not yet told
+    std::unique_ptr<uint8_t[]> tail_buffer;
+    bool following = false;      // End was the last move: the page keeps to the end
+    bool keep_following = false; // set around the draws that keep it
+    int64_t last_follow_ms = 0;
+
+    // showstrm_grow.cpp
+    int intake();          // the wait task's share: returns how long it may sleep
+    void watch_growth();   // at take_file: a stream's source, or the file's changes
+    void unwatch_growth();
+    void grow_to(int64_t new_length);
+    bool count_tail(int64_t budget); // true once the index covers the whole file
     // showstrm_open.cpp
     void take_file(const char* name, int handle_in);
     // False when the user gave up waiting for the index: nothing moved.

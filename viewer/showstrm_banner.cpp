@@ -49,8 +49,9 @@ int showstrm::show_bbanner() {
     // the loading row. The total comes after the name and the position, so
     // its text is the last "loading " of the row. The row is 80 characters,
     // whose last may be a digit rather than a terminator.
-    if (!index_done() && (view_flags & indexed)) {
-        const size_t at = std::string_view(status_text, 80).rfind("loading ");
+    if ((!index_done() && (view_flags & indexed)) || streaming) {
+        const char* word = streaming ? (stream_data_seen ? "reading " : "waiting ") : "loading ";
+        const size_t at = std::string_view(status_text, 80).rfind(word);
         if (at != std::string_view::npos)
             for (size_t k = 0; k < 7; ++k) status_cells[2 * (at + k) + 1] = 0xF0;
     }

@@ -99,6 +99,7 @@ void showstrm::hexdump() {
     if (pos > file_length) view_flags |= banner_dirty;
     if (view_flags & banner_dirty) show_tbanner();
     show_bbanner();
+    following = keep_following;
     mouse_pointer(true);
 }
 
@@ -145,6 +146,7 @@ int showstrm::hex_gotostart() {
 // The row with the last byte goes 20 rows below the top, unless the last
 // block is that short: then the page begins with the last block's first byte.
 int showstrm::hex_gotoend() {
+    keep_following = true; // the page keeps to the end while the file grows
     int64_t last_block = 0;
     if (block_count > 0) {
         load_window_at(block_count);
@@ -158,6 +160,7 @@ int showstrm::hex_gotoend() {
         pos = file_length - last_block + 1;
     top_pos = pos;
     hexdump();
+    keep_following = false;
     return status;
 }
 

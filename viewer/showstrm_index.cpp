@@ -20,7 +20,10 @@ void showstrm::start_index() {
     // The first page stands whole, its status line too, before the workers
     // take the processors.
     if (in_background) show_bbanner();
-    pass.start(handle, file_length, screen_cols, &line_index);
+    // A stream's bytes are counted as they come (the tail), not by the pass.
+    indexed_length = streaming ? 0 : file_length;
+    tail_block = 0;
+    pass.start(handle, indexed_length, screen_cols, &line_index);
     index_started = true;
     if (!in_background) finish_index();
 }
@@ -32,12 +35,14 @@ void showstrm::finish_index() {
 }
 
 bool showstrm::index_done() const {
-    return (view_flags & indexed) && index_started && pass.done();
+    return (view_flags & indexed) && index_started && pass.done() &&
+           indexed_length >= file_length;
 }
 
 int64_t showstrm::known_entries() const {
     if (!(view_flags & indexed) || !index_started) return 1; // entry 0 alone
-    return pass.done() ? block_count + 2 : pass.entries_done() + 1;
+    if (!pass.done()) return pass.entries_done() + 1;
+    return indexed_length >= file_length ? block_count + 2 : tail_block + 1;
 }
 
 int64_t showstrm::known_lines() const {
@@ -83,10 +88,32 @@ bool showstrm::wait_for_total() {
 }
 
 void showstrm::set_total_text() {
-    if (!(view_flags & indexed) || index_done())
+    if (shrunk)
+        std::snprintf(total_text, sizeof total_text, "file shrank");
+    else if (streaming)
+        stream_text(stream_data_seen, stream_length, total_text);
+    else if (!(view_flags & indexed) || index_done())
         std::snprintf(total_text, sizeof total_text, "%" PRId64, total_lines());
+    else if (index_started && pass.done())
+        progress_text(tail_block * block_size, file_length, total_text);
     else
         progress_text(index_started ? pass.bytes_done() : 0, file_length, total_text);
+}
+
+void showstrm::stream_text(bool data_seen, int64_t bytes, char* out) {
+    if (!data_seen) {
+        std::snprintf(out, 21, "waiting for data");
+        return;
+    }
+    // Four digits at most, in the largest unit that keeps them.
+    const char* unit = "bytes";
+    int64_t n = bytes;
+    for (const char* next : {"KB", "MB", "GB", "TB"}) {
+        if (n < 10000) break;
+        n >>= 10;
+        unit = next;
+    }
+    std::snprintf(out, 21, "reading %" PRId64 " %s", n, unit);
 }
 
 void showstrm::progress_text(int64_t done, int64_t total, char* out) {

@@ -7,7 +7,15 @@
 
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/stream.h"
 #include "viewer/showstrm.h"
+
+namespace {
+// A stream's first page waits for this much data, or this long, whichever
+// comes first.
+constexpr int64_t first_page_bytes = 8192;
+constexpr int first_page_wait_ms = 250;
+} // namespace
 
 int showstrm::open(const char* name, int handle_in) {
     take_file(name, handle_in);
@@ -40,6 +48,12 @@ void showstrm::take_file(const char* name, int handle_in) {
     short_name(name, display_name);
 
     handle = handle_in;
+    // A stream starts with what comes within a moment, up to a page's worth;
+    // the wait takes in the rest.
+    if (handle >= 0 && dos::is_stream(handle))
+        dos::stream_fill(handle, first_page_bytes, first_page_wait_ms);
+    watch_growth();
+    indexed_length = tail_block = 0;
     file_length = handle >= 0 ? dos::filelength(handle) : 0;
     if (file_length < 0) file_length = 0;
     tail_size = file_length % block_size;

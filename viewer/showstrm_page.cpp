@@ -121,6 +121,7 @@ void showstrm::showpage() {
         limit_line();
     }
     show_bbanner();
+    following = keep_following;
     mouse_pointer(true);
 }
 

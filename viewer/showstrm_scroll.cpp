@@ -58,12 +58,16 @@ int showstrm::backaline() {
 int showstrm::gotoend() {
     if (view_flags & hex_mode) return hex_gotoend();
     if (!wait_for_total()) return status;
+    // From here the page keeps to the end while the file grows.
+    following = true;
     if (total_lines() < line) return status; // the last line is on the page already
     // The last line goes on the second-to-last row, a blank row below it.
     if (file_length > window_size) load_window_at(block_count);
     line = total_lines();
     setindex(text_rows - 2);
+    keep_following = true;
     showpage();
+    keep_following = false;
     return status;
 }
 

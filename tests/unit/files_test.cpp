@@ -112,18 +112,27 @@ void feed(const std::string& path_or_empty, int fd, const std::string& data) {
     }
 }
 
-TEST(Files, NamedFilesThatCannotSeekAreCopiedFirst) {
+// A FIFO opens at once, with or without a writer, as a stream: what its
+// writer sends is copied in as it comes and read like a file.
+TEST(Files, NamedFilesThatCannotSeekAreStreams) {
     memplat::reset();
     scratch_dir d;
     std::string data;
     for (int i = 0; i < 300000; ++i) data += static_cast<char>('a' + i % 26);
 
-    // A FIFO.
+    // A FIFO, opened before any writer comes.
     std::string fifo = d / "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    feed(fifo, -1, data);
     int h = -1;
     ASSERT_EQ(dos::_dos_open(fifo.c_str(), view_flags, &h), 0);
+    ASSERT_TRUE(dos::is_stream(h));
+    const dos::stream_state before = dos::stream_pump(h, 1 << 20);
+    EXPECT_FALSE(before.ended) << "no writer yet is no end";
+    EXPECT_FALSE(before.data_seen);
+    EXPECT_EQ(dos::filelength(h), 0);
+    feed(fifo, -1, data);
+    testing_files::pump_to_end(h);
+    EXPECT_TRUE(dos::stream_status(h).data_seen);
     EXPECT_EQ(dos::filelength(h), static_cast<dos::offset_t>(data.size()));
     EXPECT_EQ(dos::lseek(h, 1000, SEEK_SET), 1000);
     EXPECT_EQ(read_all(h), data.substr(1000));
@@ -134,7 +143,11 @@ TEST(Files, NamedFilesThatCannotSeekAreCopiedFirst) {
     ASSERT_EQ(::pipe(p), 0);
     feed("", p[1], data);
     ::close(p[1]);
-    EXPECT_EQ(open_and_read("/dev/fd/" + std::to_string(p[0])), data);
+    int piped = -1;
+    ASSERT_EQ(dos::_dos_open(("/dev/fd/" + std::to_string(p[0])).c_str(), view_flags, &piped), 0);
+    testing_files::pump_to_end(piped);
+    EXPECT_EQ(read_all(piped), data);
+    dos::close(piped);
     ::close(p[0]);
     while (::wait(nullptr) > 0) {
     }
@@ -178,6 +191,7 @@ TEST(Files, DevStdinOnAPipeIsCopiedAndATerminalIsRefused) {
         ::dup2(p[0], 0);
         int h;
         if (dos::_dos_open("/dev/stdin", view_flags, &h) != 0) return 3;
+        testing_files::pump_to_end(h);
         if (read_all(h) != "from the pipe") return 4;
         int tty = ::posix_openpt(O_RDWR | O_NOCTTY);
         if (tty < 0 || ::grantpt(tty) != 0 || ::unlockpt(tty) != 0) return 0; // no ptys here

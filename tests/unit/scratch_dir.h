@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <ftw.h>
 #include <functional>
+#include <poll.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include "platform/files.h"
+#include "platform/stream.h"
 
 namespace testing_files {
 
@@ -91,6 +93,15 @@ inline std::string read_all(int handle) {
     int n;
     while ((n = dos::read(handle, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
     return out;
+}
+
+// A stream's handle once its source has ended: everything copied in, as the
+// program's wait would take it (asleep until the source has input).
+inline void pump_to_end(int handle) {
+    while (!dos::stream_pump(handle, int64_t{1} << 40).ended) {
+        pollfd p = {dos::stream_source(handle), POLLIN, 0};
+        ::poll(&p, 1, 1000);
+    }
 }
 
 // The bytes of the file at `path`, read without the file services; "<missing>"

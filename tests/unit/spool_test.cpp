@@ -1,6 +1,7 @@
-// Standard input: a pipe is spooled into an unlinked temporary file with
-// bounded memory, a redirected file or a terminal is used as it is, and a
-// spool that fails hands over nothing.
+// Standard input: a pipe is copied into an unlinked temporary file as its
+// data comes, with bounded memory; a redirected file or a terminal is used as
+// it is; a pseudo file is copied whole, and a copy of one that fails hands
+// over nothing.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -48,6 +49,7 @@ int spool_stdin_of(long long bytes) {
     ::close(p[0]);
     int h = dos::dup(0);
     if (h < 3) return 11;
+    testing_files::pump_to_end(h);
     if (dos::filelength(h) != bytes) return 12;
     for (long long at : {0LL, bytes / 3, bytes - 5000}) {
         if (at < 0) continue;

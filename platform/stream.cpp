@@ -1,0 +1,166 @@
+// The streams being copied in: per handle, the source, how far the copy has
+// come and how it ended.
+#include "platform/stream.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <string>
+#include <ctime>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace dos {
+
+namespace {
+
+struct stream_entry {
+    int handle;
+    int source;
+    stream_state state;
+};
+
+// Owned by the main thread.
+std::vector<stream_entry> streams;
+constexpr unsigned chunk = 64 * 1024; // a pipe's capacity: one read takes it all
+
+stream_entry* find(int handle) {
+    for (stream_entry& s : streams)
+        if (s.handle == handle) return &s;
+    return nullptr;
+}
+
+void end_source(stream_entry& s) {
+    if (s.source >= 0) ::close(s.source);
+    s.source = -1;
+    s.state.ended = true;
+}
+
+// An unlinked, read-write temporary file, or -1 with errno set.
+int open_temp() {
+    const char* dir = stream_folder();
+    int fd = ::open(dir, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
+    // File systems without O_TMPFILE: a named file, unlinked at once.
+    std::string name = std::string(dir) + "/qob-stream-XXXXXX";
+    fd = ::mkostemp(&name[0], O_CLOEXEC);
+    if (fd >= 0) ::unlink(name.c_str());
+    return fd;
+}
+
+} // namespace
+
+const char* stream_folder() {
+    const char* dir = std::getenv("TMPDIR");
+    return dir && *dir ? dir : "/tmp";
+}
+
+int stream_open(int source) {
+    int fd = open_temp();
+    if (fd < 0) {
+        const int code = errno == ENOENT ? e_path_not_found : errno_to_dos(errno);
+        ::close(source);
+        return set_doserrno(code), -1;
+    }
+    // A handle above 2, like every other.
+    const int handle = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    const int err = errno;
+    ::close(fd);
+    if (handle < 0) {
+        ::close(source);
+        return set_doserrno(errno_to_dos(err)), -1;
+    }
+    const int flags = ::fcntl(source, F_GETFL);
+    if (flags >= 0) ::fcntl(source, F_SETFL, flags | O_NONBLOCK);
+    streams.push_back(stream_entry{handle, source, stream_state{}});
+    return handle;
+}
+
+bool is_stream(int handle) {
+    return find(handle) != nullptr;
+}
+
+stream_state stream_status(int handle) {
+    const stream_entry* s = find(handle);
+    return s ? s->state : stream_state{0, true, true, 0, false};
+}
+
+int stream_source(int handle) {
+    const stream_entry* s = find(handle);
+    return s ? s->source : -1;
+}
+
+stream_state stream_pump(int handle, int64_t max_bytes) {
+    stream_entry* s = find(handle);
+    if (!s) return stream_status(handle);
+    std::vector<char> buf(chunk);
+    int64_t copied = 0;
+    while (s->source >= 0 && copied < max_bytes) {
+        const ssize_t n = ::read(s->source, buf.data(), buf.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        if (n < 0) {
+            s->state.error = errno_to_dos(errno);
+            s->state.data_seen = true;
+            end_source(*s);
+            break;
+        }
+        if (n == 0) {
+            // A FIFO that no writer has opened yet reads as empty too; it has
+            // ended only once a writer has come and gone (the hang-up).
+            pollfd p = {s->source, POLLIN, 0};
+            if (::poll(&p, 1, 0) > 0 && (p.revents & POLLHUP)) {
+                s->state.data_seen = true;
+                end_source(*s);
+            }
+            break;
+        }
+        s->state.data_seen = true;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w =
+                ::pwrite(s->handle, buf.data() + done, static_cast<size_t>(n - done),
+                         s->state.length);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) {
+                // What arrived before stays viewable; the rest cannot be kept.
+                s->state.error = w < 0 ? errno_to_dos(errno) : e_disk_full;
+                s->state.write_failed = true;
+                end_source(*s);
+                return s->state;
+            }
+            done += w;
+            s->state.length += w;
+        }
+        copied += n;
+    }
+    return s->state;
+}
+
+stream_state stream_fill(int handle, int64_t want, int timeout_ms) {
+    timespec t;
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    const int64_t end = t.tv_sec * 1000LL + t.tv_nsec / 1000000 + timeout_ms;
+    for (;;) {
+        const stream_state st = stream_pump(handle, want);
+        if (st.ended || st.length >= want) return st;
+        ::clock_gettime(CLOCK_MONOTONIC, &t);
+        const int64_t left = end - (t.tv_sec * 1000LL + t.tv_nsec / 1000000);
+        if (left <= 0) return st;
+        pollfd p = {stream_source(handle), POLLIN, 0};
+        ::poll(&p, 1, static_cast<int>(left));
+    }
+}
+
+void stream_forget(int handle) {
+    for (auto it = streams.begin(); it != streams.end(); ++it)
+        if (it->handle == handle) {
+            if (it->source >= 0) ::close(it->source);
+            streams.erase(it);
+            return;
+        }
+}
+
+} // namespace dos

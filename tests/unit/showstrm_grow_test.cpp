@@ -1,0 +1,117 @@
+// A file that grows while it is viewed: the index follows it (every entry as
+// a pass over the whole file would have it), the page shown at the end fills
+// in, End keeps to the new end, and a file that shrinks is only told.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/mem/mem_platform.h"
+#include "showstrm_probe.h"
+
+namespace {
+
+// Lines of every kind the rule treats apart: short, TABs, CR LF, a line
+// longer than a row and one longer than a block.
+std::string chunk(int seed, size_t size) {
+    std::string s;
+    for (int i = 0; s.size() < size; ++i) {
+        switch ((seed + i) % 5) {
+        case 0: s += "short " + std::to_string(i) + "\n"; break;
+        case 1: s += "\tTAB\tin\tline\r\n"; break;
+        case 2: s += std::string(200, 'w') + "\n"; break;
+        case 3: s += std::string(3000, 'x'); break; // runs on into the next
+        default: s += "\r\r\n"; break;
+        }
+    }
+    s.resize(size);
+    return s;
+}
+
+// One round of the program's wait (the intake) and the main loop's turn.
+void let_it_follow(viewed& f) {
+    dos::delay(200); // the screen follows a growing file at most this often
+    dos::wait_input(0);
+    f.v->follow_growth();
+}
+
+void expect_index_of(viewed& f, const std::string& bytes) {
+    const std::vector<rule_state> want = reference_index(bytes);
+    auto p = f.probe();
+    ASSERT_EQ(p.block_count() + 1, static_cast<int64_t>(want.size()));
+    for (size_t b = 0; b < want.size(); ++b) {
+        ASSERT_EQ(p.index_line(static_cast<int64_t>(b)), want[b].line) << "entry " << b;
+        ASSERT_EQ(p.index_column(static_cast<int64_t>(b)), want[b].column) << "entry " << b;
+    }
+    EXPECT_EQ(f.v->total_lines(), want.back().line);
+    EXPECT_EQ(f.v->length(), static_cast<int64_t>(bytes.size()));
+    const std::string status = memplat::row_text(2);
+    EXPECT_NE(status.find("Lines=" + std::to_string(want.back().line) + " "), std::string::npos)
+        << status;
+    EXPECT_NE(status.find("length=" + std::to_string(bytes.size())), std::string::npos) << status;
+}
+
+TEST(ShowstrmGrow, TheIndexFollowsAFileAsItGrows) {
+    // Growths that end inside a block, on a block's end, inside a line, and
+    // one of many blocks at once.
+    const size_t steps[] = {1, 2046, 1, 2048, 5000, 333, 300000, 7};
+    memplat::reset();
+    std::string bytes = chunk(0, 3000);
+    viewed f(bytes);
+    f.v->gotostart();
+    int seed = 1;
+    for (size_t n : steps) {
+        SCOPED_TRACE(n);
+        const std::string more = chunk(seed++, n);
+        f.file.append(more);
+        bytes += more;
+        let_it_follow(f);
+        expect_index_of(f, bytes);
+    }
+}
+
+TEST(ShowstrmGrow, ThePageAtTheEndFillsInAndEndKeepsToTheEnd) {
+    memplat::reset();
+    viewed f("one\ntwo\n");
+    f.v->gotostart();
+    f.file.append("three\n");
+    let_it_follow(f);
+    EXPECT_EQ(memplat::row_text(5).substr(0, 6), "three ") << "the page fills in";
+    EXPECT_EQ(memplat::row_text(3).substr(0, 4), "one ") << "and keeps its top";
+
+    std::string many;
+    for (int i = 1; i <= 100; ++i) many += "line " + std::to_string(i) + "\n";
+    f.file.append(many);
+    let_it_follow(f);
+    EXPECT_EQ(memplat::row_text(3).substr(0, 4), "one ") << "no End pressed: the top stays";
+
+    f.v->gotoend();
+    f.file.append("the new last line\n");
+    let_it_follow(f);
+    const int rows = f.probe().text_rows();
+    EXPECT_EQ(memplat::row_text(rows + 1).substr(0, 17), "the new last line")
+        << memplat::screen_text();
+    EXPECT_NE(memplat::row_text(1).find("END OF FILE"), std::string::npos);
+
+    f.v->gotostart(); // another move: the page stays where it is put
+    f.file.append("after\n");
+    let_it_follow(f);
+    EXPECT_EQ(memplat::row_text(3).substr(0, 4), "one ");
+}
+
+TEST(ShowstrmGrow, AFileThatShrinksIsOnlyTold) {
+    memplat::reset();
+    const std::string bytes = chunk(0, 5000);
+    viewed f(bytes);
+    f.v->gotostart();
+    const std::string page = memplat::row_text(3);
+    ASSERT_EQ(::truncate(f.file.path().c_str(), 100), 0);
+    let_it_follow(f);
+    EXPECT_EQ(f.v->length(), 5000) << "the length seen stays";
+    EXPECT_EQ(memplat::row_text(3), page);
+    EXPECT_NE(memplat::row_text(2).find("file shrank"), std::string::npos) << memplat::row_text(2);
+}
+
+} // namespace

@@ -1,0 +1,204 @@
+// A viewed file that grows: a stream (a pipe, a FIFO) copied in as its data
+// comes, or a file appended to while it is viewed. The program's wait takes
+// the data in and counts the new bytes into the index, whichever loop waits;
+// the page, the length and the totals follow between commands, where no
+// pop-up covers the page. A file that shrinks is only told.
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/console.h"
+#include "platform/critical.h"
+#include "platform/file_watch.h"
+#include "platform/files.h"
+#include "platform/stream.h"
+#include "viewer/line_scan.h"
+#include "viewer/showstrm.h"
+
+namespace {
+
+// What one run of the wait task may take in or count before the wait looks
+// at the keys again.
+constexpr int64_t intake_budget = 8 * 1024 * 1024;
+constexpr int64_t count_budget = 32 * 1024 * 1024;
+constexpr unsigned tail_read_size = 256 * 1024; // whole blocks
+// A file that cannot be watched is looked at this often.
+constexpr int look_every_ms = 1000;
+// A file that keeps growing is followed on the screen at most this often.
+constexpr int follow_every_ms = 100;
+
+} // namespace
+
+void showstrm::watch_growth() {
+    unwatch_growth();
+    if (handle < 0) return;
+    if (dos::is_stream(handle)) {
+        const dos::stream_state st = dos::stream_status(handle);
+        streaming = !st.ended;
+        stream_data_seen = st.data_seen;
+        stream_length = st.length;
+        if (streaming) stream_watch = dos::watch_handle(dos::stream_source(handle), false);
+        return;
+    }
+    change_fd = dos::watch_file(handle);
+    if (change_fd >= 0)
+        change_watch = dos::watch_handle(change_fd, false);
+    else
+        next_look_ms = dos::clock_ms() + look_every_ms;
+}
+
+void showstrm::unwatch_growth() {
+    if (stream_watch) dos::unwatch_handle(stream_watch);
+    if (change_watch) dos::unwatch_handle(change_watch);
+    dos::unwatch_file(change_fd);
+    stream_watch = change_watch = 0;
+    change_fd = -1;
+    streaming = stream_data_seen = growth_pending = shrunk = following = false;
+    stream_length = 0;
+    stream_problem = 0;
+    stream_write_failed = false;
+    tail_error = 0;
+}
+
+// The wait task's share: what a stream has brought copied in, a change of
+// the file noticed, the new bytes counted. Nothing on the page changes here.
+int showstrm::intake() {
+    int sleep = -1;
+    if (streaming) {
+        const dos::stream_state st = dos::stream_pump(handle, intake_budget);
+        stream_data_seen = st.data_seen;
+        if (st.length != stream_length || st.ended) growth_pending = true;
+        stream_length = st.length;
+        if (st.ended) {
+            streaming = false;
+            dos::unwatch_handle(stream_watch);
+            stream_watch = 0;
+            stream_problem = st.error;
+            stream_write_failed = st.write_failed;
+        }
+    } else if (change_fd >= 0) {
+        if (dos::file_changed(change_fd)) growth_pending = true;
+    } else if (handle >= 0 && (view_flags & indexed) && !dos::is_stream(handle)) {
+        const int64_t now = dos::clock_ms();
+        if (now >= next_look_ms) {
+            next_look_ms = now + look_every_ms;
+            if (dos::filelength(handle) != file_length) growth_pending = true;
+        }
+        sleep = static_cast<int>(std::max<int64_t>(next_look_ms - now, 0));
+    }
+    if (index_started && pass.done() && !count_tail(count_budget)) sleep = 0;
+    // Growth waits for the main loop; the throttle's time is the wait's.
+    if (growth_pending) {
+        const int64_t left = last_follow_ms + follow_every_ms - dos::clock_ms();
+        const int ms = static_cast<int>(std::max<int64_t>(left, 0));
+        if (sleep < 0 || ms < sleep) sleep = ms;
+    }
+    return sleep;
+}
+
+// Counts bytes tail_block * block_size .. file_length into the index, at
+// most about `budget` of them. Entries of whole blocks are final; the last
+// block's entry, and the one after it, hold the end of the file until it
+// grows again.
+bool showstrm::count_tail(int64_t budget) {
+    if (indexed_length >= file_length) return true;
+    if (!tail_buffer) tail_buffer.reset(new uint8_t[tail_read_size]);
+    int64_t at = tail_block * block_size;
+    int64_t lines = line_index.line(tail_block);
+    int col = line_index.column(tail_block);
+    while (at < file_length && budget > 0) {
+        const unsigned want = static_cast<unsigned>(std::min<int64_t>(tail_read_size, file_length - at));
+        unsigned got = 0;
+        const int rc = dos::read_at(handle, at, tail_buffer.get(), want, &got);
+        if (got < want) {
+            // What cannot be read counts as NULs, as the window shows it.
+            std::memset(tail_buffer.get() + got, 0, want - got);
+            if (rc != 0 && tail_error == 0) tail_error = rc;
+        }
+        for (unsigned k = 0; k < want; k += block_size) {
+            const unsigned n = std::min<unsigned>(block_size, want - k);
+            lines += viewer::count_breaks(tail_buffer.get() + k, n, screen_cols, &col);
+            if (n == static_cast<unsigned>(block_size)) {
+                line_index.set(++tail_block, lines, col);
+            } else {
+                line_index.set(tail_block + 1, lines, col);
+                line_index.set(tail_block + 2, lines, col);
+            }
+        }
+        at += want;
+        budget -= want;
+    }
+    if (at < file_length) return false;
+    // The entry after the last repeats it.
+    line_index.set(block_count + 1, line_index.line(block_count), line_index.column(block_count));
+    indexed_length = file_length;
+    return true;
+}
+
+void showstrm::grow_to(int64_t new_length) {
+    const int64_t blocks = new_length / block_size + (new_length % block_size != 0);
+    if (!line_index.grow(blocks + 2)) return; // no room: the file stays as it was seen
+    if (indexed_length >= file_length) tail_block = indexed_length / block_size;
+    file_length = new_length;
+    tail_size = file_length % block_size;
+    block_count = blocks;
+    std::snprintf(length_text, sizeof length_text, "%" PRId64, file_length);
+    // A window that held the end holds more now.
+    if (at_eof && block >= 1) {
+        const int64_t first = block;
+        load_window_at(first);
+    }
+}
+
+void showstrm::follow_growth() {
+    if (tail_error != 0) {
+        const int err = tail_error;
+        tail_error = 0;
+        dos::device_failure(err, dos::io_kind::read, handle);
+    }
+    if (!growth_pending || !index_started || !pass.done()) return;
+    if (dos::clock_ms() < last_follow_ms + follow_every_ms) return;
+    const int64_t now_length = dos::is_stream(handle) ? stream_length : dos::filelength(handle);
+    const bool end_shown = pos > file_length;
+    growth_pending = false;
+    last_follow_ms = dos::clock_ms();
+    if (now_length < file_length) {
+        // Shrunk: the window shows what is gone as NULs, as ever; the status
+        // line says so.
+        shrunk = true;
+        show_bbanner();
+        return;
+    }
+    if (now_length > file_length) grow_to(now_length);
+    if (!count_tail(count_budget)) growth_pending = true; // the rest on the next round
+    mouse_pointer(false);
+    if (following && index_done()) {
+        keep_following = true;
+        refreshscreen();
+        if (view_flags & hex_mode)
+            hex_gotoend();
+        else
+            gotoend();
+        keep_following = false;
+    } else if (end_shown) {
+        keep_following = following;
+        refreshscreen(); // the page fills in below its old end
+        keep_following = false;
+    } else {
+        show_bbanner();
+    }
+    mouse_pointer(true);
+    if (stream_problem != 0 && !streaming) {
+        const int code = stream_problem;
+        stream_problem = 0;
+        char reason[80];
+        if (stream_write_failed)
+            std::snprintf(reason, sizeof reason, "%s could not hold %s.", dos::stream_folder(),
+                          code == dos::e_disk_full ? "more (the disk is full)" : "more of it");
+        else
+            std::snprintf(reason, sizeof reason, "Reading it failed.");
+        message_box("Only a part of the data could be kept.", reason);
+        refreshscreen();
+    }
+}
