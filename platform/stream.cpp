@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
+#include <memory>
 #include <string>
 #include <ctime>
 #include <unistd.h>
@@ -21,6 +22,7 @@ struct stream_entry {
     int handle;
     int source;
     stream_state state;
+    std::unique_ptr<char[]> buffer; // one read's worth, for the stream's life
 };
 
 // Owned by the main thread.
@@ -75,7 +77,7 @@ int stream_open(int source) {
     }
     const int flags = ::fcntl(source, F_GETFL);
     if (flags >= 0) ::fcntl(source, F_SETFL, flags | O_NONBLOCK);
-    streams.push_back(stream_entry{handle, source, stream_state{}});
+    streams.push_back(stream_entry{handle, source, stream_state{}, nullptr});
     return handle;
 }
 
@@ -96,10 +98,11 @@ int stream_source(int handle) {
 stream_state stream_pump(int handle, int64_t max_bytes) {
     stream_entry* s = find(handle);
     if (!s) return stream_status(handle);
-    std::vector<char> buf(chunk);
+    if (!s->buffer) s->buffer.reset(new char[chunk]);
+    char* buf = s->buffer.get();
     int64_t copied = 0;
     while (s->source >= 0 && copied < max_bytes) {
-        const ssize_t n = ::read(s->source, buf.data(), buf.size());
+        const ssize_t n = ::read(s->source, buf, chunk);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
         if (n < 0) {
@@ -121,8 +124,7 @@ stream_state stream_pump(int handle, int64_t max_bytes) {
         s->state.data_seen = true;
         for (ssize_t done = 0; done < n;) {
             const ssize_t w =
-                ::pwrite(s->handle, buf.data() + done, static_cast<size_t>(n - done),
-                         s->state.length);
+                ::pwrite(s->handle, buf + done, static_cast<size_t>(n - done), s->state.length);
             if (w < 0 && errno == EINTR) continue;
             if (w <= 0) {
                 // What arrived before stays viewable; the rest cannot be kept.

@@ -9,10 +9,10 @@
 namespace dos {
 
 struct stream_state {
-    int64_t length = 0;     // bytes copied so far: the temporary file's length
-    bool ended = false;     // the source has ended (or failed): length is final
-    bool data_seen = false; // a writer has come (data, or an end)
-    int error = 0;          // DOS code of the failure that ended the copy, else 0
+    int64_t length = 0;        // bytes copied so far: the temporary file's length
+    bool ended = false;        // the source has ended (or failed): length is final
+    bool data_seen = false;    // a writer has come (data, or an end)
+    int error = 0;             // DOS code of the failure that ended the copy, else 0
     bool write_failed = false; // the failure was writing the temporary file
 };
 

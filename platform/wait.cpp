@@ -38,7 +38,7 @@ int run_tasks(int timeout_ms) {
     for (int id : ids) {
         auto it = std::find_if(tasks.begin(), tasks.end(),
                                [id](const task_entry& t) { return t.id == id; });
-        if (it == tasks.end()) continue; // removed by a task before it
+        if (it == tasks.end()) continue;    // removed by a task before it
         std::function<int()> run = it->run; // a task may remove itself
         const int wants = run();
         if (wants >= 0 && (timeout_ms < 0 || wants < timeout_ms)) timeout_ms = wants;
@@ -83,8 +83,8 @@ void remove_wait_task(int id) {
 }
 
 int watch_handle(int handle, bool output) {
-    watches.push_back(
-        watch_entry{++last_id, backend::watch{handle, static_cast<short>(output ? POLLOUT : POLLIN)}});
+    watches.push_back(watch_entry{
+        ++last_id, backend::watch{handle, static_cast<short>(output ? POLLOUT : POLLIN)}});
     return last_id;
 }
 

@@ -63,8 +63,8 @@ bool job_meter::wait_handle(int handle, bool output, int64_t done) {
     return step(done);
 }
 
-bool job_meter::wait_until(const std::function<bool()>& ready,
-                           const std::function<int64_t()>& done, bool grace) {
+bool job_meter::wait_until(const std::function<bool()>& ready, const std::function<int64_t()>& done,
+                           bool grace) {
     if (stopped_) return false;
     // A job that ends within the grace is never seen, and takes no key.
     const int64_t grace_ms = grace ? dos::job_grace_ms() : 0;

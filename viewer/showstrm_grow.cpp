@@ -108,7 +108,8 @@ bool showstrm::count_tail(int64_t budget) {
     int64_t lines = line_index.line(tail_block);
     int col = line_index.column(tail_block);
     while (at < file_length && budget > 0) {
-        const unsigned want = static_cast<unsigned>(std::min<int64_t>(tail_read_size, file_length - at));
+        const unsigned want =
+            static_cast<unsigned>(std::min<int64_t>(tail_read_size, file_length - at));
         unsigned got = 0;
         const int rc = dos::read_at(handle, at, tail_buffer.get(), want, &got);
         if (got < want) {

@@ -19,11 +19,21 @@ std::string chunk(int seed, size_t size) {
     std::string s;
     for (int i = 0; s.size() < size; ++i) {
         switch ((seed + i) % 5) {
-        case 0: s += "short " + std::to_string(i) + "\n"; break;
-        case 1: s += "\tTAB\tin\tline\r\n"; break;
-        case 2: s += std::string(200, 'w') + "\n"; break;
-        case 3: s += std::string(3000, 'x'); break; // runs on into the next
-        default: s += "\r\r\n"; break;
+        case 0:
+            s += "short " + std::to_string(i) + "\n";
+            break;
+        case 1:
+            s += "\tTAB\tin\tline\r\n";
+            break;
+        case 2:
+            s += std::string(200, 'w') + "\n";
+            break;
+        case 3:
+            s += std::string(3000, 'x');
+            break; // runs on into the next
+        default:
+            s += "\r\r\n";
+            break;
         }
     }
     s.resize(size);
