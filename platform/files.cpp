@@ -311,7 +311,8 @@ int read_at(int handle, int64_t offset, void* buf, unsigned count, unsigned* got
     auto* p = static_cast<char*>(buf);
     while (*got < count) {
         int err = fault_seam::due(fault_seam::on_read, handle);
-        ssize_t n = err ? (errno = err, -1) : ::pread(handle, p + *got, count - *got, offset + *got);
+        ssize_t n =
+            err ? (errno = err, -1) : ::pread(handle, p + *got, count - *got, offset + *got);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return errno_to_dos(errno);
         if (n == 0) break;

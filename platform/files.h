@@ -71,7 +71,7 @@ int _dos_creat(const char* path, unsigned attrib, int* handle); // create or emp
 int creatnew(const char* path, int attrib);                     // handle or -1
 // 0, or a DOS error code; *got falls short of count only at the end of data.
 int _dos_read(int handle, void* buf, unsigned count, unsigned* got);
-int read(int handle, void* buf, unsigned count);        // bytes or -1
+int read(int handle, void* buf, unsigned count); // bytes or -1
 // Not DOS: reads count bytes from `offset` without moving the handle's
 // position; safe from any thread, and never calls the critical-error
 // handler (the caller reports a device fault). 0 with *got short only at the

@@ -84,7 +84,7 @@ class qob_shell {
     // shown before it stays open, and Esc goes back to it until data comes.
     int fallback_handle = -1;
     std::string fallback_name;
-    std::string drives;      // the Drive menu's text: " A: " per drive
+    std::string drives; // the Drive menu's text: " A: " per drive
     int drive_menu_size = 0;
 
     // Start-up and shutdown (qob_shell.cpp). start_up returns false when the

@@ -42,7 +42,8 @@ bool line_table::grow(int64_t count) {
     if (count <= count_) return true;
     if (static_cast<uint64_t>(count) > SIZE_MAX / sizeof(uint32_t)) return false;
     const uint64_t groups = (static_cast<uint64_t>(count) >> group_shift) + 1;
-    const uint64_t old_groups = count_ == 0 ? 0 : (static_cast<uint64_t>(count_) >> group_shift) + 1;
+    const uint64_t old_groups =
+        count_ == 0 ? 0 : (static_cast<uint64_t>(count_) >> group_shift) + 1;
     auto* bases = static_cast<int64_t*>(std::realloc(bases_, groups * sizeof(int64_t)));
     if (bases) bases_ = bases;
     auto* offsets = static_cast<uint32_t*>(std::realloc(offsets_, count * sizeof(uint32_t)));

@@ -237,7 +237,7 @@ class showstrm {
     // copied in as its data comes, or a file appended to. The index covers
     // bytes 1 .. indexed_length; past it, entries 0 .. tail_block are final
     // and the tail is counted from there.
-    bool streaming = false;      // the handle is a stream whose source has not ended
+    bool streaming = false; // the handle is a stream whose source has not ended
     bool stream_data_seen = false;
     int64_t stream_length = 0;   // bytes the stream has copied in so far
     int stream_watch = 0;        // the wait's watch on the stream's source
@@ -257,8 +257,8 @@ class showstrm {
     int64_t last_follow_ms = 0;
 
     // showstrm_grow.cpp
-    int intake();          // the wait task's share: returns how long it may sleep
-    void watch_growth();   // at take_file: a stream's source, or the file's changes
+    int intake();        // the wait task's share: returns how long it may sleep
+    void watch_growth(); // at take_file: a stream's source, or the file's changes
     void unwatch_growth();
     void grow_to(int64_t new_length);
     bool count_tail(int64_t budget); // true once the index covers the whole file

@@ -35,8 +35,7 @@ void showstrm::finish_index() {
 }
 
 bool showstrm::index_done() const {
-    return (view_flags & indexed) && index_started && pass.done() &&
-           indexed_length >= file_length;
+    return (view_flags & indexed) && index_started && pass.done() && indexed_length >= file_length;
 }
 
 int64_t showstrm::known_entries() const {

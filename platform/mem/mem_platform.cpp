@@ -54,8 +54,8 @@ constexpr int max_ready_handle_waits = 100000;
 
 std::mutex wake_mutex;
 std::condition_variable wake_changed;
-bool woken = false;       // under wake_mutex
-bool jobs_finish = true;  // see jobs_take_keys
+bool woken = false;      // under wake_mutex
+bool jobs_finish = true; // see jobs_take_keys
 // Timed waits that find an empty script (a program waiting on a background
 // job): this many and the program is taken to be stuck.
 constexpr int max_empty_timed_waits = 200000;
