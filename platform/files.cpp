@@ -351,24 +351,4 @@ int dup(int handle) {
     return fd;
 }
 
-namespace {
-bool same_inode(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-} // namespace
-
-bool same_file(int handle, const char* path) {
-    std::string name;
-    if (drives::resolve(path, &name, false) != e_ok) return false;
-    name = drives::without_padding(name);
-    struct stat open_one, named;
-    return ::fstat(handle, &open_one) == 0 && ::stat(name.c_str(), &named) == 0 &&
-           same_inode(open_one, named);
-}
-
-bool same_file(int handle, int other) {
-    struct stat a, b;
-    return ::fstat(handle, &a) == 0 && ::fstat(other, &b) == 0 && same_inode(a, b);
-}
-
 } // namespace dos

@@ -86,11 +86,4 @@ int isatty(int handle);
 // is returned.
 int dup(int handle);
 
-// Not DOS: whether `path` names the file open on `handle` (the same device
-// and inode, through any link or other name), and whether two handles are on
-// the same file. A path that cannot be reached names another file; nothing
-// is raised.
-bool same_file(int handle, const char* path);
-bool same_file(int handle, int other);
-
 } // namespace dos

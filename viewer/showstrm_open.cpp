@@ -7,6 +7,7 @@
 
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/outputs.h"
 #include "viewer/showstrm.h"
 
 int showstrm::open(const char* name, int handle_in) {
@@ -40,6 +41,8 @@ void showstrm::take_file(const char* name, int handle_in) {
     short_name(name, display_name);
 
     handle = handle_in;
+    // Whatever the program writes, it is never this file.
+    dos::viewed_file(handle);
     file_length = handle >= 0 ? dos::filelength(handle) : 0;
     if (file_length < 0) file_length = 0;
     tail_size = file_length % block_size;

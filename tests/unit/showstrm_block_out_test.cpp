@@ -9,6 +9,8 @@
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/console.h"
@@ -293,7 +295,8 @@ TEST_F(ShowstrmBlockOut, TheViewedFileIsRefusedUnderAnyName) {
     ASSERT_TRUE(::getcwd(here, sizeof here));
     ASSERT_EQ(::chdir(dir.c_str()), 0);
     const std::string other_steps = ".." + dir.substr(dir.rfind('/')) + "/./view.txt";
-    for (const std::string& name : {path, std::string("view.txt"), other_steps, hard, soft}) {
+    const std::string proc = "/proc/self/fd/" + std::to_string(f.handle);
+    for (const std::string& name : {path, std::string("view.txt"), other_steps, hard, soft, proc}) {
         SCOPED_TRACE(name);
         mark(f, 10, 4000);
         answer(name);
@@ -318,18 +321,11 @@ TEST_F(ShowstrmBlockOut, FailuresAreToldAndTheBlockStays) {
         size_t appended; // bytes of the block that reach the file
     };
     const std::string existing = "existing";
-    // A terminal of the test's own.
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(::grantpt(master), 0);
-    ASSERT_EQ(::unlockpt(master), 0);
-    const std::string terminal = ::ptsname(master);
     const failure_case cases[] = {
         {"a folder that does not exist", std::string("no/out"), nullptr,
          "The block was not written.", "Its folder does not exist.", 0},
         {"a folder as the name", std::string("."), nullptr, "The block was not written.",
          "Access to that file is denied.", 0},
-        {"a terminal", terminal, nullptr, "The block was not written.", "That is the terminal.", 0},
         // The block is read in pieces of 256 KB: the disk fills at the second.
         {"a disk that fills up", existing,
          [](viewed&) {
@@ -363,7 +359,68 @@ TEST_F(ShowstrmBlockOut, FailuresAreToldAndTheBlockStays) {
                 << "what was appended before the failure is the only change";
         }
     }
-    ::close(master);
+}
+
+// The printer's file is checked as the block file is: the viewed file under
+// any name is refused with the same reason, and stays as it was.
+TEST_F(ShowstrmBlockOut, ThePrinterIsNeverTheViewedFile) {
+    const std::string bytes = mixed(5000);
+    viewed f(bytes);
+    const std::string path = f.file.path();
+    const std::string soft = d / "soft";
+    ASSERT_EQ(::symlink(path.c_str(), soft.c_str()), 0);
+    for (const std::string& name : {path, soft, "/proc/self/fd/" + std::to_string(f.handle)}) {
+        SCOPED_TRACE(name);
+        printer_destination(name.c_str());
+        mark(f, 10, 4000);
+        const box_text said = boxed([&] { return f.v->printblock(); });
+        EXPECT_EQ(said.headline, "The block was not printed.");
+        EXPECT_EQ(said.reason, "That is the file being viewed.");
+        EXPECT_EQ(contents(path), bytes);
+        EXPECT_TRUE(still_marked(f, 10, 4000));
+    }
+}
+
+// In a child whose controlling terminal is a terminal of the test's own: the
+// block is neither printed nor written there, under any name of it; another
+// terminal takes it, as a serial printer would.
+TEST_F(ShowstrmBlockOut, NeverOnTheTerminal) {
+    const std::string bytes = mixed(5000);
+    auto r = testing_files::in_child([&] {
+        int ours_master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        int other_master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (ours_master < 0 || other_master < 0 || ::grantpt(ours_master) != 0 ||
+            ::unlockpt(ours_master) != 0 || ::grantpt(other_master) != 0 ||
+            ::unlockpt(other_master) != 0)
+            return 10;
+        const std::string ours = ::ptsname(ours_master), other = ::ptsname(other_master);
+        if (::setsid() < 0 || ::open(ours.c_str(), O_RDWR) < 0) return 11;
+        viewed f(bytes);
+        for (const std::string& name : {std::string("/dev/tty"), ours}) {
+            mark(f, 1, 100);
+            answer(name);
+            box_text said = boxed([&] { return f.v->writeblock(); });
+            if (said.headline != "The block was not written." ||
+                said.reason != "That is the terminal." || !still_marked(f, 1, 100))
+                return 20;
+            printer_destination(name.c_str());
+            said = boxed([&] { return f.v->printblock(); });
+            if (said.headline != "The block was not printed." ||
+                said.reason != "That is the terminal." || !still_marked(f, 1, 100))
+                return 21;
+        }
+        answer(other);
+        if (f.v->writeblock() != 0 || still_marked(f, 1, 100)) return 22;
+        char got[100];
+        size_t n = 0;
+        while (n < sizeof got) {
+            const ssize_t k = ::read(other_master, got + n, sizeof got - n);
+            if (k <= 0) return 23;
+            n += static_cast<size_t>(k);
+        }
+        return std::string(got, n).find("line 0") == 0 ? 0 : 24;
+    });
+    EXPECT_EQ(r.status, 0);
 }
 
 } // namespace
