@@ -84,8 +84,13 @@ int open_path(const char* path, int oflags, mode_t mode, io_kind kind) {
         return -failure(err, kind, -1);
     int fd = above_std(::open(name.c_str(), oflags | O_CLOEXEC | O_NOCTTY, mode));
     if (fd >= 0) return fd;
-    if (errno == ENOENT && !parent_exists(name)) return -set_doserrno(e_path_not_found);
-    return -failure(errno, kind, -1);
+    const int err = errno;
+    if (err == ENOENT && !parent_exists(name)) return -set_doserrno(e_path_not_found);
+    // Opened to write without waiting, a FIFO that nobody reads refuses.
+    struct stat st;
+    if (err == ENXIO && ::stat(name.c_str(), &st) == 0 && S_ISFIFO(st.st_mode))
+        return -set_doserrno(e_pipe_not_connected);
+    return -failure(err, kind, -1);
 }
 
 int refuse(int fd, int code) {
@@ -180,6 +185,8 @@ int errno_to_dos(int err) {
         return e_disk_full;
     case EEXIST:
         return e_file_exists;
+    case EPIPE:
+        return e_broken_pipe;
     default:
         return e_general_failure;
     }

@@ -34,6 +34,10 @@ enum dos_error : int {
     e_lock_violation = 33,
     e_disk_full = 39,
     e_file_exists = 80,
+    // Not DOS: the pipe codes of its successors. Writing to a pipe or FIFO
+    // whose reader has gone; opening a FIFO that nobody has open to read.
+    e_broken_pipe = 109,
+    e_pipe_not_connected = 233,
 };
 
 int errno_to_dos(int err);

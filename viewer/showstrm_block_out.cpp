@@ -42,13 +42,22 @@ const char* open_problem(int code) {
         return "Access to that file is denied.";
     case dos::e_sharing_violation:
         return "Another program is writing that file.";
+    case dos::e_pipe_not_connected:
+        return "Nobody is reading that FIFO.";
     default:
         return "That file cannot be opened or created.";
     }
 }
 
 const char* write_problem(int code) {
-    return code == dos::e_disk_full ? "The disk is full." : "That file cannot be written.";
+    switch (code) {
+    case dos::e_disk_full:
+        return "The disk is full.";
+    case dos::e_broken_pipe:
+        return "Its reader stopped reading.";
+    default:
+        return "That file cannot be written.";
+    }
 }
 
 // Polls the printer until it is ready or has been given up; false then.

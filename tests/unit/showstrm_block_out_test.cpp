@@ -66,8 +66,8 @@ bool holds_block(const scratch_dir& d, const std::string& out, const std::string
     d.file("want", before);
     for (int i = 0; i < times; ++i) {
         const std::string cut = "tail -c +" + std::to_string(first) + " '" + viewed_path +
-                                "' | head -c " + std::to_string(last - first + 1) + " >>'" + want +
-                                "'";
+                                "' 2>/dev/null | head -c " + std::to_string(last - first + 1) +
+                                " >>'" + want + "'";
         if (std::system(cut.c_str()) != 0) return false;
     }
     return std::system(("cmp -s '" + want + "' '" + out + "'").c_str()) == 0;
@@ -321,11 +321,14 @@ TEST_F(ShowstrmBlockOut, FailuresAreToldAndTheBlockStays) {
         size_t appended; // bytes of the block that reach the file
     };
     const std::string existing = "existing";
+    ASSERT_EQ(::mkfifo((d / "fifo").c_str(), 0666), 0);
     const failure_case cases[] = {
         {"a folder that does not exist", std::string("no/out"), nullptr,
          "The block was not written.", "Its folder does not exist.", 0},
         {"a folder as the name", std::string("."), nullptr, "The block was not written.",
          "Access to that file is denied.", 0},
+        {"a FIFO nobody reads", std::string("fifo"), nullptr, "The block was not written.",
+         "Nobody is reading that FIFO.", 0},
         // The block is read in pieces of 256 KB: the disk fills at the second.
         {"a disk that fills up", existing,
          [](viewed&) {
@@ -359,6 +362,48 @@ TEST_F(ShowstrmBlockOut, FailuresAreToldAndTheBlockStays) {
                 << "what was appended before the failure is the only change";
         }
     }
+}
+
+// A FIFO whose reader takes 10 bytes and goes: the write fails there, is
+// told, and the program goes on with the block marked.
+TEST_F(ShowstrmBlockOut, AFifoWhoseReaderGoesAway) {
+    const std::string bytes = mixed(300000);
+    viewed f(bytes);
+    const std::string fifo = d / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t reader = ::fork();
+    if (reader == 0) {
+        // Open before the writer comes (without waiting for it), then take
+        // 10 bytes as they arrive.
+        const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        if (fd < 0 || ::write(ready[1], "r", 1) != 1) ::_exit(1);
+        char got[10];
+        size_t n = 0;
+        while (n < sizeof got) {
+            const ssize_t r = ::read(fd, got + n, sizeof got - n);
+            if (r > 0)
+                n += static_cast<size_t>(r);
+            else
+                ::usleep(1000);
+        }
+        ::_exit(std::string(got, sizeof got) == bytes.substr(0, 10) ? 0 : 2);
+    }
+    char c;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    mark(f, 1, 290000);
+    answer("fifo");
+    const box_text said = boxed([&] { return f.v->writeblock(); });
+    EXPECT_EQ(said.headline, "The block was not written whole.");
+    EXPECT_EQ(said.reason, "Its reader stopped reading.");
+    EXPECT_TRUE(still_marked(f, 1, 290000));
+    EXPECT_TRUE(f.probe().window_matches(bytes));
+    int status = -1;
+    ASSERT_EQ(::waitpid(reader, &status, 0), reader);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the reader got the first bytes";
+    ::close(ready[0]);
+    ::close(ready[1]);
 }
 
 // The printer's file is checked as the block file is: the viewed file under
