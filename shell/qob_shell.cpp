@@ -124,6 +124,7 @@ int qob_shell::run(int argc, char** argv) {
     // A display that could not be set up ended the run as if Esc had been
     // pressed: that is not a success.
     if (dos::console_close() != 0 && status == 0) status = 1;
+    tell_colours_lost();
     return status;
 }
 

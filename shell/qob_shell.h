@@ -53,8 +53,10 @@ class qob_shell {
     bool quit = false;
 
     // The configuration file (qob_shell_colors.cpp): where the colour record
-    // came from at start-up, and whether it goes back there at the end.
+    // came from at start-up, and whether it goes back there at the end; why
+    // changed colours could not be saved, told once the screen is gone.
     config_file cfgfile;
+    std::string colours_lost;
 
     // The long-lived pop-ups and the mouse object, in the order they are
     // built; destroyed in the opposite order.
@@ -102,9 +104,10 @@ class qob_shell {
     then screen_mode_command(); // F12
 
     // Colours and the configuration file (qob_shell_colors.cpp).
-    void read_config();    // start-up step 5
-    void write_config();   // shutdown step 1 and the fatal exit
-    then colors_command(); // C
+    void read_config();       // start-up step 5
+    void write_config();      // shutdown step 1 and the fatal exit
+    void tell_colours_lost(); // after the terminal is given back
+    then colors_command();    // C
 
     // Options, help (qob_shell_options.cpp); the Options and Colors menus,
     // the help box and the mouse object built at start-up step 7.
