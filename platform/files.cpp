@@ -15,6 +15,7 @@
 #include "platform/critical.h"
 #include "platform/drives.h"
 #include "platform/fault_seam.h"
+#include "platform/signal_end.h"
 #include "platform/spool.h"
 
 namespace dos {
@@ -82,7 +83,12 @@ int open_path(const char* path, int oflags, mode_t mode, io_kind kind) {
     name = drives::without_padding(name);
     if (int err = fault_seam::due(fault_seam::on_open, fault_seam::any_handle))
         return -failure(err, kind, -1);
-    int fd = above_std(::open(name.c_str(), oflags | O_CLOEXEC | O_NOCTTY, mode));
+    int fd;
+    // A FIFO's open waits for its other end; a signal that asks the run to
+    // end ends it there.
+    while ((fd = above_std(::open(name.c_str(), oflags | O_CLOEXEC | O_NOCTTY, mode))) < 0 &&
+           errno == EINTR)
+        end_if_signalled();
     if (fd >= 0) return fd;
     const int err = errno;
     if (err == ENOENT && !parent_exists(name)) return -set_doserrno(e_path_not_found);
@@ -246,7 +252,12 @@ int _dos_read(int handle, void* buf, unsigned count, unsigned* got) {
     while (total < count) {
         ssize_t n = system_read(handle, p + total, count - total);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            // A signal that asks the run to end ends it here: a pipe that
+            // never ends would otherwise never let the program notice it.
+            if (errno == EINTR) {
+                end_if_signalled();
+                continue;
+            }
             if (got) *got = total;
             return failure(errno, io_kind::read, handle);
         }
@@ -270,7 +281,10 @@ int write(int handle, const void* buf, unsigned count) {
     while (total < count) {
         ssize_t n = system_write(handle, p + total, count - total);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR) {
+                end_if_signalled();
+                continue;
+            }
             // A device fault fails the whole call; a full disk ends it short.
             if (failure(errno, io_kind::write, handle) != e_disk_full || total == 0) return -1;
             break;

@@ -97,6 +97,14 @@ class qob_shell {
     then dispatch(unsigned scan);
     void after_command();
     void shut_down();
+    // Shutdown steps 1 to 5: the record saved, the file closed, the folder,
+    // pointer and screen as the user had them.
+    void put_back();
+    // The running shell's end by SIGINT, SIGTERM or SIGHUP, from whatever
+    // loop noticed it: the normal end's steps that reach outside the program,
+    // then the terminal back; the platform then ends the process by the
+    // signal. The pop-ups and the viewer are left to the process's end.
+    static void end_by_signal(int sig);
 
     // Critical errors and the screen mode (qob_shell_screen.cpp).
     void install_error_handler(); // start-up step 1

@@ -14,6 +14,7 @@
 #include "platform/keycodes.h"
 #include "platform/mouse_driver.h"
 #include "platform/printer.h"
+#include "platform/signal_end.h"
 
 namespace memplat {
 
@@ -108,6 +109,9 @@ void deliver(item& it) {
         break;
     case item::check:
         if (it.fn) it.fn();
+        // A check may stand for a signal that ends the run (it notes it as
+        // the terminal's handler does): the wait it came in ends the run.
+        dos::end_if_signalled();
         break;
     case item::pause:
         break;

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -22,6 +23,7 @@
 #include "platform/keycodes.h"
 #include "platform/mouse_driver.h"
 #include "platform/screen.h"
+#include "platform/signal_end.h"
 #include "platform/term/terminal_type.h"
 #include "platform/term/tty_guard.h"
 
@@ -212,8 +214,10 @@ void terminal::write_tty(const std::string& bytes) {
     tty_guard::write_all(out_fd_, bytes.data(), bytes.size());
 }
 
-// Resize and return from suspension, noticed by the signal handlers.
+// Resize and return from suspension, noticed by the signal handlers; and a
+// request to end, which ends the run here.
 void terminal::after_signals() {
+    end_if_signalled();
     unsigned events = tty_guard::take_events();
     if (events & tty_guard::resumed) {
         // The handler gave the terminal back to the shell; curses takes it
@@ -283,12 +287,17 @@ void terminal::read_terminal() {
     if (n > 0) {
         decoder_.feed(buf, static_cast<std::size_t>(n), now_ms());
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        // The terminal is gone: the run ends as a hang-up asks, through the
+        // program's own end (at once when that end is what is running).
+        note_signal_end(SIGHUP);
+        end_if_signalled();
         tty_guard::hang_up();
     }
 }
 
 bool terminal::poll_input() {
     if (state_ != shown) return false;
+    end_if_signalled(); // work that looks for keys without waiting ends here too
     int n = 0;
     for (;;) {
         decoder_.expire(now_ms());
