@@ -33,5 +33,8 @@ void sleep_ms(unsigned ms);
 int64_t now_ms(); // a clock that never goes back
 // Text for the user's terminal after the program's screen is gone.
 void exit_text(const char* text, std::size_t len);
+// The program's screen is on the display: nothing else may write to the
+// user's terminal (standard output or error) until it is gone.
+bool showing();
 
 } // namespace dos::backend

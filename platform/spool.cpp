@@ -11,7 +11,9 @@
 #include <string>
 #include <unistd.h>
 
+#include "platform/backend.h"
 #include "platform/files.h"
+#include "platform/outputs.h"
 
 namespace dos {
 
@@ -19,10 +21,17 @@ namespace {
 
 constexpr unsigned spool_buffer = 64 * 1024;
 
+std::string problem; // of the last copy, when the folder was at fault
+
+std::string temp_folder() {
+    const char* dir = std::getenv("TMPDIR");
+    return dir && *dir ? dir : "/tmp";
+}
+
 // An unlinked, read-write temporary file, or -1 with errno set.
 int open_temp() {
-    const char* dir = std::getenv("TMPDIR");
-    if (!dir || !*dir) dir = "/tmp";
+    const std::string folder = temp_folder();
+    const char* dir = folder.c_str();
     int fd = ::open(dir, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
     // File systems without O_TMPFILE: a named file, unlinked at once.
@@ -32,9 +41,10 @@ int open_temp() {
     return fd;
 }
 
-// Spooling a long or endless pipe happens before the screen is set up:
-// after a second, the user's terminal (standard error) is told how far it has
-// come and how to stop it. The line is cleared once the copy is done, and
+// Spooling a long or endless pipe at start-up happens before the screen is
+// set up: after a second, the user's terminal (standard error) is told how
+// far it has come and how to stop it. Once the screen is shown (a FIFO
+// chosen later) nothing is written behind its back. The line is cleared once the copy is done, and
 // also when Ctrl-C (or another ending signal) stops the copy, so that what
 // the shell prints next starts on a clean line.
 const char clear_line[] = "\r                                                            \r";
@@ -54,7 +64,7 @@ class spool_progress {
   public:
     void copied(unsigned long long bytes) {
         const double now = seconds();
-        if (now < next_) return;
+        if (now < next_ || backend::showing()) return;
         next_ = now + 0.5;
         if (!shown_) {
             if (!::isatty(2)) return;
@@ -102,14 +112,50 @@ int give_up(int temp, int code) {
     return -1;
 }
 
+const char* cause(int code) {
+    switch (code) {
+    case e_disk_full:
+        return "the disk is full";
+    case e_path_not_found:
+    case e_file_not_found:
+        return "that folder does not exist";
+    case e_access_denied:
+        return "access is denied";
+    case e_write_protect:
+        return "the disk is read-only";
+    default:
+        return "the disk failed";
+    }
+}
+
+// The folder's fault: the copy could not be made, or not written, there.
+int folder_failed(int temp, const char* doing, int code) {
+    problem = std::string(doing) + temp_folder() + ": " + cause(code) + "!";
+    return give_up(temp, code);
+}
+
+const char* const making = "Couldn't make a file for the piped data in ";
+const char* const writing = "Couldn't write the piped data to ";
+
 } // namespace
 
+const char* spool_problem() {
+    return problem.empty() ? nullptr : problem.c_str();
+}
+
 int spool_to_temp(int source) {
+    problem.clear();
     int fd = open_temp();
-    if (fd < 0) return give_up(-1, errno == ENOENT ? e_path_not_found : errno_to_dos(errno));
+    if (fd < 0)
+        return folder_failed(-1, making, errno == ENOENT ? e_path_not_found : errno_to_dos(errno));
     int temp = dos::dup(fd); // a handle above 2, like every other
     ::close(fd);
     if (temp < 0) return -1;
+    // A fresh file, and no other, by the one check of every output.
+    if (const char* why = output_refused(temp)) {
+        problem = std::string(making) + temp_folder() + ": " + why;
+        return give_up(temp, e_access_denied);
+    }
 
     std::unique_ptr<char[]> buf(new char[spool_buffer]);
     spool_progress progress;
@@ -121,7 +167,7 @@ int spool_to_temp(int source) {
         const bool drained = err == e_lock_violation;
         if (err != e_ok && !drained) return give_up(temp, err);
         if (got > 0 && dos::write(temp, buf.get(), got) != static_cast<int>(got))
-            return give_up(temp, doserrno());
+            return folder_failed(temp, writing, doserrno());
         if (got == 0 || drained) break;
         total += got;
         progress.copied(total);

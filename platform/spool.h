@@ -11,5 +11,10 @@ namespace dos {
 // it would have to wait. On any failure (no temporary directory, disk full, a
 // read error) -1 with doserrno set: never a partial copy.
 int spool_to_temp(int source);
+// Why the last spool_to_temp failed when the temporary folder was at fault
+// (no file could be made there, or writing it failed), as a sentence for the
+// user that names the folder; nullptr when reading the source failed, or
+// nothing did.
+const char* spool_problem();
 
 } // namespace dos

@@ -10,6 +10,7 @@
 #include "platform/dos.h"
 #include "platform/keycodes.h"
 #include "platform/signal_end.h"
+#include "platform/spool.h"
 #include "shell/dos_error_handler.h"
 #include "shell/shell_texts.h"
 #include "viewer/showstrm.h"
@@ -220,7 +221,9 @@ bool qob_shell::command_line(int argc, char** argv) {
 bool qob_shell::take_standard_input() {
     newhandle = dos::dup(0);
     if (newhandle == -1) {
-        early_end(pipe_failed);
+        // The data came, but its copy could not be kept: say where, and why.
+        const char* problem = dos::spool_problem();
+        early_end(problem ? ("\n" + std::string(problem) + "\n\r").c_str() : pipe_failed);
         return false;
     }
     dos::close(0);

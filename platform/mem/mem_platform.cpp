@@ -344,5 +344,8 @@ int64_t now_ms() {
 void exit_text(const char* text, std::size_t len) {
     leftover_text.append(text, len);
 }
+bool showing() {
+    return true; // the cell grid is the display from the start
+}
 
 } // namespace dos::backend

@@ -52,5 +52,8 @@ int64_t now_ms() {
 void exit_text(const char* text, std::size_t len) {
     tty.exit_text(text, len);
 }
+bool showing() {
+    return tty.showing();
+}
 
 } // namespace dos::backend

@@ -34,6 +34,7 @@ class terminal {
     void bell();
     void sleep_ms(unsigned ms);
     void exit_text(const char* text, std::size_t len);
+    bool showing() const { return state_ == shown; }
 
   private:
     enum state_t { closed, opened, shown, failed };

@@ -131,17 +131,23 @@ int open_handles() {
 
 TEST(Spool, AFailedSpoolHandsOverNothing) {
     scratch_dir d;
+    // What the user is told names the folder when it was at fault; a read
+    // fault is the source's.
     struct {
         const char* what;
         const char* tmpdir; // nullptr: the scratch directory
         dos::fault_seam::op fault;
         int err;
         int code;
+        std::string problem;
     } cases[] = {
         {"no temporary directory", "/nonexistent/qob", dos::fault_seam::on_read, 0,
-         dos::e_path_not_found},
-        {"disk full", nullptr, dos::fault_seam::on_write, ENOSPC, dos::e_disk_full},
-        {"read fault on the pipe", nullptr, dos::fault_seam::on_read, EIO, dos::e_read_fault},
+         dos::e_path_not_found,
+         "Couldn't make a file for the piped data in /nonexistent/qob: that folder does not "
+         "exist!"},
+        {"disk full", nullptr, dos::fault_seam::on_write, ENOSPC, dos::e_disk_full,
+         "Couldn't write the piped data to " + d.path() + ": the disk is full!"},
+        {"read fault on the pipe", nullptr, dos::fault_seam::on_read, EIO, dos::e_read_fault, ""},
     };
     std::string data(200000, 'x');
     for (const auto& c : cases) {
@@ -164,6 +170,8 @@ TEST(Spool, AFailedSpoolHandsOverNothing) {
         int before = open_handles();
         EXPECT_EQ(dos::spool_to_temp(p[0]), -1) << c.what;
         EXPECT_EQ(dos::doserrno(), c.code) << c.what;
+        const char* problem = dos::spool_problem();
+        EXPECT_EQ(problem ? problem : "", c.problem) << c.what;
         EXPECT_EQ(open_handles(), before) << c.what << ": the copy is not left open";
         if (old)
             ::setenv("TMPDIR", saved.c_str(), 1);
