@@ -222,7 +222,7 @@ void terminal::after_signals() {
     if (events & tty_guard::resumed) {
         // The handler gave the terminal back to the shell; curses takes it
         // again on the next refresh (modes, alternate screen, cursor).
-        endwin();
+        end_curses_quietly();
         if (mouse_) write_tty(mouse_on);
         shape_sent_ = -1;
     }
@@ -232,6 +232,24 @@ void terminal::after_signals() {
             resize_term(ws.ws_row, ws.ws_col);
     }
     if (events) painter_.paint(screen(), true);
+}
+
+// curses is told that the program's screen has been given back, which the
+// stop handler has done already: endwin's own undoing goes to /dev/null.
+// Sent to the terminal, it would leave the alternate screen a second time,
+// which puts the cursor back where it was when the program first started,
+// over what the shell has written since; the next refresh then saves that
+// place as the one to come back to. Unsent, the refresh saves the cursor
+// where the shell left it at the return, and the end comes back there.
+void terminal::end_curses_quietly() {
+    const int fd = fileno(curses_out_);
+    const int kept = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const bool quiet = kept >= 0 && null >= 0 && dup3(null, fd, O_CLOEXEC) == fd;
+    endwin();
+    if (quiet) dup3(kept, fd, O_CLOEXEC);
+    if (kept >= 0) ::close(kept);
+    if (null >= 0) ::close(null);
 }
 
 // The user's cursor shape is left alone until the program asks for one.
