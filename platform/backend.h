@@ -33,7 +33,8 @@ bool wait_input(int timeout_ms, const watch* watched, std::size_t n);
 void wake();
 // Sleeps until wake() or the time is up, reading nothing; true when woken.
 bool wait_wake(int timeout_ms);
-// See dos::job_grace_ms.
+// See dos::wait_handle_ready and dos::job_grace_ms.
+bool wait_handle_ready(int handle, bool output, int timeout_ms);
 int job_grace_ms();
 // Called after drawing: show the screen if it has not been shown lately, so
 // that long work (the index pass) still reaches the display.

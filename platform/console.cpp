@@ -2,6 +2,7 @@
 // and speaker. Backend-neutral; the backend only shows the grid and reads input.
 #include "platform/console.h"
 
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
@@ -199,6 +200,9 @@ void nosound() {}
 
 int console_open(std::string* why) {
     if (opened) return 0;
+    // A write to a pipe or FIFO whose reader has gone fails (EPIPE), and is
+    // told as any failed write is, instead of ending the run.
+    std::signal(SIGPIPE, SIG_IGN);
     int rc = backend::open(why);
     if (rc != 0) return rc;
     opened = true;

@@ -15,6 +15,7 @@
 #include "platform/critical.h"
 #include "platform/drives.h"
 #include "platform/fault_seam.h"
+#include "platform/signal_end.h"
 #include "platform/spool.h"
 #include "platform/stream.h"
 
@@ -83,10 +84,20 @@ int open_path(const char* path, int oflags, mode_t mode, io_kind kind) {
     name = drives::without_padding(name);
     if (int err = fault_seam::due(fault_seam::on_open, fault_seam::any_handle))
         return -failure(err, kind, -1);
-    int fd = above_std(::open(name.c_str(), oflags | O_CLOEXEC | O_NOCTTY, mode));
+    int fd;
+    // A FIFO's open waits for its other end; a signal that asks the run to
+    // end ends it there.
+    while ((fd = above_std(::open(name.c_str(), oflags | O_CLOEXEC | O_NOCTTY, mode))) < 0 &&
+           errno == EINTR)
+        end_if_signalled();
     if (fd >= 0) return fd;
-    if (errno == ENOENT && !parent_exists(name)) return -set_doserrno(e_path_not_found);
-    return -failure(errno, kind, -1);
+    const int err = errno;
+    if (err == ENOENT && !parent_exists(name)) return -set_doserrno(e_path_not_found);
+    // Opened to write without waiting, a FIFO that nobody reads refuses.
+    struct stat st;
+    if (err == ENXIO && ::stat(name.c_str(), &st) == 0 && S_ISFIFO(st.st_mode))
+        return -set_doserrno(e_pipe_not_connected);
+    return -failure(err, kind, -1);
 }
 
 int refuse(int fd, int code) {
@@ -187,6 +198,8 @@ int errno_to_dos(int err) {
         return e_disk_full;
     case EEXIST:
         return e_file_exists;
+    case EPIPE:
+        return e_broken_pipe;
     default:
         return e_general_failure;
     }
@@ -246,7 +259,12 @@ int _dos_read(int handle, void* buf, unsigned count, unsigned* got) {
     while (total < count) {
         ssize_t n = system_read(handle, p + total, count - total);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            // A signal that asks the run to end ends it here: a pipe that
+            // never ends would otherwise never let the program notice it.
+            if (errno == EINTR) {
+                end_if_signalled();
+                continue;
+            }
             if (got) *got = total;
             return failure(errno, io_kind::read, handle);
         }
@@ -270,7 +288,10 @@ int write(int handle, const void* buf, unsigned count) {
     while (total < count) {
         ssize_t n = system_write(handle, p + total, count - total);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR) {
+                end_if_signalled();
+                continue;
+            }
             // A device fault fails the whole call; a full disk ends it short.
             if (failure(errno, io_kind::write, handle) != e_disk_full || total == 0) return -1;
             break;
@@ -402,26 +423,6 @@ int dup(int handle) {
     int fd = ::fcntl(handle, F_DUPFD_CLOEXEC, 3);
     if (fd < 0) set_doserrno(errno_to_dos(errno));
     return fd;
-}
-
-namespace {
-bool same_inode(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-} // namespace
-
-bool same_file(int handle, const char* path) {
-    std::string name;
-    if (drives::resolve(path, &name, false) != e_ok) return false;
-    name = drives::without_padding(name);
-    struct stat open_one, named;
-    return ::fstat(handle, &open_one) == 0 && ::stat(name.c_str(), &named) == 0 &&
-           same_inode(open_one, named);
-}
-
-bool same_file(int handle, int other) {
-    struct stat a, b;
-    return ::fstat(handle, &a) == 0 && ::fstat(other, &b) == 0 && same_inode(a, b);
 }
 
 } // namespace dos

@@ -34,6 +34,10 @@ enum dos_error : int {
     e_lock_violation = 33,
     e_disk_full = 39,
     e_file_exists = 80,
+    // Not DOS: the pipe codes of its successors. Writing to a pipe or FIFO
+    // whose reader has gone; opening a FIFO that nobody has open to read.
+    e_broken_pipe = 109,
+    e_pipe_not_connected = 233,
 };
 
 int errno_to_dos(int err);
@@ -96,12 +100,5 @@ int isatty(int handle);
 // other seekable file is duplicated; a pipe becomes a stream, as above, and
 // a pseudo file a copy.
 int dup(int handle);
-
-// Not DOS: whether `path` names the file open on `handle` (the same device
-// and inode, through any link or other name), and whether two handles are on
-// the same file. A path that cannot be reached names another file; nothing
-// is raised.
-bool same_file(int handle, const char* path);
-bool same_file(int handle, int other);
 
 } // namespace dos

@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/outputs.h"
+
 extern char** environ;
 
 namespace dos {
@@ -92,11 +94,16 @@ bool print_job::start(kind_t kind, const std::string& target, int give_up_ms) {
     used_ = 0;
     give_up_ms_ = give_up_ms;
     if (kind == to_file) {
+        // Never the viewed file or the terminal: by the name, then (a name
+        // may have come to lead elsewhere) by the file opened.
+        if (const char* why = output_refused(target.c_str())) return fail(why);
         // Non-blocking: a FIFO nobody reads, or a device that is not there,
         // fails now instead of holding the program.
         fd_ = ::open(target.c_str(),
                      O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-        return fd_ >= 0 || fail("The printer destination cannot be opened.");
+        if (fd_ < 0) return fail("The printer destination cannot be opened.");
+        if (const char* why = output_refused(fd_)) return fail(why);
+        return true;
     }
     const char* shell_argv[] = {"/bin/sh", "-c", target.c_str(), nullptr};
     const char* program_argv[] = {target.c_str(), nullptr};

@@ -1,17 +1,17 @@
-// Copies data that cannot be sought into an unlinked temporary file.
+// Temporary files for data that cannot be sought: making one (for streams
+// and pseudo files alike), copying a pseudo file whole, and saying why the
+// folder failed.
 #include "platform/spool.h"
 
 #include <cerrno>
-#include <csignal>
-#include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <fcntl.h>
 #include <memory>
 #include <string>
 #include <unistd.h>
 
 #include "platform/files.h"
+#include "platform/outputs.h"
 
 namespace dos {
 
@@ -19,10 +19,11 @@ namespace {
 
 constexpr unsigned spool_buffer = 64 * 1024;
 
+std::string problem; // of the last copy, when the folder was at fault
+
 // An unlinked, read-write temporary file, or -1 with errno set.
 int open_temp() {
-    const char* dir = std::getenv("TMPDIR");
-    if (!dir || !*dir) dir = "/tmp";
+    const char* dir = temp_folder();
     int fd = ::open(dir, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
     // File systems without O_TMPFILE: a named file, unlinked at once.
@@ -32,88 +33,69 @@ int open_temp() {
     return fd;
 }
 
-// Spooling a long or endless pipe happens before the screen is set up:
-// after a second, the user's terminal (standard error) is told how far it has
-// come and how to stop it. The line is cleared once the copy is done, and
-// also when Ctrl-C (or another ending signal) stops the copy, so that what
-// the shell prints next starts on a clean line.
-const char clear_line[] = "\r                                                            \r";
-
-// Standard error may be gone; nothing is to be done about that here.
-bool to_user(const char* text, size_t n) {
-    return ::write(2, text, n) == static_cast<ssize_t>(n);
-}
-
-void cleared_and_ended(int sig) {
-    to_user(clear_line, sizeof clear_line - 1);
-    ::signal(sig, SIG_DFL);
-    ::raise(sig);
-}
-
-class spool_progress {
-  public:
-    void copied(unsigned long long bytes) {
-        const double now = seconds();
-        if (now < next_) return;
-        next_ = now + 0.5;
-        if (!shown_) {
-            if (!::isatty(2)) return;
-            take_signals();
-            shown_ = true;
-        }
-        char line[96];
-        int n = std::snprintf(line, sizeof line,
-                              "\rqob: reading piped data: %llu MB (Ctrl-C stops)", bytes >> 20);
-        if (n > 0) to_user(line, static_cast<size_t>(n));
-    }
-    ~spool_progress() {
-        if (!shown_) return;
-        to_user(clear_line, sizeof clear_line - 1);
-        for (int i = 0; i < signal_count; ++i)
-            if (taken_[i]) ::signal(signals[i], SIG_DFL);
-    }
-
-  private:
-    static constexpr int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-    static constexpr int signal_count = 4;
-
-    // Only signals left to their default action: one the user ignores stays
-    // ignored.
-    void take_signals() {
-        for (int i = 0; i < signal_count; ++i) {
-            struct sigaction old {};
-            taken_[i] = ::sigaction(signals[i], nullptr, &old) == 0 && old.sa_handler == SIG_DFL &&
-                        ::signal(signals[i], cleared_and_ended) != SIG_ERR;
-        }
-    }
-    static double seconds() {
-        timespec t{};
-        ::clock_gettime(CLOCK_MONOTONIC, &t);
-        return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
-    }
-    double next_ = seconds() + 1.0;
-    bool shown_ = false;
-    bool taken_[signal_count] = {};
-};
-
 int give_up(int temp, int code) {
     if (temp >= 0) dos::close(temp);
     set_doserrno(code);
     return -1;
 }
 
+const char* cause(int code) {
+    switch (code) {
+    case e_disk_full:
+        return "the disk is full";
+    case e_path_not_found:
+    case e_file_not_found:
+        return "that folder does not exist";
+    case e_access_denied:
+        return "access is denied";
+    case e_write_protect:
+        return "the disk is read-only";
+    default:
+        return "the disk failed";
+    }
+}
+
+// The folder's fault: the copy could not be made, or not written, there.
+int folder_failed(int temp, const char* doing, int code) {
+    problem = std::string(doing) + temp_folder() + ": " + cause(code) + "!";
+    return give_up(temp, code);
+}
+
+const char* const making = "Couldn't make a file for the piped data in ";
+const char* const writing = "Couldn't write the piped data to ";
+
 } // namespace
 
-int spool_to_temp(int source) {
-    int fd = open_temp();
-    if (fd < 0) return give_up(-1, errno == ENOENT ? e_path_not_found : errno_to_dos(errno));
-    int temp = dos::dup(fd); // a handle above 2, like every other
-    ::close(fd);
-    if (temp < 0) return -1;
+const char* temp_folder() {
+    const char* dir = std::getenv("TMPDIR");
+    return dir && *dir ? dir : "/tmp";
+}
 
+const char* spool_problem() {
+    return problem.empty() ? nullptr : problem.c_str();
+}
+
+int make_temp_file() {
+    problem.clear();
+    int fd = open_temp();
+    if (fd < 0)
+        return folder_failed(-1, making, errno == ENOENT ? e_path_not_found : errno_to_dos(errno));
+    int temp = ::fcntl(fd, F_DUPFD_CLOEXEC, 3); // a handle above 2, like every other
+    const int err = errno;
+    ::close(fd);
+    if (temp < 0) return folder_failed(-1, making, errno_to_dos(err));
+    // A fresh file, and no other, by the one check of every output.
+    if (const char* why = output_refused(temp)) {
+        problem = std::string(making) + temp_folder() + ": " + why;
+        return give_up(temp, e_access_denied);
+    }
+    return temp;
+}
+
+int spool_to_temp(int source) {
+    const int temp = make_temp_file();
+    if (temp < 0) return -1;
     std::unique_ptr<char[]> buf(new char[spool_buffer]);
-    spool_progress progress;
-    unsigned long long total = 0;
     for (;;) {
         unsigned got = 0;
         int err = _dos_read(source, buf.get(), spool_buffer, &got);
@@ -121,10 +103,8 @@ int spool_to_temp(int source) {
         const bool drained = err == e_lock_violation;
         if (err != e_ok && !drained) return give_up(temp, err);
         if (got > 0 && dos::write(temp, buf.get(), got) != static_cast<int>(got))
-            return give_up(temp, doserrno());
+            return folder_failed(temp, writing, doserrno());
         if (got == 0 || drained) break;
-        total += got;
-        progress.copied(total);
     }
     if (dos::lseek(temp, 0, SEEK_SET) != 0) return give_up(temp, doserrno());
     return temp;

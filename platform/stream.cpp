@@ -12,7 +12,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/fault_seam.h"
 #include "platform/files.h"
+#include "platform/spool.h"
 
 namespace dos {
 
@@ -41,39 +43,13 @@ void end_source(stream_entry& s) {
     s.state.ended = true;
 }
 
-// An unlinked, read-write temporary file, or -1 with errno set.
-int open_temp() {
-    const char* dir = stream_folder();
-    int fd = ::open(dir, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
-    // File systems without O_TMPFILE: a named file, unlinked at once.
-    std::string name = std::string(dir) + "/qob-stream-XXXXXX";
-    fd = ::mkostemp(&name[0], O_CLOEXEC);
-    if (fd >= 0) ::unlink(name.c_str());
-    return fd;
-}
-
 } // namespace
 
-const char* stream_folder() {
-    const char* dir = std::getenv("TMPDIR");
-    return dir && *dir ? dir : "/tmp";
-}
-
 int stream_open(int source) {
-    int fd = open_temp();
-    if (fd < 0) {
-        const int code = errno == ENOENT ? e_path_not_found : errno_to_dos(errno);
-        ::close(source);
-        return set_doserrno(code), -1;
-    }
-    // A handle above 2, like every other.
-    const int handle = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
-    const int err = errno;
-    ::close(fd);
+    const int handle = make_temp_file();
     if (handle < 0) {
         ::close(source);
-        return set_doserrno(errno_to_dos(err)), -1;
+        return -1;
     }
     const int flags = ::fcntl(source, F_GETFL);
     if (flags >= 0) ::fcntl(source, F_SETFL, flags | O_NONBLOCK);
@@ -123,8 +99,10 @@ stream_state stream_pump(int handle, int64_t max_bytes) {
         }
         s->state.data_seen = true;
         for (ssize_t done = 0; done < n;) {
-            const ssize_t w =
-                ::pwrite(s->handle, buf + done, static_cast<size_t>(n - done), s->state.length);
+            const int err = fault_seam::due(fault_seam::on_write, s->handle);
+            const ssize_t w = err ? (errno = err, -1)
+                                  : ::pwrite(s->handle, buf + done, static_cast<size_t>(n - done),
+                                             s->state.length);
             if (w < 0 && errno == EINTR) continue;
             if (w <= 0) {
                 // What arrived before stays viewable; the rest cannot be kept.

@@ -16,10 +16,11 @@ struct stream_state {
     bool write_failed = false; // the failure was writing the temporary file
 };
 
-// A handle (3 or above) on a new unlinked temporary file in $TMPDIR (else
-// /tmp) that will hold what `source` delivers; the source is taken over (made
+// A handle (3 or above) on a new unlinked temporary file (dos::temp_folder)
+// that will hold what `source` delivers; the source is taken over (made
 // non-blocking, closed once it ends or the handle is closed). -1 with
-// doserrno set, and the source closed, when no temporary file can be had.
+// doserrno set (and dos::spool_problem saying why), and the source closed,
+// when no temporary file can be had.
 int stream_open(int source);
 bool is_stream(int handle);
 // Copies what has arrived, at most about max_bytes, without waiting.
@@ -32,8 +33,6 @@ stream_state stream_fill(int handle, int64_t want, int timeout_ms);
 // The descriptor that has input when more data (or the end) has come; -1
 // once the stream has ended.
 int stream_source(int handle);
-// The folder the temporary files go to (for messages).
-const char* stream_folder();
 // dos::close of a stream's handle lets its source go.
 void stream_forget(int handle);
 

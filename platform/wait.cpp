@@ -67,6 +67,10 @@ bool wait_wake(int timeout_ms) {
     return backend::wait_wake(timeout_ms);
 }
 
+bool wait_handle_ready(int handle, bool output, int timeout_ms) {
+    return backend::wait_handle_ready(handle, output, timeout_ms);
+}
+
 int job_grace_ms() {
     return backend::job_grace_ms();
 }

@@ -9,6 +9,8 @@
 #include "mouse/t_mouse.h"
 #include "platform/dos.h"
 #include "platform/keycodes.h"
+#include "platform/signal_end.h"
+#include "platform/spool.h"
 #include "shell/dos_error_handler.h"
 #include "shell/shell_texts.h"
 #include "viewer/showstrm.h"
@@ -84,9 +86,18 @@ qob_shell::qob_shell() {
     orgdir[0] = 0;
 }
 
-// The error handler goes with the run that installed it.
+namespace {
+// The shell whose run a signal ends; one runs at a time.
+qob_shell* running = nullptr;
+} // namespace
+
+// The error handler and the signals' end go with the run that installed them.
 qob_shell::~qob_shell() {
     dos::harderr(nullptr);
+    if (running == this) {
+        dos::at_signal_end(nullptr);
+        running = nullptr;
+    }
 }
 
 int qob_shell::run(int argc, char** argv) {
@@ -104,6 +115,9 @@ int qob_shell::run(int argc, char** argv) {
         std::fprintf(stderr, "qob: %s\n", why.c_str());
         return 1;
     }
+    // SIGINT, SIGTERM and SIGHUP end the run through its own end.
+    running = this;
+    dos::at_signal_end(&qob_shell::end_by_signal);
     // Every end during start-up, and the fatal exit, leave status 0.
     int status = 0;
     if (start_up(argc, argv)) {
@@ -121,10 +135,24 @@ int qob_shell::run(int argc, char** argv) {
             status = errorcode;
         }
     }
+    dos::at_signal_end(nullptr);
+    running = nullptr;
     // A display that could not be set up ended the run as if Esc had been
     // pressed: that is not a success.
     if (dos::console_close() != 0 && status == 0) status = 1;
+    tell_colours_lost();
+    // A signal that came while the run was ending ends it still, by itself.
+    dos::end_if_signalled();
     return status;
+}
+
+void qob_shell::end_by_signal(int) {
+    qob_shell* shell = running;
+    if (!shell) return;
+    // The fatal exit has put everything back already.
+    if (!shell->fatal) shell->put_back();
+    dos::console_close();
+    shell->tell_colours_lost();
 }
 
 bool qob_shell::start_up(int argc, char** argv) {
@@ -193,7 +221,9 @@ bool qob_shell::command_line(int argc, char** argv) {
 bool qob_shell::take_standard_input() {
     newhandle = dos::dup(0);
     if (newhandle == -1) {
-        early_end(pipe_failed);
+        // The data came, but its copy could not be kept: say where, and why.
+        const char* problem = dos::spool_problem();
+        early_end(problem ? ("\n" + std::string(problem) + "\n\r").c_str() : pipe_failed);
         return false;
     }
     dos::close(0);
@@ -269,6 +299,17 @@ void qob_shell::after_command() {
 }
 
 void qob_shell::shut_down() {
+    put_back();
+    // 6. The mouse object (which puts the driver back), the help box and the
+    //    Colors, Options and Drive menus, in this order.
+    release_mouse();
+    help_box.reset();
+    colors_menu.reset();
+    options_menu.reset();
+    drive_menu.reset();
+}
+
+void qob_shell::put_back() {
     // 1. The colour record back to the configuration file.
     write_config();
     // 2. The viewed file.
@@ -284,13 +325,6 @@ void qob_shell::shut_down() {
     dos::textmode(orgmode);
     dos::_setcursortype(dos::_NORMALCURSOR);
     dos::clrscr();
-    // 6. The mouse object (which puts the driver back), the help box and the
-    //    Colors, Options and Drive menus, in this order.
-    release_mouse();
-    help_box.reset();
-    colors_menu.reset();
-    options_menu.reset();
-    drive_menu.reset();
 }
 
 qob_shell::then qob_shell::quit_command() {

@@ -53,8 +53,10 @@ class qob_shell {
     bool quit = false;
 
     // The configuration file (qob_shell_colors.cpp): where the colour record
-    // came from at start-up, and whether it goes back there at the end.
+    // came from at start-up, and whether it goes back there at the end; why
+    // changed colours could not be saved, told once the screen is gone.
     config_file cfgfile;
+    std::string colours_lost;
 
     // The long-lived pop-ups and the mouse object, in the order they are
     // built; destroyed in the opposite order.
@@ -99,6 +101,14 @@ class qob_shell {
     then dispatch(unsigned scan);
     void after_command();
     void shut_down();
+    // Shutdown steps 1 to 5: the record saved, the file closed, the folder,
+    // pointer and screen as the user had them.
+    void put_back();
+    // The running shell's end by SIGINT, SIGTERM or SIGHUP, from whatever
+    // loop noticed it: the normal end's steps that reach outside the program,
+    // then the terminal back; the platform then ends the process by the
+    // signal. The pop-ups and the viewer are left to the process's end.
+    static void end_by_signal(int sig);
 
     // Critical errors and the screen mode (qob_shell_screen.cpp).
     void install_error_handler(); // start-up step 1
@@ -106,9 +116,10 @@ class qob_shell {
     then screen_mode_command(); // F12
 
     // Colours and the configuration file (qob_shell_colors.cpp).
-    void read_config();    // start-up step 5
-    void write_config();   // shutdown step 1 and the fatal exit
-    then colors_command(); // C
+    void read_config();       // start-up step 5
+    void write_config();      // shutdown step 1 and the fatal exit
+    void tell_colours_lost(); // after the terminal is given back
+    then colors_command();    // C
 
     // Options, help (qob_shell_options.cpp); the Options and Colors menus,
     // the help box and the mouse object built at start-up step 7.

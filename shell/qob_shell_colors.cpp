@@ -1,6 +1,8 @@
 // The colour record's file, and the Colors command.
 #include "shell/qob_shell.h"
 
+#include <cstdio>
+
 #include "shell/colour_rules.h"
 #include "viewer/showstrm.h"
 #include "widgets/t_menu.h"
@@ -44,9 +46,15 @@ void qob_shell::read_config() {
     cfgfile.open(config_file::location(), cfg_info);
 }
 
-// The file is left as it was when it may not, or cannot, be written.
+// The file is left as it was when it may not, or cannot, be written; the
+// user is told so once the screen is gone.
 void qob_shell::write_config() {
-    cfgfile.write(cfg_info);
+    if (!cfgfile.write(cfg_info)) colours_lost = cfgfile.problem();
+}
+
+void qob_shell::tell_colours_lost() {
+    if (!colours_lost.empty()) std::fprintf(stderr, "%s: %s\n", QOB_PROGRAM, colours_lost.c_str());
+    colours_lost.clear();
 }
 
 // The menu stays up, drawn anew in the new colours after each choice, until

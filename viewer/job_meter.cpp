@@ -57,6 +57,13 @@ bool job_meter::step(int64_t done) {
 
 bool job_meter::wait_handle(int handle, bool output, int64_t done) {
     if (!step(done)) return false;
+    // Within the grace the job waits for its output alone.
+    const int64_t spent = dos::clock_ms() - started_ms_;
+    const int64_t grace_ms = dos::job_grace_ms();
+    if (spent < grace_ms &&
+        dos::wait_handle_ready(handle, output,
+                               static_cast<int>(std::min<int64_t>(grace_ms - spent, 1000))))
+        return step(done);
     const int id = dos::watch_handle(handle, output);
     dos::wait_input(ms_to_next_show());
     dos::unwatch_handle(id);

@@ -261,6 +261,8 @@ class showstrm {
     void watch_growth(); // at take_file: a stream's source, or the file's changes
     void unwatch_growth();
     void grow_to(int64_t new_length);
+    void show_growth();
+    void tell_stream_problem();
     bool count_tail(int64_t budget); // true once the index covers the whole file
     // showstrm_open.cpp
     void take_file(const char* name, int handle_in);

@@ -11,6 +11,7 @@
 #include "platform/critical.h"
 #include "platform/files.h"
 #include "platform/keycodes.h"
+#include "platform/outputs.h"
 #include "platform/printer.h"
 #include "viewer/box_image.h"
 #include "viewer/job_meter.h"
@@ -22,9 +23,7 @@ constexpr char not_printed[] = "The block was not printed.";
 constexpr char not_printed_whole[] = "The block was not printed whole.";
 constexpr char not_written[] = "The block was not written.";
 constexpr char not_written_whole[] = "The block was not written whole.";
-constexpr char viewed_file[] = "That is the file being viewed.";
 constexpr char unreadable[] = "The viewed file cannot be read.";
-constexpr char the_terminal[] = "That is the terminal.";
 
 // Block output files: write only, others barred from writing meanwhile.
 constexpr unsigned open_write_exclusive = dos::O_WRITE | dos::O_DENYWRITE;
@@ -40,15 +39,25 @@ const char* open_problem(int code) {
         return "Access to that file is denied.";
     case dos::e_sharing_violation:
         return "Another program is writing that file.";
+    case dos::e_pipe_not_connected:
+        return "Nobody is reading that FIFO.";
     default:
         return "That file cannot be opened or created.";
     }
 }
 
 const char* write_problem(int code) {
-    return code == dos::e_disk_full ? "The disk is full." : "That file cannot be written.";
+    switch (code) {
+    case dos::e_disk_full:
+        return "The disk is full.";
+    case dos::e_broken_pipe:
+        return "Its reader stopped reading.";
+    default:
+        return "That file cannot be written.";
+    }
 }
-constexpr char not_taken[] = "Its reader stopped taking the data.";
+// Esc while a pipe or FIFO took nothing more: its reader is there, but idle.
+constexpr char not_taken[] = "Its reader is not reading.";
 
 // Polls the printer until it is ready or has been given up; false then.
 bool printer_takes(int st) {
@@ -108,21 +117,20 @@ int showstrm::writeblock() {
         refreshscreen();
         return status;
     };
-    // The viewed file is never written, whatever name or link leads to it.
-    if (dos::same_file(handle, name)) return fail(not_written, viewed_file);
+    // Never the viewed file or the terminal, whatever name or link leads there.
+    if (const char* why = dos::output_refused(name)) return fail(not_written, why);
     int code = dos::_dos_open(name, open_write_exclusive, &out_handle);
     if (code == dos::e_file_not_found) {
         out_handle = dos::creatnew(name, 0);
         code = out_handle < 0 ? dos::doserrno() : 0;
     }
     if (code != 0 || out_handle < 0) return fail(not_written, open_problem(code));
-    // A name that came to lead to the viewed file meanwhile; or the terminal,
-    // where the block would land on the screen.
-    const bool viewed = dos::same_file(handle, out_handle), terminal = dos::isatty(out_handle);
-    if (viewed || terminal) {
+    // The file opened is what counts: a name that came to lead elsewhere
+    // meanwhile, or a terminal known only once it is open.
+    if (const char* why = dos::output_refused(out_handle)) {
         dos::close(out_handle);
         out_handle = -1;
-        return fail(not_written, viewed ? viewed_file : the_terminal);
+        return fail(not_written, why);
     }
     // Appended after the file's last byte.
     dos::lseek(out_handle, 0, SEEK_END);

@@ -12,6 +12,7 @@
 #include "platform/critical.h"
 #include "platform/file_watch.h"
 #include "platform/files.h"
+#include "platform/spool.h"
 #include "platform/stream.h"
 #include "viewer/line_scan.h"
 #include "viewer/showstrm.h"
@@ -38,6 +39,8 @@ void showstrm::watch_growth() {
         streaming = !st.ended;
         stream_data_seen = st.data_seen;
         stream_length = st.length;
+        stream_problem = st.error;
+        stream_write_failed = st.write_failed;
         if (streaming) stream_watch = dos::watch_handle(dos::stream_source(handle), false);
         return;
     }
@@ -158,8 +161,13 @@ void showstrm::follow_growth() {
         tail_error = 0;
         dos::device_failure(err, dos::io_kind::read, handle);
     }
-    if (!growth_pending || !index_started || !pass.done()) return;
-    if (dos::clock_ms() < last_follow_ms + follow_every_ms) return;
+    if (growth_pending && index_started && pass.done() &&
+        dos::clock_ms() >= last_follow_ms + follow_every_ms)
+        show_growth();
+    if (stream_problem != 0 && !streaming && !growth_pending) tell_stream_problem();
+}
+
+void showstrm::show_growth() {
     const int64_t now_length = dos::is_stream(handle) ? stream_length : dos::filelength(handle);
     const bool end_shown = pos > file_length;
     growth_pending = false;
@@ -190,16 +198,20 @@ void showstrm::follow_growth() {
         show_bbanner();
     }
     mouse_pointer(true);
-    if (stream_problem != 0 && !streaming) {
-        const int code = stream_problem;
-        stream_problem = 0;
-        char reason[80];
-        if (stream_write_failed)
-            std::snprintf(reason, sizeof reason, "%s could not hold %s.", dos::stream_folder(),
-                          code == dos::e_disk_full ? "more (the disk is full)" : "more of it");
-        else
-            std::snprintf(reason, sizeof reason, "Reading it failed.");
-        message_box("Only a part of the data could be kept.", reason);
-        refreshscreen();
-    }
+}
+
+// What came before the failure stays viewable; the box says why the rest
+// is missing.
+void showstrm::tell_stream_problem() {
+    const int code = stream_problem;
+    stream_problem = 0;
+    char reason[80];
+    if (!stream_write_failed)
+        std::snprintf(reason, sizeof reason, "Reading it failed.");
+    else if (code == dos::e_disk_full)
+        std::snprintf(reason, sizeof reason, "The disk of %s is full.", dos::temp_folder());
+    else
+        std::snprintf(reason, sizeof reason, "%s cannot be written.", dos::temp_folder());
+    message_box("Not all of the data could be kept.", reason);
+    refreshscreen();
 }

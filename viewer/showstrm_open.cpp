@@ -7,6 +7,7 @@
 
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/outputs.h"
 #include "platform/stream.h"
 #include "viewer/showstrm.h"
 
@@ -48,6 +49,8 @@ void showstrm::take_file(const char* name, int handle_in) {
     short_name(name, display_name);
 
     handle = handle_in;
+    // Whatever the program writes, it is never this file.
+    dos::viewed_file(handle);
     // A stream starts with what comes within a moment, up to a page's worth;
     // the wait takes in the rest.
     if (handle >= 0 && dos::is_stream(handle))

@@ -19,6 +19,7 @@
 #include "platform/keycodes.h"
 #include "platform/mouse_driver.h"
 #include "platform/printer.h"
+#include "platform/signal_end.h"
 
 namespace memplat {
 
@@ -121,6 +122,9 @@ void deliver(item& it) {
         break;
     case item::check:
         if (it.fn) it.fn();
+        // A check may stand for a signal that ends the run (it notes it as
+        // the terminal's handler does): the wait it came in ends the run.
+        dos::end_if_signalled();
         break;
     case item::pause:
         break;
@@ -380,6 +384,18 @@ bool wait_wake(int timeout_ms) {
     }
     woken = false;
     return true;
+}
+
+// A job's output is waited for as a job is: to its end, or not at all.
+bool wait_handle_ready(int handle, bool output, int timeout_ms) {
+    pollfd p = {handle, static_cast<short>(output ? POLLOUT : POLLIN), 0};
+    if (!jobs_finish) {
+        slept += static_cast<unsigned>(std::max(timeout_ms, 0));
+        return ::poll(&p, 1, 0) > 0;
+    }
+    if (::poll(&p, 1, 120000) > 0) return true;
+    std::fprintf(stderr, "in-memory platform: a job's output took nothing for 120 s\n");
+    std::abort();
 }
 
 int job_grace_ms() {

@@ -34,7 +34,9 @@ void push_keys(std::initializer_list<uint16_t> codes);
 void push_text(const std::string& text); // each character as its key
 void push_mouse(int button, bool down, int col, int row);
 void push_click(int col, int row, int button = 0); // press then release
-// Runs when reached, while the program waits; it may push more items.
+// Runs when reached, while the program waits; it may push more items. A
+// check that notes an ending signal (dos::note_signal_end, as the terminal's
+// handler does) ends the run in that wait, as the signal would.
 void push_check(std::function<void()> check);
 // From a check: keys delivered next, one per wait, before the rest of the
 // script (a check that decides what to press from the screen).

@@ -1,6 +1,7 @@
 // The console backend of the real programs: the controlling terminal.
 #include "platform/backend.h"
 
+#include <poll.h>
 #include <time.h>
 
 #include "platform/term/terminal.h"
@@ -34,6 +35,10 @@ bool wait_input(int timeout_ms, const watch* watched, std::size_t n) {
 }
 bool wait_wake(int timeout_ms) {
     return tty.wait_wake(timeout_ms);
+}
+bool wait_handle_ready(int handle, bool output, int timeout_ms) {
+    pollfd p = {handle, static_cast<short>(output ? POLLOUT : POLLIN), 0};
+    return ::poll(&p, 1, timeout_ms) > 0;
 }
 // A job that ends within this is never seen; one that runs on answers Esc
 // well within 100 ms.

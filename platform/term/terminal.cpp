@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -23,6 +24,7 @@
 #include "platform/keycodes.h"
 #include "platform/mouse_driver.h"
 #include "platform/screen.h"
+#include "platform/signal_end.h"
 #include "platform/term/terminal_type.h"
 #include "platform/term/tty_guard.h"
 
@@ -213,13 +215,15 @@ void terminal::write_tty(const std::string& bytes) {
     tty_guard::write_all(out_fd_, bytes.data(), bytes.size());
 }
 
-// Resize and return from suspension, noticed by the signal handlers.
+// Resize and return from suspension, noticed by the signal handlers; and a
+// request to end, which ends the run here.
 void terminal::after_signals() {
+    end_if_signalled();
     unsigned events = tty_guard::take_events();
     if (events & tty_guard::resumed) {
         // The handler gave the terminal back to the shell; curses takes it
         // again on the next refresh (modes, alternate screen, cursor).
-        endwin();
+        end_curses_quietly();
         if (mouse_) write_tty(mouse_on);
         shape_sent_ = -1;
     }
@@ -229,6 +233,24 @@ void terminal::after_signals() {
             resize_term(ws.ws_row, ws.ws_col);
     }
     if (events) painter_.paint(screen(), true);
+}
+
+// curses is told that the program's screen has been given back, which the
+// stop handler has done already: endwin's own undoing goes to /dev/null.
+// Sent to the terminal, it would leave the alternate screen a second time,
+// which puts the cursor back where it was when the program first started,
+// over what the shell has written since; the next refresh then saves that
+// place as the one to come back to. Unsent, the refresh saves the cursor
+// where the shell left it at the return, and the end comes back there.
+void terminal::end_curses_quietly() {
+    const int fd = fileno(curses_out_);
+    const int kept = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const bool quiet = kept >= 0 && null >= 0 && dup3(null, fd, O_CLOEXEC) == fd;
+    endwin();
+    if (quiet) dup3(kept, fd, O_CLOEXEC);
+    if (kept >= 0) ::close(kept);
+    if (null >= 0) ::close(null);
 }
 
 // The user's cursor shape is left alone until the program asks for one.
@@ -284,12 +306,17 @@ void terminal::read_terminal() {
     if (n > 0) {
         decoder_.feed(buf, static_cast<std::size_t>(n), now_ms());
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        // The terminal is gone: the run ends as a hang-up asks, through the
+        // program's own end (at once when that end is what is running).
+        note_signal_end(SIGHUP);
+        end_if_signalled();
         tty_guard::hang_up();
     }
 }
 
 bool terminal::poll_input() {
     if (state_ != shown) return false;
+    end_if_signalled(); // work that looks for keys without waiting ends here too
     int n = 0;
     for (;;) {
         decoder_.expire(now_ms());

@@ -44,6 +44,7 @@ class terminal {
     bool take_over();
     void give_back();
     void after_signals();
+    void end_curses_quietly();
     void read_terminal();
     int deliver(bool keys_only = false);
     void write_tty(const std::string& bytes);

@@ -8,6 +8,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/signal_end.h"
+
 namespace dos::tty_guard {
 
 namespace {
@@ -25,23 +27,30 @@ int wake_pipe[2] = {-1, -1};
 // One flag per event: each is only ever set by handlers and cleared here.
 volatile sig_atomic_t resize_seen = 0, resume_seen = 0;
 
-// Default action: end the program. Those that dump core are the crash signals.
-const int ending_signals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGPIPE, SIGALRM,
+// Default action: end the program. Those that dump core are the crash
+// signals. The first three are how a user or the system asks the program to
+// end: it ends through its own end, once the main line notices them.
+const int ending_signals[] = {SIGHUP,  SIGINT,  SIGTERM, SIGQUIT, SIGPIPE, SIGALRM,
                               SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGSEGV, SIGBUS,
                               SIGFPE,  SIGILL,  SIGABRT, SIGTRAP, SIGSYS};
 constexpr int n_ending = sizeof ending_signals / sizeof ending_signals[0];
+constexpr int n_asked = 3;
 struct sigaction previous_ending[n_ending];
 struct sigaction previous_tstp, previous_winch, previous_cont;
 bool installed_ending[n_ending] = {};
 bool installed_tstp = false;
 
-void notify(volatile sig_atomic_t& flag) {
-    flag = 1;
+void wake_main_line() {
     if (wake_pipe[1] >= 0) {
         char b = 0;
         ssize_t ignored = ::write(wake_pipe[1], &b, 1); // full pipe: already awake
         (void)ignored;
     }
+}
+
+void notify(volatile sig_atomic_t& flag) {
+    flag = 1;
+    wake_main_line();
 }
 
 void set_handler(int sig, void (*fn)(int), int flags) {
@@ -68,6 +77,17 @@ void unblock(int sig) {
     unblock(sig);
     raise(sig);
     _exit(128 + sig);
+}
+
+// Asked to end: noted for the main line, which ends the run through the
+// program's own end. Asked again before it has, the program ends at once
+// (the main line may be busy in work that does not wait).
+void on_end_asked(int sig) {
+    int saved_errno = errno;
+    if (signal_end_pending()) on_ending(sig);
+    note_signal_end(sig);
+    wake_main_line();
+    errno = saved_errno;
 }
 
 // Ctrl-Z: the shell gets its terminal back while the program is stopped.
@@ -125,7 +145,7 @@ void arm(int fd, const termios& modes, const std::string& undo) {
         installed_ending[i] = has_default_action(ending_signals[i]);
         if (!installed_ending[i]) continue;
         sigaction(ending_signals[i], nullptr, &previous_ending[i]);
-        set_handler(ending_signals[i], on_ending, 0);
+        set_handler(ending_signals[i], i < n_asked ? on_end_asked : on_ending, 0);
     }
     installed_tstp = has_default_action(SIGTSTP);
     if (installed_tstp) {

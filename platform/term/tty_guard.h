@@ -13,8 +13,11 @@ namespace dos::tty_guard {
 
 // From now until disarm, every end of the program (a terminating or crash
 // signal, Ctrl-Z) first writes `undo` to fd and sets the terminal modes
-// back to `modes`. Handlers go only where a signal still has its default
-// action, so signals the user or the program ignore stay ignored.
+// back to `modes`. SIGINT, SIGTERM and SIGHUP are only noted for the main
+// line (signal_end.h), which ends the run through the program's own end; a
+// second one before it has ends the program at once, as the others do.
+// Handlers go only where a signal still has its default action, so signals
+// the user or the program ignore stay ignored.
 void arm(int fd, const termios& modes, const std::string& undo);
 // Replaces the bytes that undo the program's changes (it changed more).
 void set_undo(const std::string& undo);
@@ -22,8 +25,8 @@ void set_undo(const std::string& undo);
 void disarm();
 // What the handlers do, for the main line's own fatal paths.
 void restore();
-// The terminal is gone (end of file or an error on reading it): restore what
-// can be restored and end as a hang-up does.
+// Restore what can be restored and end at once as a hang-up does (the
+// terminal went away while the program's own end was running).
 [[noreturn]] void hang_up();
 
 // Writes all n bytes unless the terminal fails; async-signal-safe.

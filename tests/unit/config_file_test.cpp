@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <dirent.h>
 #include <set>
 #include <string>
@@ -13,6 +14,8 @@
 
 #include "env_var.h"
 #include "scratch_dir.h"
+#include "platform/files.h"
+#include "platform/outputs.h"
 #include "shell/config_file.h"
 
 namespace {
@@ -51,9 +54,14 @@ TEST(ConfigFile, Location) {
         const char *qob, *xdg, *home;
         std::string path, base;
     };
+    char here[4096];
+    ASSERT_TRUE(::getcwd(here, sizeof here));
+    const std::string cwd = here;
     const setting settings[] = {
         {"/etc/own.cfg", "/xdg", "/home/u", "/etc/own.cfg", "/etc"},
-        {"own.cfg", nullptr, nullptr, "own.cfg", "."},
+        // Relative names are taken from the folder the run starts in.
+        {"own.cfg", nullptr, nullptr, cwd + "/own.cfg", cwd},
+        {"sub/own.cfg", nullptr, nullptr, cwd + "/sub/own.cfg", cwd + "/sub"},
         {"", "/xdg", "/home/u", "/xdg/qob/qob.cfg", "/xdg"},
         {nullptr, "relative/xdg", "/home/u", "/home/u/.config/qob/qob.cfg", "/home/u"},
         {nullptr, "", "/home/u", "/home/u/.config/qob/qob.cfg", "/home/u"},
@@ -71,7 +79,7 @@ TEST(ConfigFile, Location) {
 // The bytes read replace the record's first bytes, the rest keep theirs;
 // the file written at the end is the whole record, read back unchanged.
 TEST(ConfigFile, FilesOfAnyLengthThenWrittenWhole) {
-    for (size_t size : {0u, 3u, 7u, 100u}) {
+    for (size_t size : {0u, 3u, 7u}) {
         SCOPED_TRACE(size);
         scratch_dir dir;
         std::string bytes;
@@ -92,6 +100,108 @@ TEST(ConfigFile, FilesOfAnyLengthThenWrittenWhole) {
         EXPECT_EQ(g.open(at(path), again.data()), 7);
         EXPECT_EQ(again, r);
     }
+}
+
+// A file longer than a record is someone else's: its first bytes are the
+// colours, but it is never replaced, directly or through a link, and the
+// reason names it.
+TEST(ConfigFile, ALongerFileIsNeverReplaced) {
+    scratch_dir dir;
+    std::string big;
+    for (int k = 0; big.size() < 100 * 1024; ++k) big += "line " + std::to_string(k) + "\n";
+    const std::string file = dir.file("big", big);
+    const std::string link = dir / "link.cfg";
+    ASSERT_EQ(::symlink(file.c_str(), link.c_str()), 0);
+    for (const std::string& path : {file, link}) {
+        SCOPED_TRACE(path);
+        record r = defaults;
+        config_file f;
+        EXPECT_EQ(f.open(at(path), r.data()), 7);
+        EXPECT_EQ(as_text(r), big.substr(0, 7));
+        EXPECT_FALSE(f.writable());
+        EXPECT_TRUE(f.write(r.data())) << "unchanged: nothing to save";
+        EXPECT_EQ(f.problem(), "");
+        r[0] ^= 1;
+        EXPECT_FALSE(f.write(r.data()));
+        EXPECT_EQ(f.problem(), "The colours were not saved in " + path +
+                                   ". It is not a colour record: it holds more than 7 bytes.");
+        EXPECT_EQ(file_bytes(file), big);
+    }
+    // One that became longer during the run is not replaced either.
+    const std::string grows = dir.file("grows.cfg", "abcdefg");
+    record r = defaults;
+    config_file f;
+    EXPECT_EQ(f.open(at(grows), r.data()), 7);
+    dir.file("grows.cfg", big);
+    r[0] = 'z';
+    EXPECT_FALSE(f.write(r.data()));
+    EXPECT_EQ(file_bytes(grows), big);
+    EXPECT_EQ(entries(dir.path()), (std::set<std::string>{"big", "link.cfg", "grows.cfg"}));
+}
+
+// Written only when the run changed the record and the file does not hold it
+// already: an unchanged record leaves the file alone (the same inode, where
+// a rename would make a new one), even if another run saved colours meanwhile.
+TEST(ConfigFile, WrittenOnlyWhenChanged) {
+    scratch_dir dir;
+    const std::string path = dir.file("qob.cfg", "abcdefg");
+    struct stat before, after;
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    record r = defaults;
+    config_file f;
+    EXPECT_EQ(f.open(at(path), r.data()), 7);
+    dir.file("qob.cfg", "ABCDEFG"); // another run's colours, saved meanwhile
+    EXPECT_TRUE(f.write(r.data()));
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(file_bytes(path), "ABCDEFG");
+    // Changed to what the file holds now: nothing to write either.
+    std::memcpy(r.data(), "ABCDEFG", 7);
+    EXPECT_TRUE(f.write(r.data()));
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    r[0] = 'x';
+    EXPECT_TRUE(f.write(r.data()));
+    EXPECT_EQ(file_bytes(path), "xBCDEFG");
+}
+
+// A relative QOB_CONFIG is where it was at the start, whatever folder the
+// run is in when it ends.
+TEST(ConfigFile, ARelativeNameStaysWhereTheRunStarted) {
+    scratch_dir dir;
+    dir.dir("start");
+    dir.dir("elsewhere");
+    char here[4096];
+    ASSERT_TRUE(::getcwd(here, sizeof here));
+    ASSERT_EQ(::chdir((dir / "start").c_str()), 0);
+    env_var q("QOB_CONFIG", "own.cfg");
+    record r = defaults;
+    config_file f;
+    EXPECT_EQ(f.open(config_file::location(), r.data()), 0);
+    ASSERT_EQ(::chdir((dir / "elsewhere").c_str()), 0);
+    EXPECT_TRUE(f.write(r.data()));
+    EXPECT_EQ(file_bytes(dir / "start/own.cfg"), as_text(r));
+    EXPECT_TRUE(entries(dir / "elsewhere").empty());
+    ASSERT_EQ(::chdir(here), 0);
+}
+
+// The viewed file is never replaced, even when it is a colour record.
+TEST(ConfigFile, NeverTheViewedFile) {
+    scratch_dir dir;
+    const std::string path = dir.file("qob.cfg", "abcdefg");
+    int h = -1;
+    ASSERT_EQ(dos::_dos_open(path.c_str(), dos::O_READ, &h), 0);
+    dos::viewed_file(h);
+    record r = defaults;
+    config_file f;
+    EXPECT_EQ(f.open(at(path), r.data()), 7);
+    r[0] = 'z';
+    EXPECT_FALSE(f.write(r.data()));
+    EXPECT_EQ(f.problem(),
+              "The colours were not saved in " + path + ". That is the file being viewed.");
+    EXPECT_EQ(file_bytes(path), "abcdefg");
+    dos::close(h);
+    dos::viewed_file(-1);
 }
 
 TEST(ConfigFile, BytesInRecordOut) {
@@ -156,6 +266,7 @@ TEST(ConfigFile, LinkAndPermissionsKept) {
 
 // Places that must not or cannot take the file: the record keeps its
 // defaults (or what could be read), nothing is written and nothing waits.
+// Only colours the run changed are worth a word.
 TEST(ConfigFile, UnwritablePlacesAreLeftAlone) {
     scratch_dir dir;
     dir.dir("dir_in_place");
@@ -175,6 +286,11 @@ TEST(ConfigFile, UnwritablePlacesAreLeftAlone) {
         EXPECT_EQ(r, defaults);
         EXPECT_FALSE(f.writable());
         EXPECT_FALSE(f.write(r.data()));
+        EXPECT_EQ(f.problem(), "");
+        r[2] = 0x17;
+        EXPECT_FALSE(f.write(r.data()));
+        EXPECT_EQ(f.problem(),
+                  "The colours were not saved in " + dir / place + ". It cannot be written.");
     }
     EXPECT_EQ(file_bytes(dir / "dir_in_place/qob.cfg/keep"), "x");
     EXPECT_EQ(entries(dir / "dangling"), std::set<std::string>{"qob.cfg"});

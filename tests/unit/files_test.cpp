@@ -243,13 +243,22 @@ TEST(Files, AccessAndSharingFlags) {
     EXPECT_EQ(dos::doserrno(), dos::e_invalid_handle);
 }
 
-TEST(Files, OpeningAFifoNobodyReadsForWritingDoesNotWait) {
+// It fails at once, saying that nobody reads it; a write to one whose reader
+// has gone fails, saying so, and the program goes on (no SIGPIPE).
+TEST(Files, AFifoNobodyReads) {
     memplat::reset();
     scratch_dir d;
     std::string fifo = d / "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     int h;
-    EXPECT_EQ(dos::_dos_open(fifo.c_str(), 0x22, &h), dos::e_access_denied);
+    EXPECT_EQ(dos::_dos_open(fifo.c_str(), 0x22, &h), dos::e_pipe_not_connected);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ASSERT_EQ(dos::_dos_open(fifo.c_str(), 0x22, &h), 0);
+    ::close(reader);
+    EXPECT_EQ(dos::write(h, "x", 1), -1);
+    EXPECT_EQ(dos::doserrno(), dos::e_broken_pipe);
+    dos::close(h);
 }
 
 TEST(Files, HandlesNeverTakeTheStandardOnes) {

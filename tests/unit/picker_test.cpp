@@ -115,6 +115,22 @@ TEST(Picker, WalksIntoSubDirectoriesAndBackThenOpensAFile) {
     EXPECT_EQ(memplat::exit_text(), "");
 }
 
+// A relative configuration file is the one in the folder the run started
+// in: the picker's walk into another folder does not move it.
+TEST(Picker, ARelativeConfigurationFileStaysWhereTheRunStarted) {
+    tree t;
+    at_terminal_in here(t.root.path());
+    memplat::reset();
+    ::setenv("QOB_CONFIG", "colours.cfg", 1);
+    pick("SUB");
+    pick("inner.txt");
+    // A colour changed, so that there is a record to write.
+    memplat::push_keys({dos::key_for_ascii('c'), dos::K_UP, dos::K_ENTER, dos::K_ESC, dos::K_ESC});
+    EXPECT_EQ(run({}), 0);
+    EXPECT_EQ(testing_files::file_bytes(t.root / "colours.cfg").size(), 7u);
+    EXPECT_EQ(testing_files::file_bytes(t.root / "SUB/colours.cfg"), "<missing>");
+}
+
 // ".." in a directory just below the root leads to the root itself.
 TEST(Picker, ParentOfATopLevelDirectoryIsTheRoot) {
     at_terminal_in here("/tmp");

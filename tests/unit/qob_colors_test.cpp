@@ -200,7 +200,8 @@ TEST(QobColors, KeptBetweenRunsAndModes) {
 
 // A file of any length: the bytes it has replace the defaults, the others
 // keep them; the end of the run writes the whole record, which a monochrome
-// start reads back unchanged.
+// start reads back unchanged. A file longer than a record is not one: it is
+// read, and left as it is.
 TEST(QobColors, ConfigFilesOfAnyLength) {
     temp_file f("text\n");
     const std::string content = "\x1F\x2E\x17\x4A\x0C\x2B\x5D" + std::string(93, '\x71');
@@ -229,9 +230,41 @@ TEST(QobColors, ConfigFilesOfAnyLength) {
             });
             memplat::push_keys({dos::K_ESC, dos::K_ESC});
             EXPECT_EQ(run({f.path()}), 0);
-            EXPECT_EQ(file_bytes(path), bytes_of(expected)) << (colours ? "colour" : "mono");
+            EXPECT_EQ(file_bytes(path), size > 7 ? content.substr(0, size) : bytes_of(expected))
+                << (colours ? "colour" : "mono");
         }
     }
+}
+
+// A 100 KB file at the configuration path keeps every byte when colours
+// change, and the user is told, on standard error once the screen is gone,
+// why they were not saved.
+TEST(QobColors, ALongFileIsNeverReplacedAndTheUserIsTold) {
+    temp_file f("text\n");
+    testing_files::scratch_dir dir;
+    std::string big;
+    for (int k = 0; big.size() < 100 * 1024; ++k) big += "line " + std::to_string(k) + "\n";
+    const std::string path = dir.file("qob.cfg", big);
+    memplat::reset();
+    ::setenv("QOB_CONFIG", path.c_str(), 1);
+    choose(1);
+    memplat::push_keys({dos::K_ESC, dos::K_ESC});
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run({f.path()}), 0);
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(file_bytes(path), big);
+    EXPECT_NE(told.find("The colours were not saved in " + path +
+                        ". It is not a colour record: it holds more than 7 bytes.\n"),
+              std::string::npos)
+        << told;
+    // Unchanged colours need no saving, and no word.
+    memplat::reset();
+    ::setenv("QOB_CONFIG", path.c_str(), 1);
+    memplat::push_key(dos::K_ESC);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run({f.path()}), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(file_bytes(path), big);
 }
 
 // The usage text and a file that cannot be opened end before the loop and

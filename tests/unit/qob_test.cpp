@@ -2,6 +2,7 @@
 // keys of the main loop, exit status and what is left in the terminal.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include "platform/keycodes.h"
 #include "platform/mem/mem_platform.h"
 #include "qob_run.h"
+#include "scratch_dir.h"
 #include "showstrm_probe.h"
 
 namespace {
@@ -172,6 +174,46 @@ TEST(Qob, PipedInputIsThePipedFile) {
         EXPECT_EQ(run({arg}), 0) << arg;
         EXPECT_EQ(memplat::script_left(), 0u);
     }
+}
+
+// Piped data whose copy cannot be kept (the temporary folder's disk is
+// full) is told as that, with the folder: the data itself was read. The
+// program goes on with what it kept.
+TEST(Qob, PipedDataWhoseCopyCannotBeWritten) {
+    testing_files::scratch_dir tmp;
+    const char* old = std::getenv("TMPDIR");
+    const std::string saved = old ? old : "";
+    int p[2];
+    ASSERT_EQ(::pipe(p), 0);
+    ASSERT_EQ(::write(p[1], "some data\n", 10), 10);
+    ::close(p[1]);
+    {
+        stdin_from in(p[0]);
+        memplat::reset();
+        ::setenv("TMPDIR", tmp.path().c_str(), 1);
+        memplat::fail_next(dos::fault_seam::on_write, dos::fault_seam::any_handle, ENOSPC);
+        memplat::push_check([&] {
+            const std::string screen = memplat::screen_text();
+            EXPECT_NE(screen.find("Not all of the data could be kept."), std::string::npos)
+                << screen;
+            EXPECT_NE(screen.find("The disk of " + tmp.path() + " is full."), std::string::npos)
+                << screen;
+        });
+        memplat::push_key(dos::K_SPACE); // closes the box
+        memplat::push_check([] {
+            EXPECT_EQ(memplat::row_text(12).find('\xB3'), std::string::npos) << "the box is gone";
+            EXPECT_NE(memplat::row_text(2).find("Lines=1 "), std::string::npos)
+                << memplat::row_text(2);
+        });
+        memplat::push_key(dos::K_ESC);
+        EXPECT_EQ(run({"-s"}), 0);
+        EXPECT_EQ(memplat::script_left(), 0u);
+    }
+    if (old)
+        ::setenv("TMPDIR", saved.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    EXPECT_EQ(memplat::exit_text(), "");
 }
 
 TEST(Qob, PipeSwitchWithATerminalOnStandardInput) {

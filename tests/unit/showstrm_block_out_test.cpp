@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/console.h"
@@ -65,8 +66,8 @@ bool holds_block(const scratch_dir& d, const std::string& out, const std::string
     d.file("want", before);
     for (int i = 0; i < times; ++i) {
         const std::string cut = "tail -c +" + std::to_string(first) + " '" + viewed_path +
-                                "' | head -c " + std::to_string(last - first + 1) + " >>'" + want +
-                                "'";
+                                "' 2>/dev/null | head -c " + std::to_string(last - first + 1) +
+                                " >>'" + want + "'";
         if (std::system(cut.c_str()) != 0) return false;
     }
     return std::system(("cmp -s '" + want + "' '" + out + "'").c_str()) == 0;
@@ -294,7 +295,8 @@ TEST_F(ShowstrmBlockOut, TheViewedFileIsRefusedUnderAnyName) {
     ASSERT_TRUE(::getcwd(here, sizeof here));
     ASSERT_EQ(::chdir(dir.c_str()), 0);
     const std::string other_steps = ".." + dir.substr(dir.rfind('/')) + "/./view.txt";
-    for (const std::string& name : {path, std::string("view.txt"), other_steps, hard, soft}) {
+    const std::string proc = "/proc/self/fd/" + std::to_string(f.handle);
+    for (const std::string& name : {path, std::string("view.txt"), other_steps, hard, soft, proc}) {
         SCOPED_TRACE(name);
         mark(f, 10, 4000);
         answer(name);
@@ -319,18 +321,14 @@ TEST_F(ShowstrmBlockOut, FailuresAreToldAndTheBlockStays) {
         size_t appended; // bytes of the block that reach the file
     };
     const std::string existing = "existing";
-    // A terminal of the test's own.
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(::grantpt(master), 0);
-    ASSERT_EQ(::unlockpt(master), 0);
-    const std::string terminal = ::ptsname(master);
+    ASSERT_EQ(::mkfifo((d / "fifo").c_str(), 0666), 0);
     const failure_case cases[] = {
         {"a folder that does not exist", std::string("no/out"), nullptr,
          "The block was not written.", "Its folder does not exist.", 0},
         {"a folder as the name", std::string("."), nullptr, "The block was not written.",
          "Access to that file is denied.", 0},
-        {"a terminal", terminal, nullptr, "The block was not written.", "That is the terminal.", 0},
+        {"a FIFO nobody reads", std::string("fifo"), nullptr, "The block was not written.",
+         "Nobody is reading that FIFO.", 0},
         // The block is read in pieces of 256 KB: the disk fills at the second.
         {"a disk that fills up", existing,
          [](viewed&) {
@@ -364,7 +362,110 @@ TEST_F(ShowstrmBlockOut, FailuresAreToldAndTheBlockStays) {
                 << "what was appended before the failure is the only change";
         }
     }
-    ::close(master);
+}
+
+// A FIFO whose reader takes 10 bytes and goes: the write fails there, is
+// told, and the program goes on with the block marked.
+TEST_F(ShowstrmBlockOut, AFifoWhoseReaderGoesAway) {
+    const std::string bytes = mixed(300000);
+    viewed f(bytes);
+    const std::string fifo = d / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t reader = ::fork();
+    if (reader == 0) {
+        // Open before the writer comes (without waiting for it), then take
+        // 10 bytes as they arrive.
+        const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        if (fd < 0 || ::write(ready[1], "r", 1) != 1) ::_exit(1);
+        char got[10];
+        size_t n = 0;
+        while (n < sizeof got) {
+            const ssize_t r = ::read(fd, got + n, sizeof got - n);
+            if (r > 0)
+                n += static_cast<size_t>(r);
+            else
+                ::usleep(1000);
+        }
+        ::_exit(std::string(got, sizeof got) == bytes.substr(0, 10) ? 0 : 2);
+    }
+    char c;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    mark(f, 1, 290000);
+    answer("fifo");
+    const box_text said = boxed([&] { return f.v->writeblock(); });
+    EXPECT_EQ(said.headline, "The block was not written whole.");
+    EXPECT_EQ(said.reason, "Its reader stopped reading.");
+    EXPECT_TRUE(still_marked(f, 1, 290000));
+    EXPECT_TRUE(f.probe().window_matches(bytes));
+    int status = -1;
+    ASSERT_EQ(::waitpid(reader, &status, 0), reader);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the reader got the first bytes";
+    ::close(ready[0]);
+    ::close(ready[1]);
+}
+
+// The printer's file is checked as the block file is: the viewed file under
+// any name is refused with the same reason, and stays as it was.
+TEST_F(ShowstrmBlockOut, ThePrinterIsNeverTheViewedFile) {
+    const std::string bytes = mixed(5000);
+    viewed f(bytes);
+    const std::string path = f.file.path();
+    const std::string soft = d / "soft";
+    ASSERT_EQ(::symlink(path.c_str(), soft.c_str()), 0);
+    for (const std::string& name : {path, soft, "/proc/self/fd/" + std::to_string(f.handle)}) {
+        SCOPED_TRACE(name);
+        printer_destination(name.c_str());
+        mark(f, 10, 4000);
+        const box_text said = boxed([&] { return f.v->printblock(); });
+        EXPECT_EQ(said.headline, "The block was not printed.");
+        EXPECT_EQ(said.reason, "That is the file being viewed.");
+        EXPECT_EQ(contents(path), bytes);
+        EXPECT_TRUE(still_marked(f, 10, 4000));
+    }
+}
+
+// In a child whose controlling terminal is a terminal of the test's own: the
+// block is neither printed nor written there, under any name of it; another
+// terminal takes it, as a serial printer would.
+TEST_F(ShowstrmBlockOut, NeverOnTheTerminal) {
+    const std::string bytes = mixed(5000);
+    auto r = testing_files::in_child([&] {
+        int ours_master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        int other_master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (ours_master < 0 || other_master < 0 || ::grantpt(ours_master) != 0 ||
+            ::unlockpt(ours_master) != 0 || ::grantpt(other_master) != 0 ||
+            ::unlockpt(other_master) != 0)
+            return 10;
+        const std::string ours = ::ptsname(ours_master), other = ::ptsname(other_master);
+        if (::setsid() < 0 || ::open(ours.c_str(), O_RDWR) < 0) return 11;
+        viewed f(bytes);
+        for (const std::string& name : {std::string("/dev/tty"), ours}) {
+            mark(f, 1, 100);
+            answer(name);
+            box_text said = boxed([&] { return f.v->writeblock(); });
+            if (said.headline != "The block was not written." ||
+                said.reason != "That is the terminal." || !still_marked(f, 1, 100))
+                return 20;
+            printer_destination(name.c_str());
+            said = boxed([&] { return f.v->printblock(); });
+            if (said.headline != "The block was not printed." ||
+                said.reason != "That is the terminal." || !still_marked(f, 1, 100))
+                return 21;
+        }
+        answer(other);
+        if (f.v->writeblock() != 0 || still_marked(f, 1, 100)) return 22;
+        char got[100];
+        size_t n = 0;
+        while (n < sizeof got) {
+            const ssize_t k = ::read(other_master, got + n, sizeof got - n);
+            if (k <= 0) return 23;
+            n += static_cast<size_t>(k);
+        }
+        return std::string(got, n).find("line 0") == 0 ? 0 : 24;
+    });
+    EXPECT_EQ(r.status, 0);
 }
 
 // A FIFO whose reader takes nothing: the copy waits in the program's wait
@@ -378,10 +479,11 @@ TEST_F(ShowstrmBlockOut, EscGivesUpAFifoThatTakesNothing) {
     ASSERT_GE(reader, 0);
     mark(f, 1, 290000);
     answer("fifo");
+    memplat::jobs_take_keys(true);
     memplat::push_key(K_ESC); // read while the copy waits for room
     const box_text said = boxed([&] { return f.v->writeblock(); });
     EXPECT_EQ(said.headline, "The block was not written whole.");
-    EXPECT_EQ(said.reason, "Its reader stopped taking the data.");
+    EXPECT_EQ(said.reason, "Its reader is not reading.");
     EXPECT_TRUE(still_marked(f, 1, 290000));
     EXPECT_TRUE(f.probe().window_matches(bytes));
     ::close(reader);

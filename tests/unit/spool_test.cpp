@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/mem/mem_platform.h"
 #include "platform/spool.h"
+#include "platform/stream.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -133,17 +134,23 @@ int open_handles() {
 
 TEST(Spool, AFailedSpoolHandsOverNothing) {
     scratch_dir d;
+    // What the user is told names the folder when it was at fault; a read
+    // fault is the source's.
     struct {
         const char* what;
         const char* tmpdir; // nullptr: the scratch directory
         dos::fault_seam::op fault;
         int err;
         int code;
+        std::string problem;
     } cases[] = {
         {"no temporary directory", "/nonexistent/qob", dos::fault_seam::on_read, 0,
-         dos::e_path_not_found},
-        {"disk full", nullptr, dos::fault_seam::on_write, ENOSPC, dos::e_disk_full},
-        {"read fault on the pipe", nullptr, dos::fault_seam::on_read, EIO, dos::e_read_fault},
+         dos::e_path_not_found,
+         "Couldn't make a file for the piped data in /nonexistent/qob: that folder does not "
+         "exist!"},
+        {"disk full", nullptr, dos::fault_seam::on_write, ENOSPC, dos::e_disk_full,
+         "Couldn't write the piped data to " + d.path() + ": the disk is full!"},
+        {"read fault on the pipe", nullptr, dos::fault_seam::on_read, EIO, dos::e_read_fault, ""},
     };
     std::string data(200000, 'x');
     for (const auto& c : cases) {
@@ -166,6 +173,8 @@ TEST(Spool, AFailedSpoolHandsOverNothing) {
         int before = open_handles();
         EXPECT_EQ(dos::spool_to_temp(p[0]), -1) << c.what;
         EXPECT_EQ(dos::doserrno(), c.code) << c.what;
+        const char* problem = dos::spool_problem();
+        EXPECT_EQ(problem ? problem : "", c.problem) << c.what;
         EXPECT_EQ(open_handles(), before) << c.what << ": the copy is not left open";
         if (old)
             ::setenv("TMPDIR", saved.c_str(), 1);
@@ -175,6 +184,30 @@ TEST(Spool, AFailedSpoolHandsOverNothing) {
         while (::wait(nullptr) > 0) {
         }
     }
+}
+
+// A stream that cannot have its temporary file says where, and lets its
+// source go.
+TEST(Spool, AStreamWithoutATemporaryFolder) {
+    memplat::reset();
+    int p[2];
+    ASSERT_EQ(::pipe(p), 0);
+    const char* old = std::getenv("TMPDIR");
+    std::string saved = old ? old : "";
+    ::setenv("TMPDIR", "/nonexistent/qob", 1);
+    const int before = open_handles();
+    EXPECT_EQ(dos::stream_open(p[0]), -1);
+    EXPECT_EQ(dos::doserrno(), dos::e_path_not_found);
+    const char* problem = dos::spool_problem();
+    EXPECT_STREQ(problem ? problem : "",
+                 "Couldn't make a file for the piped data in /nonexistent/qob: that folder does "
+                 "not exist!");
+    EXPECT_EQ(open_handles(), before - 1) << "the source is closed";
+    if (old)
+        ::setenv("TMPDIR", saved.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    ::close(p[1]);
 }
 
 } // namespace
