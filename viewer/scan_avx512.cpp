@@ -30,6 +30,10 @@ struct avx512_ops {
     static uint64_t eq2(vec a, vec b, vec c, vec d) {
         return _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(a, b), c, d);
     }
+    static uint64_t high(vec a) { return _mm512_movepi8_mask(a); }
+    static uint64_t in_range(vec a, uint8_t lo, uint8_t hi) {
+        return _mm512_cmple_epu8_mask(_mm512_sub_epi8(a, splat(lo)), splat(hi - lo));
+    }
 };
 
 } // namespace
@@ -43,6 +47,6 @@ const scan_kernels avx512_kernels = kernels_of<avx512_ops>();
 #else
 namespace viewer {
 // Never chosen in a 32-bit program (see scan_isa_usable).
-const scan_kernels avx512_kernels = {nullptr, nullptr, nullptr};
+const scan_kernels avx512_kernels = {nullptr, nullptr, nullptr, nullptr, nullptr};
 } // namespace viewer
 #endif

@@ -1,0 +1,95 @@
+// The display-line rule of the UTF-8 text mode, over runs of bytes. A valid
+// UTF-8 sequence is one character taking the cells of its class: a wide one
+// takes two, and when only the row's last cell is left it goes to the next
+// row (the line breaks before it); a mark joins the character before it and
+// takes no cell, but at a line's start (after an LF or at the file's start),
+// where there is nothing to join, it takes one of its own, shown on a blank;
+// an invisible one never takes a cell; a nonprinting one (a C1 control, an
+// unassigned code point) takes one, shown as U+FFFD. Every byte that is no
+// part of a valid sequence (stray, truncated, overlong, a surrogate, past
+// U+10FFFF) takes one cell, its code page 437 glyph, as do the control bytes;
+// LF, CR and TAB keep the default rule's meaning. Rows wrap at the width.
+//
+// The column runs from 0 to the width: `width` means that the row before has
+// just been filled. The line has broken (a full row breaks at once, as in the
+// default rule), but zero-width characters that come next still join that
+// row's last character; whatever else comes begins the new row at column 0.
+//
+// A character belongs to the block of its first byte: the line index's entry
+// at a block's end counts a character that begins in the block and ends in
+// the next, and a scan that starts at a block's start with that entry first
+// skips the bytes that end such a character (utf8_carry_at finds them).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/char_class.h"
+#include "viewer/scan_isa.h"
+
+namespace viewer {
+
+// One character of the text, from its first byte.
+struct utf8_char {
+    int bytes;            // 2 to 4 for a valid sequence; 1 for any single byte
+    char32_t code;        // the sequence's code point, or the byte
+    dos::char_class kind; // of the code point; narrow for a single byte
+};
+
+// The character at p, read within p[0, avail) (avail >= 1): a sequence that
+// avail cuts short counts as single bytes, so avail must reach 3 bytes past
+// p unless the text ends sooner.
+utf8_char utf8_char_at(const uint8_t* p, size_t avail);
+
+// The cells a character other than LF, CR and TAB takes at `column` (a wide
+// one in the row's last cell takes the next row's first two).
+inline int utf8_cells(dos::char_class kind, int column) {
+    switch (kind) {
+    case dos::char_class::invisible:
+        return 0;
+    case dos::char_class::mark:
+        return column == 0 ? 1 : 0;
+    case dos::char_class::wide:
+        return 2;
+    default:
+        return 1;
+    }
+}
+
+// Where a scan stands between two runs: the column, and how many bytes at the
+// start of the next run end the character the last run took whole.
+struct utf8_state {
+    int column = 0;
+    int carry = 0;
+};
+
+// The rule over the characters that begin in p[s->carry, n), for a width of
+// at least 2. A character that begins before n and ends after it is read
+// from p[n, avail): avail must be n + 3 or more unless the text ends there.
+// Returns the line breaks; leaves in *s the column reached and the bytes
+// past n the last character took.
+int64_t count_breaks_utf8(const uint8_t* p, size_t n, size_t avail, int width, utf8_state* s);
+
+// The same, character by character, until *breaks_left breaks have happened
+// or the characters that begin before n are used up. Returns where it
+// stopped: where the line after the last wanted break begins (after the
+// character that filled a row and the zero-width characters that join it,
+// after an LF, or at a wide character that broke the line ahead of itself;
+// possibly past n), or else after the last character taken. *s and
+// *breaks_left are updated (s->carry: the bytes past n consumed).
+size_t skip_breaks_utf8(const uint8_t* p, size_t n, size_t avail, int width, utf8_state* s,
+                        int64_t* breaks_left);
+
+// How many bytes at p end a valid sequence that begins before it, looking at
+// most 3 bytes back within the `before` bytes readable there, and reading
+// within p[0, avail) after.
+int utf8_carry_at(const uint8_t* p, size_t before, size_t avail);
+
+// The same two scans with the chunk kernels of one instruction set (for tests
+// and benchmarks); the two above use the best one this processor runs.
+int64_t count_breaks_utf8_isa(scan_isa isa, const uint8_t* p, size_t n, size_t avail, int width,
+                              utf8_state* s);
+size_t skip_breaks_utf8_isa(scan_isa isa, const uint8_t* p, size_t n, size_t avail, int width,
+                            utf8_state* s, int64_t* breaks_left);
+
+} // namespace viewer
