@@ -38,8 +38,8 @@ struct scan_kernels {
     int64_t (*find)(const uint8_t* p, size_t chunks, const search_plan& plan);
     // The UTF-8 text mode's rule (utf8_rule.h) over whole chunks, each
     // beginning at a character and taking the characters that begin in it,
-    // from p[from] (a character's first byte) while a chunk and 3 bytes
-    // after it lie below n and avail. They need width >= chunk_bytes + 8
+    // from p[from] (a character's first byte) up to n, while a chunk and 3
+    // bytes after it lie within avail. They need width >= chunk_bytes + 8
     // and 0 <= *column < width. Each returns where it stopped, a character's
     // first byte: utf8_count adds the breaks to *breaks; utf8_skip applies
     // whole chunks while they hold fewer breaks than *breaks_left.

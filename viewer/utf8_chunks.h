@@ -2,45 +2,52 @@
 // type V; scan_chunks.h includes it, and everything here has internal linkage
 // for the same reason as there. A chunk begins at a character and takes the
 // characters that begin in it (the last may end up to 3 bytes past it). Its
-// masks give each character's cells from its first byte: the rows where all
-// characters have one width by their first byte go by the masks alone, the
-// others look their class up. A chunk the masks cannot take (a byte that is
-// no part of a valid sequence, a mark, whose cells depend on what comes
-// before it) goes character by character.
+// masks give each character's cells from its first byte where all sequences
+// that begin with that byte take the same cells (utf8_rule.h lists them);
+// the others look their cells up by code point. A chunk with a byte that is
+// no part of a valid sequence goes character by character. The text of most
+// chunks takes no branch that depends on it: mispredicted branches, not
+// instructions, are what a chunk of mixed scripts costs.
 //
 // V provides, besides what scan_chunks.h asks: high(v) -> mask of the bytes
-// 0x80 and above; in_range(v, lo, hi) -> mask of the bytes lo to hi.
+// 0x80 and above; in_range(v, lo, hi) -> mask of the bytes lo to hi;
+// shuffles, and when true lead_classes(v) (u8_classify) and test(v, bits) ->
+// mask of the bytes with any of the bits; gathers, and when true table_bits
+// and gather_from (u8_lookup); deposits, and when true deposit(bits, mask)
+// (select_bit).
 #pragma once
+
+#include <algorithm>
 
 #include "platform/char_class.h"
 #include "viewer/scan_isa.h"
+#include "viewer/utf8_rule.h"
 
 namespace viewer {
 
-// Character by character over the characters that begin in p[from, end),
-// reading within p[0, avail); adds the breaks to *breaks and returns where
-// the next character begins. Built for any processor (utf8_rule.cpp).
-size_t utf8_count_plain(const uint8_t* p, size_t from, size_t end, size_t avail, int width,
-                        int* column, int64_t* breaks);
-
 namespace {
 
-// The k-th (from 0) set bit of m; m has more than k. Halving by counts
-// rather than a bit-deposit instruction, which some processors run slowly.
-inline int select_bit(chunk_mask m, int k) {
-    int at = 0;
-    for (int half = static_cast<int>(chunk_bytes) / 2; half > 0; half /= 2) {
-        const chunk_mask low = m & ((chunk_mask(1) << half) - 1);
-        const int n = pop_count(low);
-        if (k >= n) {
-            k -= n;
-            m >>= half;
-            at += half;
-        } else {
-            m = low;
+using wide_int = std::make_signed<chunk_mask>::type;
+
+// The k-th (from 0) set bit of m; m has more than k.
+template <class V> inline int select_bit(chunk_mask m, int k) {
+    if constexpr (V::deposits) {
+        return low_zeros(static_cast<chunk_mask>(V::deposit(chunk_mask(1) << k, m)));
+    } else {
+        // Halving by counts, without branches (some processors run the
+        // bit-deposit instruction slowly).
+        int at = 0;
+        for (int half = static_cast<int>(chunk_bytes) / 2; half > 0; half /= 2) {
+            const chunk_mask low = m & ((chunk_mask(1) << half) - 1);
+            const int n = pop_count(low);
+            const int up = -static_cast<int>(k >= n); // all bits when the bit is higher
+            const chunk_mask up_mask = static_cast<chunk_mask>(static_cast<wide_int>(up));
+            k -= n & up;
+            m = (m >> half & up_mask) | (low & ~up_mask);
+            at += half & up;
         }
+        return at;
     }
-    return at;
 }
 
 // A run of cells with no TAB or LF: `cells` one bit per cell (a wide
@@ -49,7 +56,9 @@ inline int select_bit(chunk_mask m, int k) {
 // past the chunk. A run of a chunk has fewer cells than the width: it wraps
 // at most once. The cell that would take the row's last column decides: the
 // first half of a wide character moves to the next row with it.
-inline line_state u8_run(line_state s, int width, chunk_mask cells, chunk_mask wide, int extra) {
+template <class V>
+__attribute__((always_inline)) inline line_state u8_run(line_state s, int width, chunk_mask cells,
+                                                        chunk_mask wide, int extra) {
     const int n = pop_count(cells);
     const int total = s.column + n + extra;
     if (total < width) {
@@ -57,19 +66,33 @@ inline line_state u8_run(line_state s, int width, chunk_mask cells, chunk_mask w
         return s;
     }
     const int k = width - 1 - s.column;
-    const int early = wide && k < n ? static_cast<int>(wide >> select_bit(cells, k) & 1) : 0;
+    const int early = k < n ? static_cast<int>(wide >> select_bit<V>(cells, k) & 1) : 0;
     ++s.breaks;
     s.column = total - width + early;
     return s;
 }
 
-// The rule over a chunk's cells, split at its TABs and LFs.
-inline line_state u8_runs(line_state s, int width, chunk_mask lf, chunk_mask tab, chunk_mask cells,
-                          chunk_mask wide, int extra) {
+// The rule over a chunk's cells, split at its TABs and LFs. Without TABs,
+// only the run before the first LF can wrap (the others start at column 0
+// and hold fewer cells than the width), and the column is what follows the
+// last LF.
+template <class V>
+__attribute__((always_inline)) inline line_state u8_runs(line_state s, int width, chunk_mask lf,
+                                                         chunk_mask tab, chunk_mask cells,
+                                                         chunk_mask wide, int extra) {
+    if (!tab) {
+        const chunk_mask first = ~lf & (lf - 1); // all bits without an LF
+        s = u8_run<V>(s, width, cells & first, wide & first, lf ? 0 : extra);
+        const chunk_mask after_last = ~chunk_mask(0) << high_bit(lf | 1) << 1;
+        const int last = pop_count(cells & after_last) + extra;
+        s.breaks += pop_count(lf);
+        s.column = lf ? last : s.column;
+        return s;
+    }
     for (chunk_mask ends = lf | tab; ends; ends &= ends - 1) {
         const int e = low_zeros(ends);
         const chunk_mask run = below(e);
-        s = u8_run(s, width, cells & run, wide & run, 0);
+        s = u8_run<V>(s, width, cells & run, wide & run, 0);
         cells &= ~run;
         wide &= ~run;
         if (lf >> e & 1) {
@@ -80,51 +103,192 @@ inline line_state u8_runs(line_state s, int width, chunk_mask lf, chunk_mask tab
             if (s.column >= width) ++s.breaks, s.column = 0;
         }
     }
-    return u8_run(s, width, cells, wide, extra);
+    return u8_run<V>(s, width, cells, wide, extra);
 }
 
-// The strict UTF-8 sequence at p (its first byte 0xC2 or above), within
-// avail bytes: its length, or 0.
-inline int u8_length(const uint8_t* p, size_t avail, char32_t* u) {
-    const uint8_t lead = p[0];
-    const int len = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-    if (lead < 0xC2 || lead > 0xF4 || avail < static_cast<size_t>(len)) return 0;
-    const uint8_t low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
-    const uint8_t high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
-    if (p[1] < low || p[1] > high) return 0;
-    char32_t v = lead & (0x7F >> len);
-    for (int i = 1; i < len; ++i) {
-        if ((p[i] & 0xC0) != 0x80) return 0;
-        v = v << 6 | (p[i] & 0x3F);
+// The entry of the compact table (utf8_rule.h) of any code point.
+inline int u8_cells_of(char32_t u) {
+    if (u < 0x10000) return utf8_bmp_cells[u >> 2] >> (2 * (u & 3)) & 3;
+    switch (static_cast<dos::char_class>(
+        dos::char_class_blocks[dos::char_class_index[u >> 7]][u & 127])) {
+    case dos::char_class::invisible:
+        return utf8_invisible;
+    case dos::char_class::mark:
+        return utf8_mark;
+    case dos::char_class::wide:
+        return 2;
+    default:
+        return 1;
     }
-    *u = v;
-    return len;
 }
 
-inline dos::char_class u8_class(char32_t u) {
-    return static_cast<dos::char_class>(
-        dos::char_class_blocks[dos::char_class_index[u >> 7]][u & 127]);
-}
-
-// Bits of the chunk at p for which op(vector) sets bits.
+// Bits of the chunk for which op(vector) sets bits.
 template <class V, class Op> inline chunk_mask u8_bits(const typename V::vec* v, Op op) {
     chunk_mask m = 0;
     for (size_t j = 0; j < chunk_bytes / V::bytes; ++j) m |= chunk_mask(op(v[j])) << (j * V::bytes);
     return m;
 }
 
-// The chunk at p + k under the rule, from s; *next is where the next chunk
-// begins. p[k + chunk_bytes + 3] lies within avail.
+// What a chunk's bytes from 0x80 up are.
+struct u8_bytes {
+    chunk_mask cont;       // 0x80-0xBF
+    chunk_mask lead3;      // E0-EF
+    chunk_mask lead4;      // F0-F4
+    chunk_mask bad;        // C0, C1, F5-FF: in no valid sequence
+    chunk_mask narrow;     // leads whose sequences all take one cell
+    chunk_mask wide;       // leads whose sequences all take two
+    chunk_mask bad_second; // second bytes that E0, ED, F0 or F4 before them forbid
+    chunk_mask narrowing;  // E0, ED, F0 and F4, whose second byte that is
+};
+
+// The classes of the lead bytes as the bitwise and of two look-ups, by the
+// high and by the low four bits: a bit per high half-byte and set of low
+// ones. utf8_uniform_leads is the list the sets come from.
+enum : uint8_t {
+    c_bad = 0x01,    // C0 C1
+    c_narrow = 0x02, // C2-CB CE CF
+    d_narrow = 0x04, // D0 D1 D3-D5 DA
+    e_narrow = 0x08, // EE
+    e_wide = 0x10,   // E4-E9 EB EC
+    f_lead = 0x40,   // F0-F4
+    f_bad = 0x80,    // F5-FF
+};
+constexpr uint8_t u8_by_high[16] = {0,
+                                    0,
+                                    0,
+                                    0,
+                                    0,
+                                    0,
+                                    0,
+                                    0,
+                                    0,
+                                    0,
+                                    0,
+                                    0,
+                                    c_bad | c_narrow,
+                                    d_narrow,
+                                    e_narrow | e_wide,
+                                    f_lead | f_bad};
+// Built from the lists, so that they cannot disagree.
+struct u8_low_table {
+    uint8_t t[16] = {};
+    constexpr u8_low_table() {
+        for (int lead = 0xC0; lead < 0x100; ++lead) {
+            const int high = lead >> 4, low = lead & 15;
+            uint8_t bits = 0;
+            if (lead < 0xC2) bits |= c_bad;
+            if (lead >= 0xF0) bits |= lead <= 0xF4 ? f_lead : f_bad;
+            for (const utf8_uniform_lead& u : utf8_uniform_leads)
+                if (u.lead == lead)
+                    bits |= u.cells == 2  ? e_wide
+                            : high == 0xC ? c_narrow
+                            : high == 0xD ? d_narrow
+                                          : e_narrow;
+            t[low] |= bits & u8_by_high[high];
+        }
+    }
+};
+constexpr u8_low_table u8_by_low{};
+
+template <class V>
+inline u8_bytes u8_classify(const typename V::vec* v, chunk_mask inside, chunk_mask high) {
+    u8_bytes b;
+    auto range = [&](uint8_t lo, uint8_t hi) {
+        return inside & u8_bits<V>(v, [&](typename V::vec x) { return V::in_range(x, lo, hi); });
+    };
+    auto equal = [&](uint8_t c) {
+        const typename V::vec want = V::splat(c);
+        return inside & u8_bits<V>(v, [&](typename V::vec x) { return V::eq(x, want); });
+    };
+    b.cont = range(0x80, 0xBF);
+    b.lead3 = range(0xE0, 0xEF);
+    if constexpr (V::shuffles) {
+        typename V::vec c[chunk_bytes / V::bytes];
+        for (size_t j = 0; j < chunk_bytes / V::bytes; ++j)
+            c[j] = V::lead_classes(v[j], u8_by_high, u8_by_low.t);
+        auto test = [&](uint8_t bits) {
+            return high & u8_bits<V>(c, [&](typename V::vec x) { return V::test(x, bits); });
+        };
+        b.bad = test(c_bad | f_bad);
+        b.lead4 = test(f_lead);
+        b.narrow = test(c_narrow | d_narrow | e_narrow);
+        b.wide = test(e_wide);
+    } else {
+        b.bad = range(0xC0, 0xC1) | range(0xF5, 0xFF);
+        b.lead4 = range(0xF0, 0xF4);
+        chunk_mask narrow = 0, wide = 0;
+        for (const utf8_uniform_lead& u : utf8_uniform_leads)
+            (u.cells == 2 ? wide : narrow) |= equal(u.lead);
+        b.narrow = narrow;
+        b.wide = wide;
+    }
+    // Overlong forms (E0 80-9F, F0 80-8F), surrogates (ED A0-BF) and code
+    // points past U+10FFFF (F4 90-BF).
+    const chunk_mask e0 = equal(0xE0), ed = equal(0xED), f0 = equal(0xF0), f4 = equal(0xF4);
+    const chunk_mask below_a0 = range(0x80, 0x9F), below_90 = range(0x80, 0x8F);
+    b.bad_second = (e0 << 1 & below_a0) | (ed << 1 & b.cont & ~below_a0) | (f0 << 1 & below_90) |
+                   (f4 << 1 & b.cont & ~below_90);
+    b.narrowing = e0 | ed | f0 | f4;
+    return b;
+}
+
+// The cells of the 4-byte sequences (valid) that begin at the `four` bits.
+inline void u8_four(const uint8_t* at, chunk_mask four, chunk_mask* one, chunk_mask* wide,
+                    chunk_mask* marks) {
+    for (; four; four &= four - 1) {
+        const int i = low_zeros(four);
+        const char32_t u = char32_t{at[i] & 0x07u} << 18 | char32_t{at[i + 1] & 0x3Fu} << 12 |
+                           char32_t{at[i + 2] & 0x3Fu} << 6 | (at[i + 3] & 0x3Fu);
+        const int c = u8_cells_of(u);
+        *one |= chunk_mask(c == 1) << i;
+        *wide |= chunk_mask(c == 2) << i;
+        *marks |= chunk_mask(c == utf8_mark) << i;
+    }
+}
+
+// The compact table's entries of the 2- and 3-byte sequences that begin at
+// the `other` bits (`three`: those of 3 bytes), their bytes all in p[0,
+// chunk_bytes + 2]: bit 0 of each entry in *low, bit 1 in *high. V may
+// gather them (V::gathers), else one at a time.
+template <class V>
+inline void u8_lookup(const uint8_t* at, chunk_mask other, chunk_mask three, chunk_mask* low,
+                      chunk_mask* high) {
+    if constexpr (V::gathers) {
+        // A gather costs the same for one sequence as for many.
+        if (pop_count(other) >= V::gather_from) {
+            V::table_bits(at, other, three, utf8_bmp_cells, low, high);
+            return;
+        }
+    }
+    {
+        for (; other; other &= other - 1) {
+            const int i = low_zeros(other);
+            const char32_t b0 = at[i], b1 = at[i + 1] & 0x3F, b2 = at[i + 2] & 0x3F;
+            const char32_t u =
+                three >> i & 1 ? (b0 & 0x0F) << 12 | b1 << 6 | b2 : (b0 & 0x1F) << 6 | b1;
+            const unsigned c = utf8_bmp_cells[u >> 2] >> (2 * (u & 3));
+            *low |= chunk_mask(c & 1) << i;
+            *high |= chunk_mask(c >> 1 & 1) << i;
+        }
+    }
+}
+
+// The characters that begin in p[k, k + len) (len at most a chunk) under
+// the rule, from s; *next is where the next character begins. The chunk's
+// bytes and 3 after it lie within avail.
 template <class V, class Rule>
-inline line_state u8_chunk(const Rule& rule, const uint8_t* p, size_t k, size_t avail, int width,
-                           line_state s, size_t* next) {
+__attribute__((always_inline)) inline line_state u8_chunk(const Rule& rule, const uint8_t* p,
+                                                          size_t k, size_t len, size_t avail,
+                                                          int width, line_state s, size_t* next) {
     const uint8_t* at = p + k;
+    const chunk_mask inside = len == chunk_bytes ? ~chunk_mask(0) : below(static_cast<int>(len));
     typename V::vec v[chunk_bytes / V::bytes];
     for (size_t j = 0; j < chunk_bytes / V::bytes; ++j) v[j] = V::load(at + j * V::bytes);
-    const chunk_mask high = u8_bits<V>(v, [](typename V::vec x) { return V::high(x); });
+    const chunk_mask high = inside & u8_bits<V>(v, [](typename V::vec x) { return V::high(x); });
     chunk_mask lf, cr, tab;
     line_masks<V>(at, &lf, &cr, &tab);
-    *next = k + chunk_bytes;
+    lf &= inside, cr &= inside, tab &= inside;
+    *next = k + len;
     // A full row (column == width) is left by the chunk's first character
     // that is not zero-width; the masks count from column 0, and the column
     // is `width` again when the chunk's last such character fills a row.
@@ -134,62 +298,66 @@ inline line_state u8_chunk(const Rule& rule, const uint8_t* p, size_t k, size_t 
         if (r.column == 0 && !((lf | cr) >> high_bit(significant) & 1)) r.column = width;
         return r;
     };
-    if (!high) return full_again(rule.apply(from, lf, cr, tab), ~chunk_mask(0));
+    if (!high && len == chunk_bytes) return full_again(rule.apply(from, lf, cr, tab), inside);
 
-    auto range = [&](uint8_t lo, uint8_t hi) {
-        return u8_bits<V>(v, [&](typename V::vec x) { return V::in_range(x, lo, hi); });
-    };
-    const chunk_mask cont = range(0x80, 0xBF);
-    const chunk_mask lead2 = range(0xC2, 0xDF), lead3 = range(0xE0, 0xEF),
-                     lead4 = range(0xF0, 0xF4);
-    const chunk_mask lead = lead2 | lead3 | lead4;
-    auto plain = [&] {
-        int64_t breaks = 0;
-        *next = utf8_count_plain(p, k, k + chunk_bytes, avail, width, &s.column, &breaks);
-        s.breaks += breaks;
-        return s;
-    };
-    // Every byte from 0x80 up a lead or a continuation byte, and the
-    // continuation bytes exactly those the leads call for.
-    if ((high & ~cont & ~lead) != 0) return plain();
-    if (cont != (lead << 1 | (lead3 | lead4) << 2 | lead4 << 3)) return plain();
-    // Leads whose every sequence takes one cell (Latin, Greek, Cyrillic,
-    // Armenian, ...; private use) or two (CJK ideographs, Hangul).
-    const chunk_mask narrow =
-        (lead2 & (range(0xC2, 0xCB) | range(0xCE, 0xD1) | range(0xD3, 0xD5) | range(0xDA, 0xDA))) |
-        (lead3 & range(0xEE, 0xEE));
-    chunk_mask wide = lead3 & (range(0xE4, 0xE9) | range(0xEB, 0xEC));
-    chunk_mask one = (~high & ~(lf | cr | tab)) | narrow;
-    for (chunk_mask other = lead & ~narrow & ~wide; other; other &= other - 1) {
-        const int i = low_zeros(other);
-        char32_t u;
-        if (!u8_length(at + i, avail - k - i, &u)) return plain();
-        switch (u8_class(u)) {
-        case dos::char_class::wide:
-            wide |= chunk_mask(1) << i;
-            break;
-        case dos::char_class::narrow:
-        case dos::char_class::nonprinting:
-            one |= chunk_mask(1) << i;
-            break;
-        case dos::char_class::invisible:
-            break;
-        case dos::char_class::mark:
+    chunk_mask one = inside & ~high & ~(lf | cr | tab), wide = 0;
+    if (high) {
+        const u8_bytes b = u8_classify<V>(v, inside, high);
+        const chunk_mask lead = high & ~b.cont;
+        const chunk_mask lead2 = lead & ~b.lead3 & ~b.lead4;
+        auto plain = [&] {
+            int64_t breaks = 0;
+            *next = utf8_count_plain(p, k, k + len, avail, width, &s.column, &breaks);
+            s.breaks += breaks;
+            return s;
+        };
+        // No byte that is in no sequence, and the continuation bytes exactly
+        // those the leads call for. The last character's bytes past the
+        // chunk must continue it too.
+        const chunk_mask long3 = b.lead3 | b.lead4;
+        const int last = high_bit(lead | 1);
+        const int past = lead ? last + 2 + static_cast<int>(long3 >> last & 1) +
+                                    static_cast<int>(b.lead4 >> last & 1) - static_cast<int>(len)
+                              : 0;
+        const uint32_t after =
+            uint32_t{at[len]} | uint32_t{at[len + 1]} << 8 | uint32_t{at[len + 2]} << 16;
+        // The top bits of the `past` bytes that must be continuation bytes.
+        const uint32_t needed = 0xC0C0C0u >> (24 - 8 * std::max(past, 0)) & 0xC0C0C0u;
+        // (A lead whose second byte narrows the range is read strictly when
+        // that byte lies past the chunk: seldom.)
+        if (b.bad || b.bad_second || b.cont != (inside & (lead << 1 | long3 << 2 | b.lead4 << 3)) ||
+            ((after ^ 0x808080u) & needed) != 0 || (b.narrowing >> (len - 1) & 1))
             return plain();
+        *next = k + len + static_cast<size_t>(std::max(past, 0));
+        one |= b.narrow;
+        wide = b.wide;
+        chunk_mask marks = 0;
+        // 4-byte sequences (mostly emoji): by the full table.
+        u8_four(at, b.lead4, &one, &wide, &marks);
+        // The other 2- and 3-byte sequences: their cells from the code
+        // point, in the compact table.
+        chunk_mask low_bits = 0, high_bits = 0;
+        u8_lookup<V>(at, (lead2 | b.lead3) & ~b.narrow & ~b.wide, b.lead3, &low_bits, &high_bits);
+        one |= low_bits & ~high_bits;
+        wide |= high_bits & ~low_bits;
+        marks |= low_bits & high_bits;
+        // A mark takes a cell only at a line's start: when nothing since the
+        // LF before it (or the chunk's start, at column 0) took a cell. A CR
+        // there may have left a full row: that goes character by character.
+        for (; marks; marks &= marks - 1) {
+            const int i = low_zeros(marks);
+            const chunk_mask before = (lf | cr | tab | one | wide) & below(i);
+            const bool at_start = before ? (lf >> high_bit(before) & 1) != 0 : s.column == 0;
+            if (before && (cr >> high_bit(before) & 1)) return plain();
+            one |= chunk_mask(at_start) << i;
         }
     }
-    // The last character may end past the chunk: read it whole.
-    const chunk_mask tail = lead & ~(~chunk_mask(0) >> 3);
-    if (tail) {
-        const int i = high_bit(tail);
-        char32_t u;
-        const int len = u8_length(at + i, avail - k - i, &u);
-        if (!len) return plain();
-        if (i + len > static_cast<int>(chunk_bytes)) *next = k + static_cast<size_t>(i + len);
-    }
-    const int extra = static_cast<int>(wide >> (chunk_bytes - 1));
-    return full_again(u8_runs(from, width, lf, tab, one | wide | wide << 1, wide, extra),
-                      lf | cr | tab | one | wide);
+    // A wide character's second cell on its second byte: past the chunk's
+    // end for one that begins in its last byte.
+    const int extra = static_cast<int>(wide >> (len - 1) & 1);
+    return full_again(
+        u8_runs<V>(from, width, lf, tab, inside & (one | wide | wide << 1), wide, extra),
+        lf | cr | tab | one | wide);
 }
 
 template <class V, class Rule>
@@ -197,9 +365,9 @@ size_t u8_count_loop(const Rule& rule, const uint8_t* p, size_t from, size_t n, 
                      int width, int* column, int64_t* breaks) {
     line_state s{*column, 0};
     size_t k = from;
-    while (k + chunk_bytes <= n && k + chunk_bytes + 3 <= avail) {
+    while (k < n && k + chunk_bytes + 3 <= avail) {
         size_t next;
-        s = u8_chunk<V>(rule, p, k, avail, width, s, &next);
+        s = u8_chunk<V>(rule, p, k, std::min(chunk_bytes, n - k), avail, width, s, &next);
         k = next;
     }
     *column = s.column;
@@ -219,9 +387,10 @@ template <class V, class Rule>
 size_t u8_skip_loop(const Rule& rule, const uint8_t* p, size_t from, size_t n, size_t avail,
                     int width, int* column, int64_t* breaks_left) {
     size_t k = from;
-    while (k + chunk_bytes <= n && k + chunk_bytes + 3 <= avail) {
+    while (k < n && k + chunk_bytes + 3 <= avail) {
         size_t next;
-        const line_state s = u8_chunk<V>(rule, p, k, avail, width, line_state{*column, 0}, &next);
+        const line_state s = u8_chunk<V>(rule, p, k, std::min(chunk_bytes, n - k), avail, width,
+                                         line_state{*column, 0}, &next);
         if (s.breaks >= *breaks_left) break;
         *breaks_left -= s.breaks;
         *column = s.column;

@@ -6,11 +6,22 @@
 
 namespace viewer {
 
-// Declared for the kernels in utf8_chunks.h.
-size_t utf8_count_plain(const uint8_t* p, size_t from, size_t end, size_t avail, int width,
-                        int* column, int64_t* breaks);
+alignas(64) uint8_t utf8_bmp_cells[0x10000 / 4];
 
 namespace {
+
+// Fills utf8_bmp_cells before main: the class table it reads is constant.
+const bool bmp_cells_filled = [] {
+    for (char32_t u = 0; u < 0x10000; ++u) {
+        const dos::char_class kind = dos::class_of(u);
+        const int cells = kind == dos::char_class::invisible ? utf8_invisible
+                          : kind == dos::char_class::mark    ? utf8_mark
+                          : kind == dos::char_class::wide    ? 2
+                                                             : 1;
+        utf8_bmp_cells[u >> 2] |= static_cast<uint8_t>(cells << (2 * (u & 3)));
+    }
+    return true;
+}();
 
 // One byte that is not part of a sequence; true when it ends a display line.
 // A row that is full (column == width) is left once something other than a

@@ -92,4 +92,32 @@ int64_t count_breaks_utf8_isa(scan_isa isa, const uint8_t* p, size_t n, size_t a
 size_t skip_breaks_utf8_isa(scan_isa isa, const uint8_t* p, size_t n, size_t avail, int width,
                             utf8_state* s, int64_t* breaks_left);
 
+// What the chunk kernels (utf8_chunks.h) share with the scans here.
+
+// Character by character over the characters that begin in p[from, end),
+// reading within p[0, avail); adds the breaks to *breaks and returns where
+// the next character begins.
+size_t utf8_count_plain(const uint8_t* p, size_t from, size_t end, size_t avail, int width,
+                        int* column, int64_t* breaks);
+
+// The cells of every code point below U+10000 by its class, two bits each,
+// four to a byte from the lowest bits: 0 invisible, 1 one cell, 2 two cells,
+// 3 a mark. Filled from the class table as the program starts: one look-up
+// for the characters the kernels' masks leave.
+constexpr int utf8_invisible = 0, utf8_mark = 3;
+extern uint8_t utf8_bmp_cells[0x10000 / 4];
+
+// First bytes whose every sequence takes the same cells (a unit test holds
+// them against the table): Latin, IPA, Greek, Cyrillic, Armenian, N'Ko's
+// neighbours, private use; CJK ideographs, Yi, Hangul.
+struct utf8_uniform_lead {
+    uint8_t lead, cells;
+};
+constexpr utf8_uniform_lead utf8_uniform_leads[] = {
+    {0xC2, 1}, {0xC3, 1}, {0xC4, 1}, {0xC5, 1}, {0xC6, 1}, {0xC7, 1}, {0xC8, 1},
+    {0xC9, 1}, {0xCA, 1}, {0xCB, 1}, {0xCE, 1}, {0xCF, 1}, {0xD0, 1}, {0xD1, 1},
+    {0xD3, 1}, {0xD4, 1}, {0xD5, 1}, {0xDA, 1}, {0xEE, 1}, {0xE4, 2}, {0xE5, 2},
+    {0xE6, 2}, {0xE7, 2}, {0xE8, 2}, {0xE9, 2}, {0xEB, 2}, {0xEC, 2},
+};
+
 } // namespace viewer

@@ -293,6 +293,26 @@ TEST(Utf8Rule, CharactersAndTheirClasses) {
     }
 }
 
+// The first bytes the kernels take by their masks alone: every sequence they
+// begin takes the cells the list says, by the class table (a newer table
+// that breaks this fails here).
+TEST(Utf8Rule, UniformLeadsAgreeWithTheTable) {
+    for (const viewer::utf8_uniform_lead& lead : viewer::utf8_uniform_leads) {
+        const bool two_bytes = lead.lead < 0xE0;
+        const char32_t first =
+            two_bytes ? char32_t(lead.lead & 0x1F) << 6 : char32_t(lead.lead & 0x0F) << 12;
+        const char32_t count = two_bytes ? 64 : 4096;
+        for (char32_t u = first; u < first + count; ++u) {
+            const dos::char_class kind = dos::class_of(u);
+            const int cells =
+                kind == dos::char_class::wide                                             ? 2
+                : kind == dos::char_class::narrow || kind == dos::char_class::nonprinting ? 1
+                                                                                          : 0;
+            ASSERT_EQ(cells, lead.cells) << std::hex << "U+" << static_cast<uint32_t>(u);
+        }
+    }
+}
+
 // The strict decoder agrees with the reference's table of well-formed
 // sequences on every lead and second byte, and the bytes after them.
 TEST(Utf8Rule, StrictDecoderAgreesWithTheTableOfWellFormedSequences) {
