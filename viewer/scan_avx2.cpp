@@ -56,6 +56,27 @@ struct avx2_ops {
             _mm256_shuffle_epi8(hi, _mm256_and_si256(_mm256_srli_epi16(a, 4), f)),
             _mm256_shuffle_epi8(lo, _mm256_and_si256(a, f)));
     }
+    // Bit third & 7 of byte (second & 3) * 8 + (third & 63) / 8 of the
+    // 32-byte bitmaps (two look-up tables by the second byte's bit 1).
+    static uint32_t bitmap_bits(vec second, vec third, const uint8_t* bitmaps) {
+        const vec seven = splat(7);
+        const vec index = _mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(second, splat(1)), 3),
+                                          _mm256_and_si256(_mm256_srli_epi16(third, 3), seven));
+        const vec low =
+            _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bitmaps)));
+        const vec high = _mm256_broadcastsi128_si256(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(bitmaps + 16)));
+        // Bit 1 of the second byte moved to the top, where blendv looks.
+        const vec byte =
+            _mm256_blendv_epi8(_mm256_shuffle_epi8(low, index), _mm256_shuffle_epi8(high, index),
+                               _mm256_slli_epi16(second, 6));
+        const vec bit = _mm256_shuffle_epi8(_mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 0, 0, 0,
+                                                             0, 0, 0, 0, 0, 1, 2, 4, 8, 16, 32, 64,
+                                                             -128, 0, 0, 0, 0, 0, 0, 0, 0),
+                                            _mm256_and_si256(third, seven));
+        return ~static_cast<uint32_t>(_mm256_movemask_epi8(
+            _mm256_cmpeq_epi8(_mm256_and_si256(byte, bit), _mm256_setzero_si256())));
+    }
     static uint32_t test(vec a, uint8_t bits) {
         return ~static_cast<uint32_t>(_mm256_movemask_epi8(
             _mm256_cmpeq_epi8(_mm256_and_si256(a, splat(bits)), _mm256_setzero_si256())));

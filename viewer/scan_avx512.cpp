@@ -20,6 +20,53 @@ namespace viewer {
 
 namespace {
 
+// Newer processors of the class (AVX512-VBMI2) pack the sequences first, so
+// that one gather takes up to 16 of them wherever they are in the chunk.
+const bool packs = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512vbmi2") != 0;
+}();
+
+__attribute__((target("avx512f,avx512bw,avx512vbmi2,popcnt,bmi,bmi2"))) void
+packed_table_bits(const uint8_t* at, uint64_t other, uint64_t three, const uint8_t* table,
+                  uint64_t* low, uint64_t* high) {
+    alignas(64) uint8_t packed[3][64];
+    for (int i = 0; i < 3; ++i)
+        _mm512_store_si512(packed[i],
+                           _mm512_maskz_compress_epi8(other, _mm512_loadu_si512(at + i)));
+    const uint64_t t = _pext_u64(three, other);
+    const int n = __builtin_popcountll(other);
+    const __m512i m0f = _mm512_set1_epi32(0x0F), m1f = _mm512_set1_epi32(0x1F),
+                  m3f = _mm512_set1_epi32(0x3F), one = _mm512_set1_epi32(1),
+                  two = _mm512_set1_epi32(2);
+    uint64_t lo = 0, hi = 0;
+    for (int g = 0; g * 16 < n; ++g) {
+        const __mmask16 o =
+            static_cast<__mmask16>(n - 16 * g >= 16 ? 0xFFFF : (1u << (n - 16 * g)) - 1);
+        auto words = [&](int i) {
+            return _mm512_maskz_cvtepu8_epi32(
+                0xFFFF, _mm_load_si128(reinterpret_cast<const __m128i*>(packed[i] + 16 * g)));
+        };
+        const __m512i b0 = words(0), b1 = _mm512_and_si512(words(1), m3f),
+                      b2 = _mm512_and_si512(words(2), m3f);
+        const __m512i u3 = _mm512_or_si512(
+            _mm512_or_si512(_mm512_maskz_slli_epi32(0xFFFF, _mm512_and_si512(b0, m0f), 12),
+                            _mm512_maskz_slli_epi32(0xFFFF, b1, 6)),
+            b2);
+        const __m512i u2 =
+            _mm512_or_si512(_mm512_maskz_slli_epi32(0xFFFF, _mm512_and_si512(b0, m1f), 6), b1);
+        const __m512i u = _mm512_mask_blend_epi32(static_cast<__mmask16>(t >> (16 * g)), u2, u3);
+        const __m512i entries = _mm512_mask_i32gather_epi32(
+            _mm512_setzero_si512(), o, _mm512_maskz_srli_epi32(0xFFFF, u, 4), table, 4);
+        const __m512i c = _mm512_maskz_srlv_epi32(
+            0xFFFF, entries, _mm512_maskz_slli_epi32(0xFFFF, _mm512_and_si512(u, m0f), 1));
+        lo |= uint64_t{_mm512_mask_test_epi32_mask(o, c, one)} << (16 * g);
+        hi |= uint64_t{_mm512_mask_test_epi32_mask(o, c, two)} << (16 * g);
+    }
+    *low |= _pdep_u64(lo, other);
+    *high |= _pdep_u64(hi, other);
+}
+
 struct avx512_ops {
     using vec = __m512i;
     static constexpr size_t bytes = 64;
@@ -33,6 +80,11 @@ struct avx512_ops {
     // (The masked forms: GCC 12 warns of the others' undefined start value.)
     static vec shl(vec a, unsigned n) { return _mm512_maskz_slli_epi32(0xFFFF, a, n); }
     static vec shr(vec a, unsigned n) { return _mm512_maskz_srli_epi32(0xFFFF, a, n); }
+    // A 16-byte table in each 128-bit lane, for the byte shuffle.
+    static vec table16(const uint8_t* t) {
+        return _mm512_maskz_broadcast_i32x4(0xFFFF,
+                                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(t)));
+    }
     // Sixteen bytes as 32-bit numbers.
     static vec words_of(const uint8_t* q) {
         return _mm512_maskz_cvtepu8_epi32(0xFFFF,
@@ -46,17 +98,33 @@ struct avx512_ops {
     // and low four bits.
     static vec lead_classes(vec a, const uint8_t* by_high, const uint8_t* by_low) {
         const vec f = _mm512_set1_epi8(0x0F);
-        const vec hi = _mm512_maskz_broadcast_i32x4(
-            0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(by_high)));
-        const vec lo = _mm512_maskz_broadcast_i32x4(
-            0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(by_low)));
+        const vec hi = table16(by_high), lo = table16(by_low);
         return _mm512_and_si512(
             _mm512_shuffle_epi8(hi, _mm512_and_si512(_mm512_maskz_srli_epi16(~0u, a, 4), f)),
             _mm512_shuffle_epi8(lo, _mm512_and_si512(a, f)));
     }
     static uint64_t test(vec a, uint8_t bits) { return _mm512_test_epi8_mask(a, splat(bits)); }
+    // Bit third & 7 of byte (second & 3) * 8 + (third & 63) / 8 of the
+    // 32-byte bitmaps (two look-up tables by the second byte's bit 1).
+    static uint64_t bitmap_bits(vec second, vec third, const uint8_t* bitmaps) {
+        const vec seven = splat(7);
+        const vec index =
+            _mm512_or_si512(_mm512_maskz_slli_epi16(~0u, _mm512_and_si512(second, splat(1)), 3),
+                            _mm512_and_si512(_mm512_maskz_srli_epi16(~0u, third, 3), seven));
+        const vec byte =
+            _mm512_mask_blend_epi8(test(second, 2), _mm512_shuffle_epi8(table16(bitmaps), index),
+                                   _mm512_shuffle_epi8(table16(bitmaps + 16), index));
+        const vec bit =
+            _mm512_shuffle_epi8(_mm512_set4_epi32(0, 0, static_cast<int>(0x80402010u), 0x08040201),
+                                _mm512_and_si512(third, seven));
+        return _mm512_test_epi8_mask(byte, bit);
+    }
     static void table_bits(const uint8_t* at, uint64_t other, uint64_t three, const uint8_t* table,
                            uint64_t* low, uint64_t* high) {
+        if (packs) {
+            packed_table_bits(at, other, three, table, low, high);
+            return;
+        }
         const __m512i m0f = _mm512_set1_epi32(0x0F), m1f = _mm512_set1_epi32(0x1F),
                       m3f = _mm512_set1_epi32(0x3F), one = _mm512_set1_epi32(1),
                       two = _mm512_set1_epi32(2);

@@ -191,7 +191,8 @@ struct u8_low_table {
 constexpr u8_low_table u8_by_low{};
 
 template <class V>
-inline u8_bytes u8_classify(const typename V::vec* v, chunk_mask inside, chunk_mask high) {
+inline u8_bytes u8_classify(const uint8_t* at, const typename V::vec* v, chunk_mask inside,
+                            chunk_mask high) {
     u8_bytes b;
     auto range = [&](uint8_t lo, uint8_t hi) {
         return inside & u8_bits<V>(v, [&](typename V::vec x) { return V::in_range(x, lo, hi); });
@@ -213,6 +214,26 @@ inline u8_bytes u8_classify(const typename V::vec* v, chunk_mask inside, chunk_m
         b.lead4 = test(f_lead);
         b.narrow = test(c_narrow | d_narrow | e_narrow);
         b.wide = test(e_wide);
+        // E3 (U+3000-U+3FFF: CJK symbols, kana, ...), common in Japanese and
+        // Chinese: wide from U+3400; in the first 256 a bitmap names the few
+        // that are not (utf8_e3_bitmaps); the rest is looked up.
+        const chunk_mask e3 = equal(0xE3);
+        if (e3) {
+            typename V::vec second[chunk_bytes / V::bytes], third[chunk_bytes / V::bytes];
+            for (size_t j = 0; j < chunk_bytes / V::bytes; ++j) {
+                second[j] = V::load(at + j * V::bytes + 1);
+                third[j] = V::load(at + j * V::bytes + 2);
+            }
+            const chunk_mask late =
+                u8_bits<V>(second, [](typename V::vec x) { return V::in_range(x, 0x90, 0xBF); });
+            const chunk_mask first_four =
+                u8_bits<V>(second, [](typename V::vec x) { return V::in_range(x, 0x80, 0x83); });
+            chunk_mask named = 0;
+            for (size_t j = 0; j < chunk_bytes / V::bytes; ++j)
+                named |= chunk_mask(V::bitmap_bits(second[j], third[j], utf8_e3_bitmaps))
+                         << (j * V::bytes);
+            b.wide |= e3 & (late | (first_four & ~named));
+        }
     } else {
         b.bad = range(0xC0, 0xC1) | range(0xF5, 0xFF);
         b.lead4 = range(0xF0, 0xF4);
@@ -223,12 +244,16 @@ inline u8_bytes u8_classify(const typename V::vec* v, chunk_mask inside, chunk_m
         b.wide = wide;
     }
     // Overlong forms (E0 80-9F, F0 80-8F), surrogates (ED A0-BF) and code
-    // points past U+10FFFF (F4 90-BF).
-    const chunk_mask e0 = equal(0xE0), ed = equal(0xED), f0 = equal(0xF0), f4 = equal(0xF4);
-    const chunk_mask below_a0 = range(0x80, 0x9F), below_90 = range(0x80, 0x8F);
-    b.bad_second = (e0 << 1 & below_a0) | (ed << 1 & b.cont & ~below_a0) | (f0 << 1 & below_90) |
-                   (f4 << 1 & b.cont & ~below_90);
-    b.narrowing = e0 | ed | f0 | f4;
+    // points past U+10FFFF (F4 90-BF): looked for only where such a lead is.
+    b.narrowing = b.lead4 | (b.lead3 & (equal(0xE0) | equal(0xED)));
+    b.bad_second = 0;
+    if (b.narrowing) {
+        const chunk_mask e0 = equal(0xE0), ed = equal(0xED), f0 = equal(0xF0), f4 = equal(0xF4);
+        const chunk_mask below_a0 = range(0x80, 0x9F), below_90 = range(0x80, 0x8F);
+        b.bad_second = (e0 << 1 & below_a0) | (ed << 1 & b.cont & ~below_a0) |
+                       (f0 << 1 & below_90) | (f4 << 1 & b.cont & ~below_90);
+        b.narrowing = e0 | ed | f0 | f4;
+    }
     return b;
 }
 
@@ -302,7 +327,7 @@ __attribute__((always_inline)) inline line_state u8_chunk(const Rule& rule, cons
 
     chunk_mask one = inside & ~high & ~(lf | cr | tab), wide = 0;
     if (high) {
-        const u8_bytes b = u8_classify<V>(v, inside, high);
+        const u8_bytes b = u8_classify<V>(at, v, inside, high);
         const chunk_mask lead = high & ~b.cont;
         const chunk_mask lead2 = lead & ~b.lead3 & ~b.lead4;
         auto plain = [&] {

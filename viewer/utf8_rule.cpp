@@ -7,6 +7,7 @@
 namespace viewer {
 
 alignas(64) uint8_t utf8_bmp_cells[0x10000 / 4];
+alignas(32) uint8_t utf8_e3_bitmaps[32];
 
 namespace {
 
@@ -19,6 +20,8 @@ const bool bmp_cells_filled = [] {
                           : kind == dos::char_class::wide    ? 2
                                                              : 1;
         utf8_bmp_cells[u >> 2] |= static_cast<uint8_t>(cells << (2 * (u & 3)));
+        if (u >= 0x3000 && u < 0x3100 && cells != 2)
+            utf8_e3_bitmaps[(u - 0x3000) >> 3] |= static_cast<uint8_t>(1u << (u & 7));
     }
     return true;
 }();

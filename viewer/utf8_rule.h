@@ -107,6 +107,12 @@ size_t utf8_count_plain(const uint8_t* p, size_t from, size_t end, size_t avail,
 constexpr int utf8_invisible = 0, utf8_mark = 3;
 extern uint8_t utf8_bmp_cells[0x10000 / 4];
 
+// For E3 followed by 80-83 (U+3000-U+30FF: CJK symbols and punctuation,
+// kana): 8 bytes a block, bit b3 & 63 set for the code points that do not
+// take two cells. Filled with utf8_bmp_cells. (E3 followed by 90-BF is all
+// wide: a unit test holds it.)
+extern uint8_t utf8_e3_bitmaps[32];
+
 // First bytes whose every sequence takes the same cells (a unit test holds
 // them against the table): Latin, IPA, Greek, Cyrillic, Armenian, N'Ko's
 // neighbours, private use; CJK ideographs, Yi, Hangul.

@@ -183,6 +183,12 @@ inline std::string random_text(std::mt19937& rng, text_kind kind, size_t n) {
         "\xed\x9f\xbb",
         "\xf0\xa0\x80\x80",
         "\xf3\xa0\x80\x81",
+        "\xe3\x80\x81",
+        "\xe3\x80\xbf",
+        "\xe3\x81\x80",
+        "\xe3\x84\x80",
+        "\xe3\x90\x80",
+        "\xe3\x83\xbc",
     };
     static const char* const broken[] = {
         "\xff",         "\x80",         "\xe4\xb8",         "\xc0\xaf",

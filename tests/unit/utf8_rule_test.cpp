@@ -311,6 +311,9 @@ TEST(Utf8Rule, UniformLeadsAgreeWithTheTable) {
             ASSERT_EQ(cells, lead.cells) << std::hex << "U+" << static_cast<uint32_t>(u);
         }
     }
+    // E3 followed by 90-BF, taken as wide without a look.
+    for (char32_t u = 0x3400; u < 0x4000; ++u)
+        ASSERT_EQ(dos::class_of(u), dos::char_class::wide) << std::hex << static_cast<uint32_t>(u);
 }
 
 // The strict decoder agrees with the reference's table of well-formed
