@@ -191,8 +191,8 @@ struct u8_low_table {
 constexpr u8_low_table u8_by_low{};
 
 template <class V>
-inline u8_bytes u8_classify(const uint8_t* at, const typename V::vec* v, chunk_mask inside,
-                            chunk_mask high) {
+__attribute__((always_inline)) inline u8_bytes
+u8_classify(const uint8_t* at, const typename V::vec* v, chunk_mask inside, chunk_mask high) {
     u8_bytes b;
     auto range = [&](uint8_t lo, uint8_t hi) {
         return inside & u8_bits<V>(v, [&](typename V::vec x) { return V::in_range(x, lo, hi); });
