@@ -158,7 +158,9 @@ void push_keys(std::initializer_list<uint16_t> codes) {
     for (uint16_t c : codes) push_key(c);
 }
 void push_text(const std::string& text) {
-    for (unsigned char ch : text) push_key(dos::key_for_ascii(ch));
+    // Bytes beyond ASCII as the terminal's decoder delivers UTF-8: each
+    // with scan code 0.
+    for (unsigned char ch : text) push_key(ch < 0x80 ? dos::key_for_ascii(ch) : ch);
 }
 void push_mouse(int button, bool down, int col, int row) {
     item it(item::mouse);

@@ -31,7 +31,7 @@ void reset(const config& c = config{});
 // waiting key without waiting finds none of them.
 void push_key(uint16_t code);
 void push_keys(std::initializer_list<uint16_t> codes);
-void push_text(const std::string& text); // each character as its key
+void push_text(const std::string& text); // each character as its key (UTF-8: a key a byte)
 void push_mouse(int button, bool down, int col, int row);
 void push_click(int col, int row, int button = 0); // press then release
 // Runs when reached, while the program waits; it may push more items.
