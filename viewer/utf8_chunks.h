@@ -5,9 +5,9 @@
 // masks give each character's cells from its first byte where all sequences
 // that begin with that byte take the same cells (utf8_rule.h lists them);
 // the others look their cells up by code point. A chunk with a byte that is
-// no part of a valid sequence goes character by character. The text of most
-// chunks takes no branch that depends on it: mispredicted branches, not
-// instructions, are what a chunk of mixed scripts costs.
+// no part of a valid sequence goes character by character. Few branches
+// depend on the text: in text of mixed scripts a mispredicted one costs as
+// much as a chunk's instructions.
 //
 // V provides, besides what scan_chunks.h asks: high(v) -> mask of the bytes
 // 0x80 and above; in_range(v, lo, hi) -> mask of the bytes lo to hi;
