@@ -81,29 +81,39 @@ struct avx2_ops {
         return ~static_cast<uint32_t>(_mm256_movemask_epi8(
             _mm256_cmpeq_epi8(_mm256_and_si256(a, splat(bits)), _mm256_setzero_si256())));
     }
-    static void table_bits(const uint8_t* at, chunk_mask other, chunk_mask three,
+    static void table_bits(const uint8_t* at, chunk_mask other, chunk_mask three, chunk_mask four,
                            const uint8_t* table, chunk_mask* low, chunk_mask* high) {
-        const vec m0f = _mm256_set1_epi32(0x0F), m1f = _mm256_set1_epi32(0x1F),
-                  m3f = _mm256_set1_epi32(0x3F);
+        const vec m3f = _mm256_set1_epi32(0x3F);
         const vec lanes = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
         for (size_t j = 0; j < chunk_bytes / 8; ++j) {
             const unsigned o = static_cast<unsigned>(other >> (8 * j)) & 0xFF;
             if (!o) continue;
-            const unsigned t = static_cast<unsigned>(three >> (8 * j)) & 0xFF;
             const uint8_t* p = at + 8 * j;
             const vec b0 = words_of(p), b1 = _mm256_and_si256(words_of(p + 1), m3f),
-                      b2 = _mm256_and_si256(words_of(p + 2), m3f);
-            const vec u3 =
-                _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(b0, m0f), 12),
-                                                _mm256_slli_epi32(b1, 6)),
-                                b2);
-            const vec u2 = _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(b0, m1f), 6), b1);
-            const vec u = _mm256_blendv_epi8(u2, u3, lanes_of(t, lanes));
+                      b2 = _mm256_and_si256(words_of(p + 2), m3f),
+                      b3 = _mm256_and_si256(words_of(p + 3), m3f);
+            const vec u2 = _mm256_or_si256(
+                _mm256_slli_epi32(_mm256_and_si256(b0, _mm256_set1_epi32(0x1F)), 6), b1);
+            const vec u3 = _mm256_or_si256(
+                _mm256_or_si256(
+                    _mm256_slli_epi32(_mm256_and_si256(b0, _mm256_set1_epi32(0x0F)), 12),
+                    _mm256_slli_epi32(b1, 6)),
+                b2);
+            const vec u4 = _mm256_or_si256(
+                _mm256_or_si256(
+                    _mm256_slli_epi32(_mm256_and_si256(b0, _mm256_set1_epi32(0x07)), 18),
+                    _mm256_slli_epi32(b1, 12)),
+                _mm256_or_si256(_mm256_slli_epi32(b2, 6), b3));
+            const vec u = _mm256_blendv_epi8(
+                _mm256_blendv_epi8(u2, u3,
+                                   lanes_of(static_cast<unsigned>(three >> (8 * j)), lanes)),
+                u4, lanes_of(static_cast<unsigned>(four >> (8 * j)), lanes));
             // Sixteen entries to a 32-bit word of the table.
             const vec words = _mm256_mask_i32gather_epi32(
                 _mm256_setzero_si256(), reinterpret_cast<const int*>(table),
                 _mm256_srli_epi32(u, 4), lanes_of(o, lanes), 4);
-            const vec c = _mm256_srlv_epi32(words, _mm256_slli_epi32(_mm256_and_si256(u, m0f), 1));
+            const vec c = _mm256_srlv_epi32(
+                words, _mm256_slli_epi32(_mm256_and_si256(u, _mm256_set1_epi32(0x0F)), 1));
             const unsigned lo = static_cast<unsigned>(
                 _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_slli_epi32(c, 31))));
             const unsigned hi = static_cast<unsigned>(

@@ -12,9 +12,9 @@
 // V provides, besides what scan_chunks.h asks: high(v) -> mask of the bytes
 // 0x80 and above; in_range(v, lo, hi) -> mask of the bytes lo to hi;
 // shuffles, and when true lead_classes(v) (u8_classify) and test(v, bits) ->
-// mask of the bytes with any of the bits; gathers, and when true table_bits
-// and gather_from (u8_lookup); deposits, and when true deposit(bits, mask)
-// (select_bit).
+// mask of the bytes with any of the bits, and bitmap_bits (utf8_e3_bitmaps);
+// gathers, and when true table_bits and gather_from (u8_lookup); deposits,
+// and when true deposit(bits, mask) (select_bit).
 #pragma once
 
 #include <algorithm>
@@ -108,7 +108,7 @@ __attribute__((always_inline)) inline line_state u8_runs(line_state s, int width
 
 // The entry of the compact table (utf8_rule.h) of any code point.
 inline int u8_cells_of(char32_t u) {
-    if (u < 0x10000) return utf8_bmp_cells[u >> 2] >> (2 * (u & 3)) & 3;
+    if (u < utf8_cell_table_end) return utf8_cell_table[u >> 2] >> (2 * (u & 3)) & 3;
     switch (static_cast<dos::char_class>(
         dos::char_class_blocks[dos::char_class_index[u >> 7]][u & 127])) {
     case dos::char_class::invisible:
@@ -139,6 +139,7 @@ struct u8_bytes {
     chunk_mask wide;       // leads whose sequences all take two
     chunk_mask bad_second; // second bytes that E0, ED, F0 or F4 before them forbid
     chunk_mask narrowing;  // E0, ED, F0 and F4, whose second byte that is
+    chunk_mask plane1;     // F0 followed by 90-9F: U+10000-U+1FFFF (emoji)
 };
 
 // The classes of the lead bytes as the bitwise and of two look-ups, by the
@@ -246,18 +247,20 @@ u8_classify(const uint8_t* at, const typename V::vec* v, chunk_mask inside, chun
     // Overlong forms (E0 80-9F, F0 80-8F), surrogates (ED A0-BF) and code
     // points past U+10FFFF (F4 90-BF): looked for only where such a lead is.
     b.narrowing = b.lead4 | (b.lead3 & (equal(0xE0) | equal(0xED)));
-    b.bad_second = 0;
+    b.bad_second = b.plane1 = 0;
     if (b.narrowing) {
         const chunk_mask e0 = equal(0xE0), ed = equal(0xED), f0 = equal(0xF0), f4 = equal(0xF4);
         const chunk_mask below_a0 = range(0x80, 0x9F), below_90 = range(0x80, 0x8F);
         b.bad_second = (e0 << 1 & below_a0) | (ed << 1 & b.cont & ~below_a0) |
                        (f0 << 1 & below_90) | (f4 << 1 & b.cont & ~below_90);
         b.narrowing = e0 | ed | f0 | f4;
+        b.plane1 = f0 & (below_a0 & ~below_90) >> 1;
     }
     return b;
 }
 
-// The cells of the 4-byte sequences (valid) that begin at the `four` bits.
+// The cells of the 4-byte sequences (valid) that begin at the `four` bits,
+// by the full table.
 inline void u8_four(const uint8_t* at, chunk_mask four, chunk_mask* one, chunk_mask* wide,
                     chunk_mask* marks) {
     for (; four; four &= four - 1) {
@@ -271,49 +274,54 @@ inline void u8_four(const uint8_t* at, chunk_mask four, chunk_mask* one, chunk_m
     }
 }
 
-// The compact table's entries of the 2- and 3-byte sequences that begin at
-// the `other` bits (`three`: those of 3 bytes), their bytes all in p[0,
-// chunk_bytes + 2]: bit 0 of each entry in *low, bit 1 in *high. V may
-// gather them (V::gathers), else one at a time.
+// The compact table's entries of the sequences that begin at the `other`
+// bits (`three`: those of 3 bytes, `four`: of 4, the rest of 2; all valid
+// and below utf8_cell_table_end), their bytes all in p[0, chunk_bytes + 2]: bit
+// 0 of each entry in *low, bit 1 in *high. V may gather them (V::gathers),
+// else one at a time.
 template <class V>
-inline void u8_lookup(const uint8_t* at, chunk_mask other, chunk_mask three, chunk_mask* low,
-                      chunk_mask* high) {
+inline void u8_lookup(const uint8_t* at, chunk_mask other, chunk_mask three, chunk_mask four,
+                      chunk_mask* low, chunk_mask* high) {
     if constexpr (V::gathers) {
         // A gather costs the same for one sequence as for many.
         if (pop_count(other) >= V::gather_from) {
-            V::table_bits(at, other, three, utf8_bmp_cells, low, high);
+            V::table_bits(at, other, three, four, utf8_cell_table, low, high);
             return;
         }
     }
-    {
-        for (; other; other &= other - 1) {
-            const int i = low_zeros(other);
-            const char32_t b0 = at[i], b1 = at[i + 1] & 0x3F, b2 = at[i + 2] & 0x3F;
-            const char32_t u =
-                three >> i & 1 ? (b0 & 0x0F) << 12 | b1 << 6 | b2 : (b0 & 0x1F) << 6 | b1;
-            const unsigned c = utf8_bmp_cells[u >> 2] >> (2 * (u & 3));
-            *low |= chunk_mask(c & 1) << i;
-            *high |= chunk_mask(c >> 1 & 1) << i;
-        }
+    for (; other; other &= other - 1) {
+        const int i = low_zeros(other);
+        const char32_t b0 = at[i], b1 = at[i + 1] & 0x3F, b2 = at[i + 2] & 0x3F,
+                       b3 = at[i + 3] & 0x3F;
+        const char32_t u = four >> i & 1    ? (b0 & 0x07) << 18 | b1 << 12 | b2 << 6 | b3
+                           : three >> i & 1 ? (b0 & 0x0F) << 12 | b1 << 6 | b2
+                                            : (b0 & 0x1F) << 6 | b1;
+        const unsigned c = utf8_cell_table[u >> 2] >> (2 * (u & 3));
+        *low |= chunk_mask(c & 1) << i;
+        *high |= chunk_mask(c >> 1 & 1) << i;
     }
 }
 
-// The characters that begin in p[k, k + len) (len at most a chunk) under
-// the rule, from s; *next is where the next character begins. The chunk's
-// bytes and 3 after it lie within avail.
+// The characters that begin in p[k + skip, k + len) (len at most a chunk;
+// the first `skip` bytes end a character the chunk before took) under the
+// rule, from s; *carry is how many bytes past the chunk its last character
+// takes. The chunk's bytes and 3 after it lie within avail. (The next chunk
+// begins at k + len whatever this one finds, so that its loads wait for
+// nothing.)
 template <class V, class Rule>
-__attribute__((always_inline)) inline line_state u8_chunk(const Rule& rule, const uint8_t* p,
-                                                          size_t k, size_t len, size_t avail,
-                                                          int width, line_state s, size_t* next) {
+__attribute__((always_inline)) inline line_state
+u8_chunk(const Rule& rule, const uint8_t* p, size_t k, size_t len, int skip, size_t avail,
+         int width, line_state s, int* carry) {
     const uint8_t* at = p + k;
-    const chunk_mask inside = len == chunk_bytes ? ~chunk_mask(0) : below(static_cast<int>(len));
+    const chunk_mask inside =
+        (len == chunk_bytes ? ~chunk_mask(0) : below(static_cast<int>(len))) & ~below(skip);
     typename V::vec v[chunk_bytes / V::bytes];
     for (size_t j = 0; j < chunk_bytes / V::bytes; ++j) v[j] = V::load(at + j * V::bytes);
     const chunk_mask high = inside & u8_bits<V>(v, [](typename V::vec x) { return V::high(x); });
     chunk_mask lf, cr, tab;
     line_masks<V>(at, &lf, &cr, &tab);
     lf &= inside, cr &= inside, tab &= inside;
-    *next = k + len;
+    *carry = std::max(skip - static_cast<int>(len), 0);
     // A full row (column == width) is left by the chunk's first character
     // that is not zero-width; the masks count from column 0, and the column
     // is `width` again when the chunk's last such character fills a row.
@@ -323,7 +331,8 @@ __attribute__((always_inline)) inline line_state u8_chunk(const Rule& rule, cons
         if (r.column == 0 && !((lf | cr) >> high_bit(significant) & 1)) r.column = width;
         return r;
     };
-    if (!high && len == chunk_bytes) return full_again(rule.apply(from, lf, cr, tab), inside);
+    if (!high && len == chunk_bytes && skip == 0)
+        return full_again(rule.apply(from, lf, cr, tab), inside);
 
     chunk_mask one = inside & ~high & ~(lf | cr | tab), wide = 0;
     if (high) {
@@ -332,7 +341,9 @@ __attribute__((always_inline)) inline line_state u8_chunk(const Rule& rule, cons
         const chunk_mask lead2 = lead & ~b.lead3 & ~b.lead4;
         auto plain = [&] {
             int64_t breaks = 0;
-            *next = utf8_count_plain(p, k, k + len, avail, width, &s.column, &breaks);
+            const size_t next = utf8_count_plain(p, k + static_cast<size_t>(skip), k + len, avail,
+                                                 width, &s.column, &breaks);
+            *carry = static_cast<int>(next - k - len);
             s.breaks += breaks;
             return s;
         };
@@ -353,16 +364,17 @@ __attribute__((always_inline)) inline line_state u8_chunk(const Rule& rule, cons
         if (b.bad || b.bad_second || b.cont != (inside & (lead << 1 | long3 << 2 | b.lead4 << 3)) ||
             ((after ^ 0x808080u) & needed) != 0 || (b.narrowing >> (len - 1) & 1))
             return plain();
-        *next = k + len + static_cast<size_t>(std::max(past, 0));
+        *carry = std::max(past, 0);
         one |= b.narrow;
         wide = b.wide;
         chunk_mask marks = 0;
-        // 4-byte sequences (mostly emoji): by the full table.
-        u8_four(at, b.lead4, &one, &wide, &marks);
-        // The other 2- and 3-byte sequences: their cells from the code
+        // 4-byte sequences beyond U+1FFFF: by the full table.
+        u8_four(at, b.lead4 & ~b.plane1, &one, &wide, &marks);
+        // The other sequences (emoji among them): their cells from the code
         // point, in the compact table.
         chunk_mask low_bits = 0, high_bits = 0;
-        u8_lookup<V>(at, (lead2 | b.lead3) & ~b.narrow & ~b.wide, b.lead3, &low_bits, &high_bits);
+        u8_lookup<V>(at, ((lead2 | b.lead3) & ~b.narrow & ~b.wide) | b.plane1, b.lead3, b.plane1,
+                     &low_bits, &high_bits);
         one |= low_bits & ~high_bits;
         wide |= high_bits & ~low_bits;
         marks |= low_bits & high_bits;
@@ -390,14 +402,15 @@ size_t u8_count_loop(const Rule& rule, const uint8_t* p, size_t from, size_t n, 
                      int width, int* column, int64_t* breaks) {
     line_state s{*column, 0};
     size_t k = from;
+    int carry = 0;
     while (k < n && k + chunk_bytes + 3 <= avail) {
-        size_t next;
-        s = u8_chunk<V>(rule, p, k, std::min(chunk_bytes, n - k), avail, width, s, &next);
-        k = next;
+        const size_t len = std::min(chunk_bytes, n - k);
+        s = u8_chunk<V>(rule, p, k, len, carry, avail, width, s, &carry);
+        k += len;
     }
     *column = s.column;
     *breaks += s.breaks;
-    return k;
+    return k + static_cast<size_t>(carry);
 }
 
 template <class V>
@@ -412,16 +425,19 @@ template <class V, class Rule>
 size_t u8_skip_loop(const Rule& rule, const uint8_t* p, size_t from, size_t n, size_t avail,
                     int width, int* column, int64_t* breaks_left) {
     size_t k = from;
+    int carry = 0;
     while (k < n && k + chunk_bytes + 3 <= avail) {
-        size_t next;
-        const line_state s = u8_chunk<V>(rule, p, k, std::min(chunk_bytes, n - k), avail, width,
-                                         line_state{*column, 0}, &next);
+        const size_t len = std::min(chunk_bytes, n - k);
+        int carry_after = 0;
+        const line_state s =
+            u8_chunk<V>(rule, p, k, len, carry, avail, width, line_state{*column, 0}, &carry_after);
         if (s.breaks >= *breaks_left) break;
         *breaks_left -= s.breaks;
         *column = s.column;
-        k = next;
+        k += len;
+        carry = carry_after;
     }
-    return k;
+    return k + static_cast<size_t>(carry);
 }
 
 template <class V>

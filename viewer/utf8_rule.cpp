@@ -6,20 +6,20 @@
 
 namespace viewer {
 
-alignas(64) uint8_t utf8_bmp_cells[0x10000 / 4];
+alignas(64) uint8_t utf8_cell_table[utf8_cell_table_end / 4];
 alignas(32) uint8_t utf8_e3_bitmaps[32];
 
 namespace {
 
-// Fills utf8_bmp_cells before main: the class table it reads is constant.
+// Fills utf8_cell_table before main: the class table it reads is constant.
 const bool bmp_cells_filled = [] {
-    for (char32_t u = 0; u < 0x10000; ++u) {
+    for (char32_t u = 0; u < utf8_cell_table_end; ++u) {
         const dos::char_class kind = dos::class_of(u);
         const int cells = kind == dos::char_class::invisible ? utf8_invisible
                           : kind == dos::char_class::mark    ? utf8_mark
                           : kind == dos::char_class::wide    ? 2
                                                              : 1;
-        utf8_bmp_cells[u >> 2] |= static_cast<uint8_t>(cells << (2 * (u & 3)));
+        utf8_cell_table[u >> 2] |= static_cast<uint8_t>(cells << (2 * (u & 3)));
         if (u >= 0x3000 && u < 0x3100 && cells != 2)
             utf8_e3_bitmaps[(u - 0x3000) >> 3] |= static_cast<uint8_t>(1u << (u & 7));
     }

@@ -100,16 +100,18 @@ size_t skip_breaks_utf8_isa(scan_isa isa, const uint8_t* p, size_t n, size_t ava
 size_t utf8_count_plain(const uint8_t* p, size_t from, size_t end, size_t avail, int width,
                         int* column, int64_t* breaks);
 
-// The cells of every code point below U+10000 by its class, two bits each,
-// four to a byte from the lowest bits: 0 invisible, 1 one cell, 2 two cells,
-// 3 a mark. Filled from the class table as the program starts: one look-up
-// for the characters the kernels' masks leave.
+// The cells of every code point below U+20000 (the planes of nearly all
+// text and emoji) by its class, two bits each, four to a byte from the
+// lowest bits: 0 invisible, 1 one cell, 2 two cells, 3 a mark. Filled from
+// the class table as the program starts: one look-up for the characters
+// the kernels' masks leave.
 constexpr int utf8_invisible = 0, utf8_mark = 3;
-extern uint8_t utf8_bmp_cells[0x10000 / 4];
+constexpr char32_t utf8_cell_table_end = 0x20000;
+extern uint8_t utf8_cell_table[utf8_cell_table_end / 4];
 
 // For E3 followed by 80-83 (U+3000-U+30FF: CJK symbols and punctuation,
 // kana): 8 bytes a block, bit b3 & 63 set for the code points that do not
-// take two cells. Filled with utf8_bmp_cells. (E3 followed by 90-BF is all
+// take two cells. Filled with utf8_cell_table. (E3 followed by 90-BF is all
 // wide: a unit test holds it.)
 extern uint8_t utf8_e3_bitmaps[32];
 
