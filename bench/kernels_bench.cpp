@@ -2,6 +2,10 @@
 // side by side with wc and grep (bench/run.sh):
 //   index FILE [ISA]             count_breaks per 2048-byte block; prints the
 //                                display lines
+//   index-utf8 FILE [ISA]        the same by the UTF-8 text mode's rule
+//   pass FILE [utf8]             the index pass as the viewer starts it, on
+//                                every core (default or UTF-8 rule), from
+//                                opening the file to the totals
 //   search FILE TEXT [-i] [ISA]  find_text over the reads, each keeping the
 //                                last TEXT length - 1 bytes of the one before;
 //                                prints the byte offset found, or -1
@@ -15,7 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "viewer/index_pass.h"
 #include "viewer/line_scan.h"
+#include "viewer/line_table.h"
+#include "viewer/utf8_rule.h"
 #include "viewer/text_search.h"
 
 namespace {
@@ -70,6 +77,52 @@ int index_file(int fd, const viewer::scan_isa* isa) {
     return 0;
 }
 
+// The UTF-8 text mode's rule, as index_file: each read keeps 3 bytes of
+// lookahead beyond its blocks for a character that crosses the read's end.
+int index_utf8_file(int fd, const viewer::scan_isa* isa) {
+    std::vector<uint8_t> buf(read_size + 3);
+    std::vector<int64_t> lines;
+    std::vector<int> columns;
+    int64_t line = 1;
+    viewer::utf8_state state;
+    size_t held = 0; // lookahead bytes kept at the buffer's start
+    for (;;) {
+        ssize_t got = fill(fd, buf.data() + held, read_size + 3 - held);
+        if (got < 0) return std::perror("read"), 1;
+        const size_t have = held + static_cast<size_t>(got);
+        const size_t blocks_end = have == read_size + 3 ? read_size : have;
+        for (size_t at = 0; at < blocks_end; at += block_size) {
+            size_t n = std::min(block_size, blocks_end - at);
+            line +=
+                isa ? viewer::count_breaks_utf8_isa(*isa, buf.data() + at, n, have - at, 80, &state)
+                    : viewer::count_breaks_utf8(buf.data() + at, n, have - at, 80, &state);
+            lines.push_back(line);
+            columns.push_back(state.column);
+        }
+        if (blocks_end < read_size) break;
+        held = have - blocks_end;
+        std::memmove(buf.data(), buf.data() + blocks_end, held);
+    }
+    std::printf("%lld\n", static_cast<long long>(line));
+    return 0;
+}
+
+int pass_file(int fd, bool utf8) {
+    const off_t length = ::lseek(fd, 0, SEEK_END);
+    if (length < 0) return std::perror("lseek"), 1;
+    const int64_t blocks = (length + 2047) / 2048;
+    viewer::line_table table;
+    if (!table.reset(blocks + 2)) return std::fputs("no memory for the index\n", stderr), 1;
+    viewer::index_pass pass;
+    viewer::index_pass_options how;
+    how.utf8 = utf8;
+    pass.start(fd, length, 80, &table, how);
+    pass.finish();
+    if (pass.read_error()) return std::fputs("a read failed\n", stderr), 1;
+    std::printf("%lld\n", static_cast<long long>(table.line(blocks)));
+    return 0;
+}
+
 int search_file(int fd, const std::string& text, bool any_case, const viewer::scan_isa* isa) {
     if (text.empty() || text.size() > keep_room) return std::fputs("bad text\n", stderr), 2;
     std::vector<uint8_t> buf(keep_room + read_size);
@@ -112,7 +165,9 @@ int main(int argc, char** argv) {
     }
     if (rest.size() == 1 && rest[0] == "isa") return std::puts(viewer::scan_isa_name(isa)), 0;
     if (rest.size() < 2) {
-        std::fprintf(stderr, "usage: %s index FILE [ISA] | search FILE TEXT [-i] [ISA] | isa\n",
+        std::fprintf(stderr,
+                     "usage: %s index|index-utf8 FILE [ISA] | pass FILE [utf8] | "
+                     "search FILE TEXT [-i] [ISA] | isa\n",
                      argv[0]);
         return 2;
     }
@@ -120,6 +175,9 @@ int main(int argc, char** argv) {
     if (fd < 0) return std::perror(rest[1].c_str()), 1;
     const viewer::scan_isa* pick = chosen ? &isa : nullptr;
     if (rest[0] == "index" && rest.size() == 2) return index_file(fd, pick);
+    if (rest[0] == "index-utf8" && rest.size() == 2) return index_utf8_file(fd, pick);
+    if (rest[0] == "pass" && rest.size() <= 3)
+        return pass_file(fd, rest.size() == 3 && rest[2] == "utf8");
     if (rest[0] == "search" && rest.size() == 3) return search_file(fd, rest[2], any_case, pick);
     std::fputs("unknown command\n", stderr);
     return 2;

@@ -4,7 +4,7 @@
 # file; figures are medians over the rounds. A ratio is QOB's time over the
 # peer's (below 1: QOB is faster). See bench/README.md.
 #
-#   bench/run.sh [--size MB] [--rounds N] [--only kernels|viewer|index|widgets] [--386]
+#   bench/run.sh [--size MB] [--rounds N] [--only kernels|viewer|index|utf8|widgets] [--386]
 #
 # Files go to a temporary directory ($TMPDIR or /tmp; the sparse 10 GB file
 # to /dev/shm when it can, where reading its holes costs no memory) and are
@@ -13,16 +13,17 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 size_mb=1024
+utf8_mb=512 # the UTF-8 text's size, unless --size is given
 rounds=7
 only=""
 also_386=0
 while (($#)); do
     case "$1" in
-    --size) size_mb=$2; shift 2 ;;
+    --size) size_mb=$2; utf8_mb=$2; shift 2 ;;
     --rounds) rounds=$2; shift 2 ;;
     --only) only=$2; shift 2 ;;
     --386) also_386=1; shift ;;
-    *) echo "usage: $0 [--size MB] [--rounds N] [--only kernels|viewer|index|widgets] [--386]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--size MB] [--rounds N] [--only kernels|viewer|index|utf8|widgets] [--386]" >&2; exit 2 ;;
     esac
 done
 
@@ -165,6 +166,31 @@ index_figures() {
     rm -f "$random" "$zeros" "$sparse"
 }
 
+# The UTF-8 text mode's rule on text of mixed scripts: the index pass from
+# start to totals on every core, beside the default rule's on the same file
+# and wc -l; and the kernels alone on one core.
+utf8_text() {
+    local file=$work/utf8.txt
+    echo "Writing a ${utf8_mb} MB UTF-8 text file (Latin, Cyrillic, CJK, kana, emoji)..."
+    "$bin/qob_make_utf8_text" "$file" "$utf8_mb"
+    cat "$file" >/dev/null # into the page cache
+    # Every way of counting gives the same total before any is timed.
+    local want
+    want=$("$bin/qob_bench_kernels" index-utf8 "$file" portable)
+    [ "$("$bin/qob_bench_kernels" pass "$file" utf8)" = "$want" ] || { echo "UTF-8 pass: not $want lines" >&2; exit 1; }
+    [ "$("$bin/qob_bench_kernels" index-utf8 "$file")" = "$want" ] || { echo "UTF-8 kernels: not $want lines" >&2; exit 1; }
+    echo
+    row "UTF-8 text, ${utf8_mb} MB, $rounds rounds" QOB "wc -l" ratio
+    utf8_pass() { "$bin/qob_bench_kernels" pass "$file" utf8; }
+    default_pass() { "$bin/qob_bench_kernels" pass "$file"; }
+    utf8_kernels() { "$bin/qob_bench_kernels" index-utf8 "$file"; }
+    lines() { wc -l "$file"; }
+    compare "UTF-8 rule: start to totals" utf8_pass lines
+    compare "default rule: start to totals" default_pass lines
+    compare "UTF-8 rule, one core ($("$bin/qob_bench_kernels" isa))" utf8_kernels lines
+    rm -f "$file"
+}
+
 # Benchmarks that make their own files and print their own figures.
 widgets() {
     echo
@@ -172,10 +198,11 @@ widgets() {
 }
 
 case "$only" in
-"") make_text; kernels; viewer; index_figures; widgets ;;
+"") make_text; kernels; viewer; index_figures; utf8_text; widgets ;;
 kernels) make_text; kernels ;;
 viewer) make_text; viewer ;;
 index) make_text; index_figures ;;
+utf8) utf8_text ;;
 widgets) widgets ;;
 *) echo "unknown part: $only" >&2; exit 2 ;;
 esac

@@ -2,12 +2,15 @@
 // and speaker. Backend-neutral; the backend only shows the grid and reads input.
 #include "platform/console.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/cp437.h"
 #include "platform/printer.h"
 #include "platform/screen.h"
 
@@ -50,7 +53,61 @@ uint16_t older_service_code(uint16_t code) {
 void screen_state::clear(uint8_t attribute) {
     for (auto& row : cells)
         for (auto& c : row) c = cell{' ', attribute};
+    for (auto& row : glyphs)
+        for (auto& g : row) g = glyph{};
     all_dirty = true;
+}
+
+text_cell screen_state::text_at(int col, int row) const {
+    const cell& c = cells[row - 1][col - 1];
+    const glyph& g = glyphs[row - 1][col - 1];
+    text_cell t;
+    t.kind = g.kind;
+    t.ch = c.ch;
+    t.attr = c.attr;
+    std::copy(std::begin(g.code), std::end(g.code), t.code);
+    return t;
+}
+
+text_cell text_cell::of_byte(uint8_t ch, uint8_t attr) {
+    text_cell t;
+    t.ch = ch;
+    t.attr = attr;
+    return t;
+}
+
+text_cell text_cell::of_char(char32_t u, bool wide, uint8_t attr) {
+    text_cell t;
+    t.kind = wide ? text_cell::wide : text_cell::narrow;
+    t.attr = attr;
+    t.code[0] = u;
+    return t;
+}
+
+text_cell text_cell::of_continuation(uint8_t attr) {
+    text_cell t;
+    t.kind = text_cell::continuation;
+    t.attr = attr;
+    return t;
+}
+
+bool text_cell::join(char32_t mark) {
+    if (kind == continuation) return false;
+    if (kind == byte) {
+        kind = narrow;
+        code[0] = cp437_to_unicode(ch);
+    }
+    for (int i = 1; i <= max_marks; ++i)
+        if (code[i] == 0) {
+            code[i] = mark;
+            return true;
+        }
+    return false;
+}
+
+bool text_cell::operator==(const text_cell& o) const {
+    return kind == o.kind && ch == o.ch && attr == o.attr &&
+           std::equal(std::begin(code), std::end(code), o.code);
 }
 
 screen_state& screen() {
@@ -80,6 +137,37 @@ int puttext(int left, int top, int right, int bottom, const void* src) {
         for (int c = left; c <= right; ++c) {
             row[c - 1].ch = *in++;
             row[c - 1].attr = *in++;
+            the_screen.glyphs[r - 1][c - 1] = glyph{};
+        }
+        the_screen.row_dirty[r - 1] = true;
+    }
+    backend::drawn();
+    return 1;
+}
+
+int gettext_cells(int left, int top, int right, int bottom, text_cell* dest) {
+    if (!valid_rect(left, top, right, bottom) || !dest) return 0;
+    for (int r = top; r <= bottom; ++r)
+        for (int c = left; c <= right; ++c) *dest++ = the_screen.text_at(c, r);
+    return 1;
+}
+
+int puttext_cells(int left, int top, int right, int bottom, const text_cell* src) {
+    if (!valid_rect(left, top, right, bottom) || !src) return 0;
+    for (int r = top; r <= bottom; ++r) {
+        for (int c = left; c <= right; ++c, ++src) {
+            glyph& g = the_screen.glyphs[r - 1][c - 1];
+            g = glyph{};
+            g.kind = src->kind;
+            uint8_t ch = src->ch;
+            if (src->kind != text_cell::byte) {
+                std::copy(std::begin(src->code), std::end(src->code), g.code);
+                const int pc = unicode_to_cp437(src->code[0]);
+                ch = src->kind == text_cell::continuation ? ' '
+                     : pc > 0                             ? static_cast<uint8_t>(pc)
+                                                          : '?';
+            }
+            the_screen.cells[r - 1][c - 1] = cell{ch, src->attr};
         }
         the_screen.row_dirty[r - 1] = true;
     }

@@ -31,9 +31,44 @@ enum cursor_type : int { _NOCURSOR = 0, _SOLIDCURSOR = 1, _NORMALCURSOR = 2 };
 constexpr int screen_width = 80;
 constexpr int max_screen_rows = 50;
 
-// A cell buffer is row-major (character, attribute) byte pairs.
+// A cell buffer is row-major (character, attribute) byte pairs. puttext
+// makes every cell it writes a code page 437 cell; gettext reports a cell
+// that shows a Unicode character (below) by its stand-in byte.
 int gettext(int left, int top, int right, int bottom, void* dest);
 int puttext(int left, int top, int right, int bottom, const void* src);
+
+// Not DOS: cells that show Unicode characters (UTF-8 text, names of this
+// system). A wide character takes two cells, the second marked as its
+// continuation; combining marks are kept with the character before them.
+constexpr int max_marks = 4; // what a terminal cell holds besides its character
+struct text_cell {
+    enum kind_t : uint8_t {
+        byte,         // the code page 437 character `ch`
+        narrow,       // code[0], one cell, with the marks code[1..] (0-ended)
+        wide,         // code[0], this cell and the next, with its marks
+        continuation, // the right half of the wide character in the cell before
+    };
+    kind_t kind = byte;
+    uint8_t ch = ' '; // byte: the character; else the stand-in that gettext reports
+    uint8_t attr = 0x07;
+    char32_t code[1 + max_marks] = {};
+
+    static text_cell of_byte(uint8_t ch, uint8_t attr);
+    // A character's cell; a wide one's second cell is of_continuation.
+    static text_cell of_char(char32_t u, bool wide, uint8_t attr);
+    static text_cell of_continuation(uint8_t attr);
+    // Joins a combining mark; false when the cell holds max_marks already
+    // (the mark is not shown) or is a continuation. A code page 437 cell
+    // becomes its Unicode character with the mark.
+    bool join(char32_t mark);
+    bool operator==(const text_cell& o) const;
+    bool operator!=(const text_cell& o) const { return !(*this == o); }
+};
+// The same rectangles as gettext and puttext, cell by cell, exactly: what
+// gettext_cells copies, puttext_cells puts back as it was (the save-under of
+// a pop-up). puttext_cells sets the stand-in byte of the Unicode cells.
+int gettext_cells(int left, int top, int right, int bottom, text_cell* dest);
+int puttext_cells(int left, int top, int right, int bottom, const text_cell* src);
 void gotoxy(int column, int row);
 void _setcursortype(int kind);
 void textmode(int mode);

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "platform/char_class.h"
 #include "platform/cp437.h"
 #include "platform/keycodes.h"
 
@@ -173,8 +174,9 @@ std::size_t key_decoder::parse(bool flush) {
     if (c == esc) return parse_escape(flush);
     if (c >= 0x80 && utf8_) return parse_utf8(flush);
     if (c >= 0x80) {
-        int ch = unicode_to_cp437(c); // Latin-1: the byte is the code point
-        if (ch > 0) typed(static_cast<uint16_t>(ch));
+        // Latin-1: the byte is the code point. C1 controls (0x80-0x9F) are
+        // no typed characters.
+        if (c >= 0xA0) typed_character(c);
         return 1;
     }
     typed(key_for_ascii(c));
@@ -266,15 +268,24 @@ std::size_t key_decoder::parse_sequence(std::size_t start, bool flush) {
 }
 
 std::size_t key_decoder::parse_utf8(bool flush) {
+    const auto* p = reinterpret_cast<const unsigned char*>(pending_.data());
+    const std::size_t n = pending_.size();
     char32_t u = 0;
-    const int r =
-        utf8_sequence(reinterpret_cast<const unsigned char*>(pending_.data()), pending_.size(), &u);
-    if (r < 0) return static_cast<std::size_t>(-r); // not UTF-8: dropped, the rest read afresh
-    if (r == 0) return flush ? pending_.size() : 0;
-    // A character no key of the US layout types: its code has no scan code.
-    int ch = unicode_to_cp437(u);
-    if (ch > 0) typed(static_cast<uint16_t>(ch));
-    return static_cast<std::size_t>(r);
+    if (const int len = utf8_length(p, n, &u)) {
+        typed_bytes(p, static_cast<std::size_t>(len));
+        return static_cast<std::size_t>(len);
+    }
+    // Not (yet) a whole sequence: the start of one waits for the rest, unless
+    // settled; any other byte is not UTF-8. Either way the bytes typed reach
+    // the program, each as itself.
+    const std::size_t want = p[0] >= 0xF0 ? 4 : p[0] >= 0xE0 ? 3 : 2;
+    // The bytes so far, completed with continuation bytes that would fit.
+    const unsigned char second = p[0] == 0xE0 ? 0xA0 : p[0] == 0xF0 ? 0x90 : 0x80;
+    unsigned char whole[4] = {p[0], second, 0x80, 0x80};
+    for (std::size_t i = 1; i < n && i < want; ++i) whole[i] = p[i];
+    if (n < want && utf8_length(whole, want, &u) && !flush) return 0;
+    typed_bytes(p, 1);
+    return 1;
 }
 
 void key_decoder::dispatch_csi(const std::string& body, char final, bool alt) {
@@ -356,8 +367,8 @@ void key_decoder::special(int key, unsigned modifiers) {
 void key_decoder::other_key(long code, unsigned modifiers) {
     if (code <= 0 || code > 0x10FFFF) return;
     if (code >= 0x80) {
-        int ch = unicode_to_cp437(static_cast<char32_t>(code));
-        if (ch >= 0x80) typed(static_cast<uint16_t>(ch));
+        if (code < 0xA0) return; // C1 controls are no typed characters
+        typed_character(static_cast<char32_t>(code));
         return;
     }
     auto c = static_cast<unsigned char>(code);
@@ -379,6 +390,19 @@ void key_decoder::other_key(long code, unsigned modifiers) {
     } else {
         typed(key_for_ascii(c));
     }
+}
+
+// Typed text beyond ASCII reaches the program as its UTF-8 bytes, one key
+// code each with scan code 0 (as a character typed by its code on the PC's
+// keypad has): a prompt keeps the bytes whole.
+void key_decoder::typed_bytes(const unsigned char* bytes, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) typed(bytes[i]);
+}
+
+void key_decoder::typed_character(char32_t u) {
+    std::string bytes;
+    append_utf8(bytes, u);
+    typed_bytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
 
 void key_decoder::typed(uint16_t code) {

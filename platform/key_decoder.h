@@ -1,7 +1,10 @@
 // Turns the bytes a terminal sends into PC BIOS key codes and mouse button
 // events. Terminals send one key in several forms (xterm, tmux, screen, rxvt,
 // the Linux console); every form is accepted, and a sequence that names no
-// key is dropped whole so that it never shows up as typed characters. No I/O:
+// key is dropped whole so that it never shows up as typed characters. A
+// character beyond ASCII arrives as its UTF-8 bytes, in order, each a key
+// code with scan code 0 and the byte as its character (0x00C3 0x00B6 for
+// U+00F6); a byte that is not UTF-8 arrives the same way, as itself. No I/O:
 // the caller feeds bytes with the time they arrived.
 #pragma once
 
@@ -27,7 +30,8 @@ class key_decoder {
     // arrive together; a person cannot type Esc and the next key this fast.
     static constexpr int esc_timeout_ms = 50;
 
-    // utf8: bytes from 0x80 up are UTF-8; otherwise each is one Latin-1 character.
+    // utf8: bytes from 0x80 up are UTF-8; otherwise each is one Latin-1
+    // character (delivered as its UTF-8 bytes all the same).
     explicit key_decoder(bool utf8 = true) : utf8_(utf8) {}
     void set_utf8(bool utf8) { utf8_ = utf8; }
 
@@ -53,6 +57,8 @@ class key_decoder {
     void x10_mouse(int cb, int col, int row);
     void sgr_mouse(int cb, int col, int row, bool press);
     void typed(uint16_t code);
+    void typed_bytes(const unsigned char* bytes, std::size_t n);
+    void typed_character(char32_t u);
     void special(int key, unsigned modifiers);
     void other_key(long code, unsigned modifiers);
     void drain(bool flush);

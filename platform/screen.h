@@ -16,6 +16,13 @@ struct cell {
     bool operator!=(const cell& o) const { return !(*this == o); }
 };
 
+// What a cell shows besides its code page 437 byte (console.h's text_cell
+// without the byte and attribute, which `cells` hold).
+struct glyph {
+    text_cell::kind_t kind = text_cell::byte;
+    char32_t code[1 + max_marks] = {};
+};
+
 class screen_state {
   public:
     int mode = C80;
@@ -25,6 +32,7 @@ class screen_state {
     int cursor_kind = _NORMALCURSOR;
     int attr = 0x07; // attribute of clrscr and cprintf
     cell cells[max_screen_rows][screen_width];
+    glyph glyphs[max_screen_rows][screen_width]; // kind byte: the cell is its byte alone
     // Rows changed since the backend last showed them; all_dirty after a mode
     // change. Backends clear these.
     bool row_dirty[max_screen_rows] = {};
@@ -33,6 +41,7 @@ class screen_state {
 
     bool monochrome() const { return mode == MONO || mode == BW80; }
     const cell& at(int col, int row) const { return cells[row - 1][col - 1]; }
+    text_cell text_at(int col, int row) const;
     void clear(uint8_t attribute);
 };
 

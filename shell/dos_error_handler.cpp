@@ -31,7 +31,7 @@ char error_box[] = "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
 static_assert(sizeof error_box - 1 == box_cells, "three rows of 25 characters");
 
 // The screen under the box.
-uint8_t error_save[2 * box_cells];
+dos::text_cell error_save[box_cells]; // the screen under the box, exactly
 
 // By the critical-error code (the low byte of errcode).
 const char* const messages[16] = {
@@ -69,8 +69,8 @@ int error_box_attribute(int under) {
 
 void dos_error_handler(unsigned deverror, unsigned errcode, unsigned* devhdr) {
     if (devhdr) disk_error = 0;
-    dos::gettext(box_left, box_top, box_right, box_bottom, error_save);
-    const int attr = error_box_attribute(error_save[1]);
+    dos::gettext_cells(box_left, box_top, box_right, box_bottom, error_save);
+    const int attr = error_box_attribute(error_save[0].attr);
 
     char* message = error_box + box_width + 1;
     std::memset(message, ' ', message_width);
@@ -89,7 +89,7 @@ void dos_error_handler(unsigned deverror, unsigned errcode, unsigned* devhdr) {
     while (!dos::_bios_keybrd(0x11)) dos::wait_input();
     closing_key = static_cast<uint16_t>(dos::_bios_keybrd(0x11));
 
-    dos::puttext(box_left, box_top, box_right, box_bottom, error_save);
+    dos::puttext_cells(box_left, box_top, box_right, box_bottom, error_save);
     dos::hardretn(0);
 }
 

@@ -63,11 +63,13 @@ void index_pass::start(int fd, int64_t length, int width, line_table* table,
     length_ = std::max<int64_t>(length, 0);
     width_ = width;
     table_ = table;
+    utf8_ = how.utf8;
     blocks_ = (length_ + block_size - 1) / block_size;
     // Parts counted before their start is known need the closed form of the
     // join, which holds for widths that are multiples of 8; for any other,
     // one worker counts the parts in order, each from its true column.
-    counts_from_zero_ = width_ >= 8 && width_ % 8 == 0;
+    // (The UTF-8 rule's parts need no closed form: see utf8_part_count.h.)
+    counts_from_zero_ = utf8_ || (width_ >= 8 && width_ % 8 == 0);
     part_blocks_ = std::clamp<int64_t>(how.part_bytes / block_size, 1, most_part_blocks);
     parts_ = (blocks_ + part_blocks_ - 1) / part_blocks_;
     next_part_ = joined_parts_ = 0;
@@ -150,7 +152,8 @@ void index_pass::work(bool own_thread) {
         sched_param batch{};
         pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
     }
-    std::unique_ptr<uint8_t[]> buffer(new uint8_t[read_size]);
+    // A read and the 3 bytes after it, for a character that crosses its end.
+    std::unique_ptr<uint8_t[]> buffer(new uint8_t[read_size + 3]);
     for (;;) {
         int64_t part = 0;
         int start_column = 0;
@@ -171,10 +174,12 @@ void index_pass::work(bool own_thread) {
                     changed_.wait(lock);
             }
             part = next_part_++;
-            start_column = counts_from_zero_ ? 0 : carry_column_;
+            start_column = utf8_ ? known_start(part) : counts_from_zero_ ? 0 : carry_column_;
         }
         slot& s = slots_[static_cast<size_t>(part % static_cast<int64_t>(slots_.size()))];
-        if (!count_part(part, start_column, &s.count, buffer.get())) return;
+        const bool counted = utf8_ ? count_utf8_part(part, start_column, &s.utf8, buffer.get())
+                                   : count_part(part, start_column, &s.count, buffer.get());
+        if (!counted) return;
         std::unique_lock<std::mutex> lock(mutex_);
         s.counted = true;
         join_counted();
@@ -197,6 +202,43 @@ bool index_pass::count_part(int64_t part, int start_column, part_count* count, u
         at += n;
     }
     return true;
+}
+
+bool index_pass::count_utf8_part(int64_t part, int start_column, utf8_part_count* count,
+                                 uint8_t* buffer) {
+    const int64_t first_block = part * part_blocks_;
+    const int64_t blocks = std::min(part_blocks_, blocks_ - first_block);
+    const int64_t start = first_block * block_size;
+    const int64_t end = std::min(length_, (first_block + blocks) * block_size);
+    // The bytes at the part's start that end a character of the part before.
+    int skip = 0;
+    if (start > 0) {
+        uint8_t around[7];
+        const unsigned n = static_cast<unsigned>(std::min<int64_t>(7, length_ - start + 3));
+        read_bytes(start - 3, around, n);
+        skip = utf8_carry_at(around + 3, 3, n - 3);
+    }
+    for (;;) {
+        count->begin(blocks, skip, start_column);
+        for (int64_t at = start; at < end && count->whole();) {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (stopping_) return false;
+            }
+            const unsigned n = static_cast<unsigned>(std::min<int64_t>(read_size, end - at));
+            const unsigned ahead = static_cast<unsigned>(std::min<int64_t>(3, length_ - at - n));
+            read_bytes(at, buffer, n + ahead);
+            count->add_bytes(buffer, n, n + ahead, width_);
+            at += n;
+        }
+        if (count->whole()) return true;
+        // Its first LF lies too far in: count it again once the parts before
+        // it are joined and its start column is known.
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return stopping_ || joined_parts_ >= part; });
+        if (stopping_) return false;
+        start_column = carry_column_;
+    }
 }
 
 void index_pass::read_bytes(int64_t at, uint8_t* buffer, unsigned n) {
@@ -226,14 +268,18 @@ void index_pass::join_counted() {
         slot& s = slots_[static_cast<size_t>(joined_parts_ % static_cast<int64_t>(slots_.size()))];
         if (!s.counted) break;
         const int64_t first = joined_parts_ * part_blocks_;
-        s.count.join(carry_line_, carry_column_, width_, [&](int64_t b, int64_t line, int column) {
+        auto set = [&](int64_t b, int64_t line, int column) {
             table_->set(first + b + 1, line, column);
             carry_line_ = line;
             carry_column_ = column;
-        });
+        };
+        if (utf8_)
+            s.utf8.join(carry_line_, carry_column_, width_, set);
+        else
+            s.count.join(carry_line_, carry_column_, width_, set);
         s.counted = false;
         ++joined_parts_;
-        entries_done_.store(first + s.count.blocks());
+        entries_done_.store(first + (utf8_ ? s.utf8.blocks() : s.count.blocks()));
         latest_joined.store(joined_parts_);
     }
     const bool all = joined_parts_ == parts_;

@@ -14,13 +14,15 @@
 
 #include "viewer/line_table.h"
 #include "viewer/part_count.h"
+#include "viewer/utf8_part_count.h"
 
 namespace viewer {
 
-// How a pass splits its work.
+// How a pass splits its work, and by which rule it counts.
 struct index_pass_options {
     int threads = 0;                      // 0: one per processor
     int64_t part_bytes = 4 * 1024 * 1024; // a whole number of blocks
+    bool utf8 = false;                    // the UTF-8 text mode's rule (utf8_rule.h)
 };
 
 class index_pass {
@@ -36,9 +38,10 @@ class index_pass {
     // Counts the `length` bytes of the file open on `fd` into `table` (room
     // for every block, entry 0 set to line 1, column 0): entry b is the line
     // and column at the end of block b, and the entry after the last repeats
-    // it. The pass reads through a descriptor of its own with positioned
-    // reads: fd's position is untouched, and fd may be closed meanwhile. The
-    // table must stay until stop() or the pass's end.
+    // it. By the UTF-8 rule, a character belongs to the block of its first
+    // byte, and a column of `width` means a row just filled (utf8_rule.h). The pass reads through a
+    // descriptor of its own with positioned reads: fd's position is untouched, and fd may be closed
+    // meanwhile. The table must stay until stop() or the pass's end.
     void start(int fd, int64_t length, int width, line_table* table,
                const index_pass_options& how = index_pass_options{});
     // Abandons the pass (the workers end after their current read) and waits
@@ -75,13 +78,18 @@ class index_pass {
   private:
     // A counted part waiting for its turn to be joined.
     struct slot {
-        part_count count;
+        part_count count;     // by the default rule
+        utf8_part_count utf8; // by the UTF-8 rule
         bool counted = false;
     };
 
     void work(bool own_thread); // own_thread: a worker, not the caller
     // False when the pass was stopped before the part was whole.
     bool count_part(int64_t part, int start_column, part_count* count, uint8_t* buffer);
+    bool count_utf8_part(int64_t part, int start_column, utf8_part_count* count, uint8_t* buffer);
+    // Under mutex_: the column where `part` begins, when the parts before it
+    // are joined; else -1.
+    int known_start(int64_t part) const { return joined_parts_ == part ? carry_column_ : -1; }
     void read_bytes(int64_t at, uint8_t* buffer, unsigned n);
     void join_counted();
 
@@ -93,6 +101,7 @@ class index_pass {
     int64_t part_blocks_ = 0; // of a part (the last may be short)
     int64_t parts_ = 0;
     bool counts_from_zero_ = true; // false: one worker, parts in order from the true column
+    bool utf8_ = false;
 
     std::mutex mutex_;
     std::condition_variable changed_; // a part claimed, counted or joined; a stop

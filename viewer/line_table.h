@@ -38,7 +38,7 @@ class line_table {
     int64_t count_ = 0;
     int64_t* bases_ = nullptr;    // line of each group's first entry
     uint32_t* offsets_ = nullptr; // line minus its group's base: < 1024 * 2048
-    uint8_t* columns_ = nullptr;  // columns are below 80
+    uint8_t* columns_ = nullptr;  // columns are at most 80 (the UTF-8 rule: a full row)
 
     void release();
 };

@@ -6,7 +6,8 @@
 //
 // V provides: vec; bytes (per vector, dividing chunk_bytes); splat(byte);
 // load(p) (unaligned); eq(a, b) -> bit mask of equal bytes; eq2(a, b, c, d)
-// -> bit mask of bytes where a == b and c == d; or_(a, b).
+// -> bit mask of bytes where a == b and c == d; or_(a, b); and what
+// utf8_chunks.h asks.
 #pragma once
 
 #include "viewer/scan_isa.h"
@@ -267,8 +268,17 @@ template <class V> int64_t find_chunks(const uint8_t* p, size_t chunks, const se
     return -1;
 }
 
+} // namespace
+} // namespace viewer
+
+#include "viewer/utf8_chunks.h"
+
+namespace viewer {
+namespace {
+
 template <class V> constexpr scan_kernels kernels_of() {
-    return scan_kernels{count_chunks<V>, skip_chunks<V>, find_chunks<V>};
+    return scan_kernels{count_chunks<V>, skip_chunks<V>, find_chunks<V>, utf8_count_chunks<V>,
+                        utf8_skip_chunks<V>};
 }
 
 } // namespace

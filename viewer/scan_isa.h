@@ -36,6 +36,17 @@ struct scan_kernels {
     // The first match starting in [0, chunks * chunk_bytes), or -1; p must
     // hold plan.len - 1 bytes beyond those starts.
     int64_t (*find)(const uint8_t* p, size_t chunks, const search_plan& plan);
+    // The UTF-8 text mode's rule (utf8_rule.h) over whole chunks, each
+    // beginning at a character and taking the characters that begin in it,
+    // from p[from] (a character's first byte) up to n, while a chunk and 3
+    // bytes after it lie within avail. They need width >= chunk_bytes + 8
+    // and 0 <= *column < width. Each returns where it stopped, a character's
+    // first byte: utf8_count adds the breaks to *breaks; utf8_skip applies
+    // whole chunks while they hold fewer breaks than *breaks_left.
+    size_t (*utf8_count)(const uint8_t* p, size_t from, size_t n, size_t avail, int width,
+                         int* column, int64_t* breaks);
+    size_t (*utf8_skip)(const uint8_t* p, size_t from, size_t n, size_t avail, int width,
+                        int* column, int64_t* breaks_left);
 };
 
 // The kernels of `isa`, or the portable ones when this processor cannot run it.

@@ -47,7 +47,8 @@ dirmenu::~dirmenu() {
 }
 
 void dirmenu::show_notice() {
-    if (!dos::gettext(notice_col, notice_row, notice_col + notice_len - 1, notice_row, notice_save))
+    if (!dos::gettext_cells(notice_col, notice_row, notice_col + notice_len - 1, notice_row,
+                            notice_save))
         return;
     // Every attribute bit of what stands at the notice's first cell, inverted.
     uint8_t attr = static_cast<uint8_t>(255 - notice_save[0].attr);
@@ -61,7 +62,8 @@ void dirmenu::show_notice() {
 void dirmenu::remove_notice() {
     if (!notice_shown) return;
     widgets::hide_pointer(mouse);
-    dos::puttext(notice_col, notice_row, notice_col + notice_len - 1, notice_row, notice_save);
+    dos::puttext_cells(notice_col, notice_row, notice_col + notice_len - 1, notice_row,
+                       notice_save);
     widgets::show_pointer(mouse);
     notice_shown = false;
 }

@@ -53,7 +53,7 @@ class dirmenu {
     char path_text[widgets::entry_width];
     widgets::list_view view;
     widgets::popup_frame frame;
-    dos::cell notice_save[19];
+    dos::text_cell notice_save[19];
     bool notice_shown = false;
     bool mouse = false;
     int bar_attr = 0, item_attr = 0, frame_attr = 0;

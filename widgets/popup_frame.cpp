@@ -51,16 +51,16 @@ void popup_frame::save_under(bool use_mouse) {
     under.resize(static_cast<size_t>(saved_right - saved_left + 1) *
                  static_cast<size_t>(saved_bottom - saved_top + 1));
     hide_pointer(use_mouse);
-    dos::gettext(saved_left, saved_top, saved_right, saved_bottom, under.data());
+    dos::gettext_cells(saved_left, saved_top, saved_right, saved_bottom, under.data());
     show_pointer(use_mouse);
 }
 
 void popup_frame::restore(bool use_mouse) {
     if (under.empty()) return;
     hide_pointer(use_mouse);
-    dos::puttext(saved_left, saved_top, saved_right, saved_bottom, under.data());
+    dos::puttext_cells(saved_left, saved_top, saved_right, saved_bottom, under.data());
     show_pointer(use_mouse);
-    cells().swap(under);
+    std::vector<dos::text_cell>().swap(under);
 }
 
 // Draws a whole frame row starting at box_col, clipped to the screen.

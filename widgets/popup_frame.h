@@ -20,8 +20,8 @@ class popup_frame {
     int row() const { return box_row; }
 
     // Copies the screen under the frame (the part of it that is on the
-    // screen) and puts it back; restore frees the copy and does nothing
-    // when nothing is saved.
+    // screen) and puts it back as it was, Unicode cells included; restore
+    // frees the copy and does nothing when nothing is saved.
     void save_under(bool use_mouse);
     void restore(bool use_mouse);
 
@@ -47,7 +47,7 @@ class popup_frame {
 
     int box_col = 1, box_row = 1, inner_width = 0, inner_height = 0;
     int saved_left = 0, saved_top = 0, saved_right = 0, saved_bottom = 0;
-    cells under; // the saved screen; empty when nothing is saved
+    std::vector<dos::text_cell> under; // the saved screen, exactly; empty when nothing is saved
 };
 
 } // namespace widgets

@@ -16,6 +16,7 @@
 
 #include "platform/backend.h"
 #include "platform/console.h"
+#include "platform/cp437.h"
 #include "platform/keycodes.h"
 #include "platform/mouse_driver.h"
 #include "platform/printer.h"
@@ -176,7 +177,9 @@ void push_keys(std::initializer_list<uint16_t> codes) {
     for (uint16_t c : codes) push_key(c);
 }
 void push_text(const std::string& text) {
-    for (unsigned char ch : text) push_key(dos::key_for_ascii(ch));
+    // Bytes beyond ASCII as the terminal's decoder delivers UTF-8: each
+    // with scan code 0.
+    for (unsigned char ch : text) push_key(ch < 0x80 ? dos::key_for_ascii(ch) : ch);
 }
 void push_mouse(int button, bool down, int col, int row) {
     item it(item::mouse);
@@ -244,6 +247,23 @@ std::vector<dos::cell> row_cells(int row) {
     std::vector<dos::cell> v;
     for (int c = 1; c <= dos::screen_width; ++c) v.push_back(dos::screen().at(c, row));
     return v;
+}
+dos::text_cell text_at(int col, int row) {
+    return dos::screen().text_at(col, row);
+}
+std::string row_utf8(int row) {
+    std::string s;
+    for (int c = 1; c <= dos::screen_width; ++c) {
+        const dos::text_cell t = text_at(c, row);
+        if (t.kind == dos::text_cell::byte) {
+            dos::append_utf8(s, dos::cp437_to_unicode(t.ch));
+            continue;
+        }
+        for (int i = 0; t.kind != dos::text_cell::continuation && i <= dos::max_marks && t.code[i];
+             ++i)
+            dos::append_utf8(s, t.code[i]);
+    }
+    return s;
 }
 std::string screen_text() {
     std::string s;

@@ -31,7 +31,7 @@ void reset(const config& c = config{});
 // waiting key without waiting finds none of them.
 void push_key(uint16_t code);
 void push_keys(std::initializer_list<uint16_t> codes);
-void push_text(const std::string& text); // each character as its key
+void push_text(const std::string& text); // each character as its key (UTF-8: a key a byte)
 void push_mouse(int button, bool down, int col, int row);
 void push_click(int col, int row, int button = 0); // press then release
 // Runs when reached, while the program waits; it may push more items. A
@@ -68,6 +68,12 @@ std::string row_text(int row); // the 80 characters of a 1-based row
 uint8_t attr_at(int col, int row);
 uint8_t char_at(int col, int row);
 std::vector<dos::cell> row_cells(int row);
+// A cell with the Unicode character it may show (console.h's text_cell).
+dos::text_cell text_at(int col, int row);
+// The row as a UTF-8 terminal shows it: code page 437 cells as their Unicode
+// characters, the others as theirs with their marks, a wide one once (its
+// continuation cell adds nothing).
+std::string row_utf8(int row);
 // The screen as text, one line per row (trailing blanks kept).
 std::string screen_text();
 

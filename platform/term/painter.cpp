@@ -59,10 +59,51 @@ short painter::pair_for(int fg, int bg) {
     return p;
 }
 
+namespace {
+
+void put_byte(bool utf8, int row, int col, uint8_t ch, attr_t a, short pair) {
+    if (utf8) {
+        wchar_t wc[2] = {static_cast<wchar_t>(cp437_to_unicode(ch)), 0};
+        cchar_t cc;
+        setcchar(&cc, wc, a, pair, nullptr);
+        mvadd_wch(row, col, &cc);
+    } else if (char letter = cp437_line_drawing(ch)) {
+        mvaddch(row, col, NCURSES_ACS(letter) | a | COLOR_PAIR(pair));
+    } else {
+        chtype c = static_cast<unsigned char>(cp437_to_ascii(ch));
+        mvaddch(row, col, c | a | COLOR_PAIR(pair));
+    }
+}
+
+// A Unicode character of `cells` cells, with its marks. The terminal's own
+// width of it (its locale's) must agree with the cells the screen gives it,
+// or the rest of the row would shift: else, and on a terminal that is not
+// UTF-8, a '?' stands for what cannot be shown (a character code page 437
+// has is shown as that). True when it took both cells of a wide one.
+bool put_char(bool utf8, int row, int col, const glyph& g, int cells, attr_t a, short pair) {
+    if (utf8 && wcwidth(static_cast<wchar_t>(g.code[0])) == cells) {
+        wchar_t wc[2 + max_marks] = {static_cast<wchar_t>(g.code[0])};
+        int n = 1;
+        for (int i = 1; i <= max_marks && g.code[i] != 0; ++i)
+            if (wcwidth(static_cast<wchar_t>(g.code[i])) == 0)
+                wc[n++] = static_cast<wchar_t>(g.code[i]);
+        cchar_t cc;
+        setcchar(&cc, wc, a, pair, nullptr);
+        mvadd_wch(row, col, &cc);
+        return cells == 2;
+    }
+    const int ch = cells == 1 ? unicode_to_cp437(g.code[0]) : -1;
+    put_byte(utf8, row, col, ch > 0 ? static_cast<uint8_t>(ch) : '?', a, pair);
+    return false;
+}
+
+} // namespace
+
 void painter::draw_row(const screen_state& s, int row) {
     const bool mono = s.monochrome();
     for (int col = 0; col < screen_width; ++col) {
         const cell& k = s.cells[row][col];
+        const glyph& g = s.glyphs[row][col];
         cell_style st = style_for(k.attr, mono, caps_);
         if (st.invisible && st.bg >= 0) {
             // A blank shows only the background: any pair with it will do.
@@ -71,17 +112,17 @@ void painter::draw_row(const screen_state& s, int row) {
         }
         short pair = caps_.colors >= 8 ? pair_for(st.fg, st.bg) : 0;
         attr_t a = video_attributes(st);
-        uint8_t ch = st.invisible ? ' ' : k.ch;
-        if (utf8_) {
-            wchar_t wc[2] = {static_cast<wchar_t>(cp437_to_unicode(ch)), 0};
-            cchar_t cc;
-            setcchar(&cc, wc, a, pair, nullptr);
-            mvadd_wch(row, col, &cc);
-        } else if (char letter = cp437_line_drawing(ch)) {
-            mvaddch(row, col, NCURSES_ACS(letter) | a | COLOR_PAIR(pair));
+        if (st.invisible || g.kind == text_cell::byte) {
+            put_byte(utf8_, row, col, st.invisible ? ' ' : k.ch, a, pair);
+        } else if (g.kind == text_cell::narrow) {
+            put_char(utf8_, row, col, g, 1, a, pair);
+        } else if (g.kind == text_cell::wide && col + 1 < screen_width &&
+                   s.glyphs[row][col + 1].kind == text_cell::continuation) {
+            if (put_char(utf8_, row, col, g, 2, a, pair)) ++col; // its continuation goes with it
         } else {
-            chtype c = static_cast<unsigned char>(cp437_to_ascii(ch));
-            mvaddch(row, col, c | a | COLOR_PAIR(pair));
+            // Half a wide character, the other half covered (by a pop-up's
+            // frame): the terminal shows a blank there too.
+            put_byte(utf8_, row, col, ' ', a, pair);
         }
     }
 }

@@ -1,6 +1,7 @@
 // Draws the console's cell grid through curses: code page 437 as Unicode or
-// as the terminal's line-drawing set, attributes as colour pairs and video
-// attributes, and the notice that asks for a larger window.
+// as the terminal's line-drawing set, the cells of Unicode characters as
+// such where the terminal can show them, attributes as colour pairs and
+// video attributes, and the notice that asks for a larger window.
 #pragma once
 
 #include <vector>

@@ -8,10 +8,14 @@
 //   probe busy       draws a counter forever and never waits (as long work)
 //   probe presses    the left button read as the pop-ups read it; q ends it
 //   probe woken      woken before its screen is first shown, then waits; q ends it
+//   probe text       a row of Unicode cells (accents, CJK, a combining mark,
+//                    Cyrillic, an emoji); p covers part of it with code page
+//                    437 cells, r puts back what was under them; q ends it
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/mouse_driver.h"
@@ -193,6 +197,49 @@ int woken() {
     return 0;
 }
 
+// Row 3 in Unicode cells; p and r as a pop-up's frame and its save-under.
+int text_row() {
+    put_text(1, 1, "probe: Unicode cells (p covers, r restores, q ends)", 80);
+    std::vector<dos::text_cell> row;
+    auto text = [&](const char* ascii) {
+        for (const char* c = ascii; *c; ++c) row.push_back(dos::text_cell::of_byte(*c, 0x07));
+    };
+    auto character = [&](char32_t u, bool wide) {
+        row.push_back(dos::text_cell::of_char(u, wide, 0x07));
+        if (wide) row.push_back(dos::text_cell::of_continuation(0x07));
+    };
+    text("Voc");
+    character(U'\u00EA', false);
+    text(" ");
+    character(U'\u4E2D', true);
+    character(U'\u6587', true);
+    text(" e");
+    row.back().join(0x0301);
+    text(" ");
+    for (char32_t u : {U'\u041C', U'\u043E', U'\u0441', U'\u043A', U'\u0432', U'\u0430'})
+        character(u, false);
+    text(" ");
+    character(U'\U0001F600', true);
+    text(" end");
+    row.resize(dos::screen_width, dos::text_cell::of_byte(' ', 0x07));
+    dos::puttext_cells(1, 3, dos::screen_width, 3, row.data());
+    dos::_setcursortype(dos::_NOCURSOR);
+    dos::text_cell under[4];
+    for (;;) {
+        const unsigned ch = dos::_bios_keybrd(0x10) & 0xFF;
+        if (ch == 'q') break;
+        if (ch == 'p') { // over the second half of the first CJK character and the second
+            dos::gettext_cells(7, 3, 10, 3, under);
+            const unsigned char frame[8] = {0xDA, 0x70, 0xC4, 0x70, 0xC4, 0x70, 0xBF, 0x70};
+            dos::puttext(7, 3, 10, 3, frame);
+        }
+        if (ch == 'r') dos::puttext_cells(7, 3, 10, 3, under);
+    }
+    dos::_setcursortype(dos::_NORMALCURSOR);
+    dos::clrscr();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -207,6 +254,7 @@ int main(int argc, char** argv) {
                  : what == "busy"    ? busy()
                  : what == "presses" ? press_log()
                  : what == "woken"   ? woken()
+                 : what == "text"    ? text_row()
                                      : key_log();
     dos::console_close();
     return status;

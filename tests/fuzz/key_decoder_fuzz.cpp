@@ -26,7 +26,7 @@ void fail(const char* what, unsigned value) {
 
 // Every code the PC keyboard produces on the US layout: each key with no
 // shift key, Shift, Ctrl or Alt, and any character typed by its code (Alt
-// with the keypad), whose scan code is 0.
+// with the keypad), whose scan code is 0: so come the bytes of UTF-8 text.
 const std::set<uint16_t>& known_keys() {
     static const std::set<uint16_t> keys = [] {
         std::set<uint16_t> k;

@@ -3,15 +3,19 @@
 // after each move every text row is the 80 cells that the file's own bytes
 // give for the line (or, in hex, the byte number) that the status line names.
 // The file may grow or shrink under the viewer; it is then only required not
-// to fault (the sanitizers watch every read of the window).
+// to fault (the sanitizers watch every read of the window). And the index
+// pass by the UTF-8 text mode's rule, split into parts of a few blocks,
+// gives every entry a plain reading of that rule gives.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/console.h"
@@ -21,6 +25,9 @@
 #include "tests/fuzz/scratch_file.h"
 #include "tests/unit/page_model.h"
 #include "tests/unit/showstrm_probe.h"
+#include "tests/unit/utf8_reference.h"
+#include "viewer/index_pass.h"
+#include "viewer/line_table.h"
 #include "viewer/showstrm.h"
 
 namespace {
@@ -39,19 +46,50 @@ const std::string& file_path() {
     return fuzz_scratch::file("view.txt").file;
 }
 
-// The file: the input's bytes, with a long run of one byte before or after
-// them now and then, so that lengths reach past the window, the blocks and
-// the index pass's reads without long inputs.
+// The file: the input's bytes, with a long run of one byte or character
+// before or after them now and then, so that lengths reach past the window,
+// the blocks and the index pass's reads without long inputs (and, in UTF-8,
+// sequences lie across every block's end).
 std::string make_file(FuzzedDataProvider& in) {
     const int pad_kind = in.ConsumeIntegralInRange(0, 31);
-    const char fill = in.PickValueInArray({'a', '\n', '\t', '\r', '\0', '\xFF'});
+    const char* fill = in.PickValueInArray<const char*>(
+        {"a", "\n", "\t", "\r", "\0", "\xFF", "\xe4\xb8\xad", "\xf0\x9f\x98\x80", "e\xcc\x81"});
     const bool pad_first = in.ConsumeBool();
     size_t pad = 0;
     if (pad_kind == 29) pad = in.ConsumeIntegralInRange<size_t>(0, 5 * showstrm::window_size);
     if (pad_kind >= 30) pad = showstrm::scan_size - 4096 + in.ConsumeIntegralInRange(0, 8192);
     std::string data = in.ConsumeBytesAsString(in.ConsumeIntegralInRange<size_t>(0, 12000));
-    std::string run(pad, fill);
+    const size_t fill_len = *fill ? std::strlen(fill) : 1; // "\0" is one NUL
+    std::string run;
+    while (run.size() < pad) run.append(fill, fill_len);
+    run.resize(pad);
     return pad_first ? run + data : data + run;
+}
+
+// The UTF-8 rule's index pass over the file, in parts of a few blocks on
+// one to three workers, against the plain reading of the rule.
+void check_utf8_index(const std::string& bytes, FuzzedDataProvider& in) {
+    const int64_t part_blocks = in.ConsumeIntegralInRange<int64_t>(1, 6);
+    const int threads = in.ConsumeIntegralInRange(1, 3);
+    const std::vector<utf8_reference::entry> want = utf8_reference::index(bytes);
+    const int64_t blocks = static_cast<int64_t>(want.size()) - 1;
+    const int fd = ::open(file_path().c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) std::abort();
+    viewer::line_table table;
+    if (!table.reset(blocks + 2)) std::abort();
+    viewer::index_pass pass;
+    pass.start(fd, static_cast<int64_t>(bytes.size()), 80, &table,
+               {threads, part_blocks * viewer::index_pass::block_size, true});
+    pass.finish();
+    ::close(fd);
+    for (int64_t b = 0; b <= blocks + 1; ++b) {
+        const utf8_reference::entry& e = want[static_cast<size_t>(std::min(b, blocks))];
+        if (table.line(b) != e.line || table.column(b) != e.column)
+            fail("UTF-8 index entry " + std::to_string(b) + " is line " +
+                 std::to_string(table.line(b)) + " column " + std::to_string(table.column(b)) +
+                 ", not " + std::to_string(e.line) + " " + std::to_string(e.column) +
+                 " (parts of " + std::to_string(part_blocks) + " blocks)");
+    }
 }
 
 // The number after a label of the status line (the labels stay whole for
@@ -106,6 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes = make_file(in);
     test_files::write_all(file_path(), bytes, O_TRUNC);
     const std::vector<display_line> lines = reference_lines(bytes);
+    check_utf8_index(bytes, in);
 
     memplat::config c;
     c.rows_available = 50;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "showstrm_probe.h"
+#include "tests/unit/utf8_reference.h"
 #include "viewer/index_pass.h"
 #include "viewer/line_table.h"
 
@@ -69,17 +70,23 @@ std::vector<file_case> seam_cases() {
     return cases;
 }
 
-// The pass over `bytes` with the given split, against the reference.
-void expect_joined(const std::string& bytes, int64_t part_bytes, int threads) {
+// The pass over `bytes` with the given split, against the reference (of
+// the UTF-8 rule with `utf8`).
+void expect_joined(const std::string& bytes, int64_t part_bytes, int threads, bool utf8 = false) {
     temp_file f(bytes);
     const int fd = ::open(f.path().c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
-    const std::vector<rule_state> want = reference_index(bytes);
+    std::vector<rule_state> want;
+    if (utf8)
+        for (const utf8_reference::entry& e : utf8_reference::index(bytes))
+            want.push_back({e.line, e.column});
+    else
+        want = reference_index(bytes);
     const int64_t blocks = static_cast<int64_t>(want.size()) - 1;
     viewer::line_table table;
     ASSERT_TRUE(table.reset(blocks + 2));
     viewer::index_pass pass;
-    pass.start(fd, static_cast<int64_t>(bytes.size()), 80, &table, {threads, part_bytes});
+    pass.start(fd, static_cast<int64_t>(bytes.size()), 80, &table, {threads, part_bytes, utf8});
     pass.finish();
     ::close(fd);
     ASSERT_TRUE(pass.done());
@@ -108,6 +115,54 @@ TEST(IndexPass, JoinedPartsEqualOneSequentialPass) {
         for (const auto& s : splits) {
             SCOPED_TRACE(c.name + ", " + s.split);
             expect_joined(c.bytes, s.part_bytes, s.threads);
+            if (HasFatalFailure()) return;
+        }
+    }
+}
+
+// By the UTF-8 rule: characters of every width and broken sequences across
+// every seam and part, from every column near a row's end; rows filled just
+// before a mark at a seam; parts whose first LF lies too far in to be kept.
+std::vector<file_case> utf8_seam_cases() {
+    std::vector<file_case> cases;
+    const std::string han = "\xe4\xb8\xad", emoji = "\xf0\x9f\x98\x80", acute = "\xcc\x81";
+    for (int before = 0; before < 4; ++before)
+        for (int lead = 70; lead < 82; ++lead)
+            cases.push_back(
+                {"CJK " + std::to_string(before) + " bytes before the seam, " +
+                     std::to_string(lead) + " columns in",
+                 around_seams(han + emoji + "\xe4\xb8" + acute + "x\n", before, lead, 4)});
+    cases.push_back(
+        {"a full row before a mark at the seam", around_seams(acute + acute + "z\n", 0, 80, 6)});
+    std::mt19937 rng(21);
+    cases.push_back({"mixed scripts",
+                     utf8_reference::random_text(rng, utf8_reference::text_kind::mixed, 200000)});
+    cases.push_back({"broken sequences",
+                     utf8_reference::random_text(rng, utf8_reference::text_kind::broken, 100000)});
+    cases.push_back(
+        {"long lines of wide characters",
+         utf8_reference::random_text(rng, utf8_reference::text_kind::wide_lines, 100000)});
+    std::string no_lf;
+    while (no_lf.size() < 400000) no_lf += han + "a" + emoji + acute;
+    cases.push_back({"400 KB without an LF", no_lf});
+    cases.push_back({"an LF after 300 KB", no_lf.substr(0, 300001) + "\n" + no_lf.substr(0, 5000)});
+    return cases;
+}
+
+TEST(IndexPass, Utf8JoinedPartsEqualOneSequentialPass) {
+    for (const file_case& c : utf8_seam_cases()) {
+        const int64_t size = static_cast<int64_t>(c.bytes.size());
+        const struct {
+            const char* split;
+            int64_t part_bytes;
+            int threads;
+        } splits[] = {{"one part", size + block, 2},
+                      {"parts of one block", block, 3},
+                      {"parts of three blocks, one worker", 3 * block, 1},
+                      {"parts of 48 blocks", 48 * block, 2}};
+        for (const auto& s : splits) {
+            SCOPED_TRACE(c.name + ", " + s.split);
+            expect_joined(c.bytes, s.part_bytes, s.threads, true);
             if (HasFatalFailure()) return;
         }
     }

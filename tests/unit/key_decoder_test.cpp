@@ -94,17 +94,28 @@ const row key_rows[] = {
     {"\n", "240A", "Ctrl-J"},
     // Plain characters.
     {"aZ 1~", "1E61 2C5A 3920 0231 297E", "letters, space, digit, tilde"},
-    // UTF-8 to code page 437; characters the PC lacks are dropped.
-    {"\xc3\xa9\xe2\x94\x80\xe2\x96\x88", "0082 00C4 00DB", "e acute, box line, block"},
+    // Characters beyond ASCII: their UTF-8 bytes in order, each with scan
+    // code 0, whether or not the PC has the character; bytes that are not
+    // UTF-8 each as itself.
+    {"\xc3\xb6", "00C3 00B6", "o umlaut"},
+    {"\xd0\xb4", "00D0 00B4", "Cyrillic de"},
     {"\xe4\xb8\xad"
      "a",
-     "1E61", "a character the PC lacks"},
+     "00E4 00B8 00AD 1E61", "a CJK character"},
+    {"\xf0\x9f\x98\x80", "00F0 009F 0098 0080", "an emoji"},
+    {"\xc3\xa9\xe2\x94\x80", "00C3 00A9 00E2 0094 0080", "e acute, box line"},
     {"\xe2\x94"
      "a",
-     "1E61", "broken-off UTF-8"},
+     "00E2 0094 1E61", "broken-off UTF-8"},
     {"\x80\xff"
      "b",
-     "3062", "stray bytes"},
+     "0080 00FF 3062", "stray bytes"},
+    {"\xc0\xaf\xed\xa0\x80", "00C0 00AF 00ED 00A0 0080", "overlong, surrogate"},
+    {"\xe0\xa4\x95\xf0\x90\x80\x80", "00E0 00A4 0095 00F0 0090 0080 0080",
+     "E0 and F0 leads, valid"},
+    {"\xf0\x9f", "00F0 009F", "cut short: settled as it came"},
+    {"\x1b\xc3\xb6", "011B 00C3 00B6", "Alt with o umlaut: Esc, then it"},
+    {"\x1b[246u\x1b[1078;2u", "00C3 00B6 00D0 00B6", "CSI u form beyond ASCII"},
     // Unknown or unwanted sequences vanish whole.
     {"\x1b[99~\x1b[?1;2c\x1b[200~x\x1b[201~", "2D78", "unknown, report, paste brackets"},
     {"\x1b[24;80R\x1b[I\x1b[O\x1b[5;5H", "", "cursor report, focus, not keys"},
@@ -172,7 +183,8 @@ TEST(KeyDecoder, LegacyReportPastColumn223) {
 }
 
 TEST(KeyDecoder, LatinOneWithoutUtf8) {
-    EXPECT_EQ(decode("\xe9\xb0\x85", false), "0082 00F8") << "e acute, degree; C1 dropped";
+    EXPECT_EQ(decode("\xe9\xb0\x85", false), "00C3 00A9 00C2 00B0")
+        << "e acute, degree, as UTF-8; C1 dropped";
 }
 
 } // namespace

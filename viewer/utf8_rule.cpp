@@ -1,0 +1,188 @@
+// The UTF-8 rule: whole chunks through the vector kernels, the rest (and any
+// width or column they do not take) character by character.
+#include "viewer/utf8_rule.h"
+
+#include <algorithm>
+
+namespace viewer {
+
+alignas(64) uint8_t utf8_cell_table[utf8_cell_table_end / 4];
+alignas(32) uint8_t utf8_e3_bitmaps[32];
+
+namespace {
+
+// Fills utf8_cell_table before main: the class table it reads is constant.
+const bool bmp_cells_filled = [] {
+    for (char32_t u = 0; u < utf8_cell_table_end; ++u) {
+        const dos::char_class kind = dos::class_of(u);
+        const int cells = kind == dos::char_class::invisible ? utf8_invisible
+                          : kind == dos::char_class::mark    ? utf8_mark
+                          : kind == dos::char_class::wide    ? 2
+                                                             : 1;
+        utf8_cell_table[u >> 2] |= static_cast<uint8_t>(cells << (2 * (u & 3)));
+        if (u >= 0x3000 && u < 0x3100 && cells != 2)
+            utf8_e3_bitmaps[(u - 0x3000) >> 3] |= static_cast<uint8_t>(1u << (u & 7));
+    }
+    return true;
+}();
+
+// One byte that is not part of a sequence; true when it ends a display line.
+// A row that is full (column == width) is left once something other than a
+// zero-width character comes.
+inline bool byte_step(uint8_t b, int width, int* column) {
+    if (b == '\n') {
+        *column = 0;
+        return true;
+    }
+    if (*column == width) *column = 0;
+    if (b == '\r') return false;
+    *column += b == '\t' ? 8 - (*column % 8) : 1;
+    if (*column >= width) {
+        *column = width;
+        return true;
+    }
+    return false;
+}
+
+// A character of the given class; its breaks (a wide one may break the line
+// before it, and after it too on the narrowest rows). *broke_before: it
+// begins the line it broke.
+inline int char_step(dos::char_class kind, int width, int* column, bool* broke_before) {
+    *broke_before = false;
+    if (kind == dos::char_class::invisible || kind == dos::char_class::mark) {
+        // Zero width: it joins the character before it, even one that filled
+        // its row; only at a line's start does a mark take a cell.
+        if (kind == dos::char_class::mark && *column == 0) *column = 1;
+        return 0;
+    }
+    if (*column == width) *column = 0;
+    const int cells = kind == dos::char_class::wide ? 2 : 1;
+    int breaks = 0;
+    if (cells == 2 && *column == width - 1) {
+        *broke_before = true;
+        breaks = 1;
+        *column = 0;
+    }
+    *column += cells;
+    if (*column >= width) {
+        ++breaks;
+        *column = width;
+    }
+    return breaks;
+}
+
+inline bool zero_width(dos::char_class kind) {
+    return kind == dos::char_class::invisible || kind == dos::char_class::mark;
+}
+
+// The kernels take chunks when no chunk can wrap a row twice.
+inline bool chunks_apply(int width, int column) {
+    return width >= static_cast<int>(chunk_bytes) + 8 && column >= 0 && column <= width;
+}
+
+int64_t count_with(const scan_kernels& k, const uint8_t* p, size_t n, size_t avail, int width,
+                   utf8_state* s) {
+    size_t i = static_cast<size_t>(s->carry);
+    int64_t breaks = 0;
+    if (i < n && chunks_apply(width, s->column))
+        i = k.utf8_count(p, i, n, avail, width, &s->column, &breaks);
+    i = utf8_count_plain(p, i, n, avail, width, &s->column, &breaks);
+    s->carry = static_cast<int>(i - n);
+    return breaks;
+}
+
+size_t skip_with(const scan_kernels& k, const uint8_t* p, size_t n, size_t avail, int width,
+                 utf8_state* s, int64_t* breaks_left) {
+    size_t i = static_cast<size_t>(s->carry);
+    if (i<n&& * breaks_left> 0 && chunks_apply(width, s->column))
+        i = k.utf8_skip(p, i, n, avail, width, &s->column, breaks_left);
+    while (*breaks_left > 0 && i < n) {
+        const uint8_t b = p[i];
+        if (b < 0x80) {
+            ++i;
+            if (byte_step(b, width, &s->column)) --*breaks_left;
+            continue;
+        }
+        const utf8_char c = utf8_char_at(p + i, avail - i);
+        bool before = false;
+        const int breaks = char_step(c.kind, width, &s->column, &before);
+        if (before && *breaks_left == 1) { // the wanted line begins with this character
+            s->column = 0;
+            *breaks_left = 0;
+            s->carry = 0;
+            return i;
+        }
+        i += static_cast<size_t>(c.bytes);
+        *breaks_left -= std::min<int64_t>(breaks, *breaks_left);
+    }
+    // A row just filled keeps the zero-width characters that follow it.
+    while (*breaks_left == 0 && s->column == width && i < n && p[i] >= 0x80) {
+        const utf8_char c = utf8_char_at(p + i, avail - i);
+        if (!zero_width(c.kind)) break;
+        i += static_cast<size_t>(c.bytes);
+    }
+    s->carry = i > n ? static_cast<int>(i - n) : 0;
+    return i;
+}
+
+} // namespace
+
+size_t utf8_count_plain(const uint8_t* p, size_t from, size_t end, size_t avail, int width,
+                        int* column, int64_t* breaks) {
+    size_t i = from;
+    int64_t found = 0;
+    while (i < end) {
+        const uint8_t b = p[i];
+        if (b < 0x80) {
+            ++i;
+            found += byte_step(b, width, column);
+            continue;
+        }
+        const utf8_char c = utf8_char_at(p + i, avail - i);
+        bool before;
+        found += char_step(c.kind, width, column, &before);
+        i += static_cast<size_t>(c.bytes);
+    }
+    *breaks += found;
+    return i;
+}
+
+utf8_char utf8_char_at(const uint8_t* p, size_t avail) {
+    char32_t u = 0;
+    const int len = p[0] < 0x80 ? 0 : dos::utf8_length(p, avail, &u);
+    if (len == 0) return utf8_char{1, p[0], dos::char_class::narrow};
+    return utf8_char{len, u, dos::class_of(u)};
+}
+
+int utf8_carry_at(const uint8_t* p, size_t before, size_t avail) {
+    const size_t back = std::min<size_t>(before, 3);
+    for (size_t k = 1; k <= back; ++k) {
+        const uint8_t b = p[-static_cast<ptrdiff_t>(k)];
+        if ((b & 0xC0) == 0x80) continue; // a continuation byte: its lead is further back
+        char32_t u;
+        const int len = dos::utf8_length(p - k, avail + k, &u);
+        return len > static_cast<int>(k) ? len - static_cast<int>(k) : 0;
+    }
+    return 0; // no lead within reach: the bytes at p begin nothing before them
+}
+
+int64_t count_breaks_utf8(const uint8_t* p, size_t n, size_t avail, int width, utf8_state* s) {
+    return count_with(best_scan_kernels(), p, n, avail, width, s);
+}
+
+size_t skip_breaks_utf8(const uint8_t* p, size_t n, size_t avail, int width, utf8_state* s,
+                        int64_t* breaks_left) {
+    return skip_with(best_scan_kernels(), p, n, avail, width, s, breaks_left);
+}
+
+int64_t count_breaks_utf8_isa(scan_isa isa, const uint8_t* p, size_t n, size_t avail, int width,
+                              utf8_state* s) {
+    return count_with(scan_kernels_for(isa), p, n, avail, width, s);
+}
+
+size_t skip_breaks_utf8_isa(scan_isa isa, const uint8_t* p, size_t n, size_t avail, int width,
+                            utf8_state* s, int64_t* breaks_left) {
+    return skip_with(scan_kernels_for(isa), p, n, avail, width, s, breaks_left);
+}
+
+} // namespace viewer
