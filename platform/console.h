@@ -110,7 +110,7 @@ bool wait_wake(int timeout_ms);
 // Sleeps until `handle` can take more output (output) or has input, or
 // timeout_ms passes, reading no keys and showing nothing: the same moment's
 // grace for a job whose output is slow. True when the handle is ready (or
-// hung up, or failed: the next write tells).
+// hung up, or failed: the next write tells). A handle of -1 sleeps a while.
 bool wait_handle_ready(int handle, bool output, int timeout_ms);
 // How long a command lets its job run before it shows progress and reads
 // keys: a job that ends sooner looks instant.

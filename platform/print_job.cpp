@@ -1,14 +1,19 @@
-// One printout: the destination opened or the command started, bytes streamed
-// with a bounded wait, the command waited for with a bounded wait.
+// One printout: the destination opened or the command started, bytes
+// delivered as the destination takes them, the command's end looked for
+// without waiting (through a pidfd where the system has one).
 #include "platform/print_job.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <vector>
 #include <unistd.h>
 
 #include "platform/outputs.h"
@@ -86,13 +91,29 @@ pid_t spawn(const char* const argv[], int* write_end) {
     return pid;
 }
 
+// Commands left to finish their printouts: reaped once they have ended,
+// never waited for.
+std::vector<pid_t>& left_running() {
+    static std::vector<pid_t> pids;
+    return pids;
+}
+
+void reap_left() {
+    auto& pids = left_running();
+    pids.erase(std::remove_if(pids.begin(), pids.end(),
+                              [](pid_t p) { return ::waitpid(p, nullptr, WNOHANG) != 0; }),
+               pids.end());
+}
+
 } // namespace
 
 bool print_job::start(kind_t kind, const std::string& target, int give_up_ms) {
     abandon();
+    reap_left();
     problem_ = nullptr;
     used_ = 0;
     give_up_ms_ = give_up_ms;
+    last_progress_ms_ = now_ms();
     if (kind == to_file) {
         // Never the viewed file or the terminal: by the name, then (a name
         // may have come to lead elsewhere) by the file opened.
@@ -108,61 +129,105 @@ bool print_job::start(kind_t kind, const std::string& target, int give_up_ms) {
     const char* shell_argv[] = {"/bin/sh", "-c", target.c_str(), nullptr};
     const char* program_argv[] = {target.c_str(), nullptr};
     child_ = spawn(kind == to_shell ? shell_argv : program_argv, &fd_);
-    return child_ > 0 || fail("The print command cannot be started.");
+    if (child_ <= 0) return fail("The print command cannot be started.");
+    child_fd_ = static_cast<int>(::syscall(SYS_pidfd_open, child_, 0));
+    return true;
 }
 
 bool print_job::put(unsigned char byte) {
     if (fd_ < 0) return false;
+    if (used_ == sizeof buf_ && !deliver()) return false;
+    if (used_ == sizeof buf_) return fail("The printer did not answer in time.");
     buf_[used_++] = byte;
-    return used_ < sizeof buf_ || flush();
+    if (used_ == sizeof buf_) return deliver();
+    return true;
 }
 
-bool print_job::flush() {
+bool print_job::busy() {
+    if (fd_ < 0 || used_ < sizeof buf_) return false;
+    return deliver() && used_ == sizeof buf_;
+}
+
+bool print_job::deliver() {
     unsigned done = 0;
-    long long last_progress = now_ms();
     while (done < used_) {
         ssize_t n = write_without_sigpipe(fd_, buf_ + done, used_ - done);
         if (n > 0) {
             done += static_cast<unsigned>(n);
-            last_progress = now_ms();
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno == EPIPE)
             return fail("The print command did not take the whole printout.");
         if (n < 0 && errno != EAGAIN) return fail("The printer destination refused the printout.");
-        long long left = last_progress + give_up_ms_ - now_ms();
-        if (left <= 0) return fail("The printer did not answer in time.");
-        pollfd pfd{fd_, POLLOUT, 0};
-        ::poll(&pfd, 1, static_cast<int>(left));
+        break; // it takes nothing more now
     }
-    used_ = 0;
+    if (done > 0) {
+        std::memmove(buf_, buf_ + done, used_ - done);
+        used_ -= done;
+        last_progress_ms_ = now_ms();
+    } else if (used_ > 0 && give_up_ms_ > 0 && now_ms() - last_progress_ms_ >= give_up_ms_) {
+        return fail("The printer did not answer in time.");
+    }
     return true;
 }
 
-bool print_job::finish() {
-    if (fd_ < 0) return problem_ == nullptr;
-    if (!flush()) return false;
-    ::close(fd_);
-    fd_ = -1;
-    return child_ < 0 || wait_for_command();
+print_job::ending print_job::end_step() {
+    if (fd_ >= 0) {
+        if (!deliver()) return ending::done;
+        if (used_ > 0) return ending::sending;
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (child_ > 0 && !command_ended()) return ending::printing;
+    return ending::done;
 }
 
-bool print_job::wait_for_command() {
-    long long deadline = now_ms() + give_up_ms_;
+int print_job::wait_handle(bool* output) const {
+    *output = fd_ >= 0;
+    return fd_ >= 0 ? fd_ : child_fd_;
+}
+
+bool print_job::finish(int bound_ms) {
+    const long long deadline = now_ms() + bound_ms;
     for (;;) {
-        int status = 0;
-        pid_t r = ::waitpid(child_, &status, WNOHANG);
-        if (r < 0 && errno == EINTR) continue;
-        if (r != 0) {
-            child_ = -1;
-            // ECHILD: the program reaps its children itself; nothing to read.
-            bool failed = r > 0 && (!WIFEXITED(status) || WEXITSTATUS(status) != 0);
-            return !failed || fail("The print command reported a failure.");
+        const ending e = end_step();
+        if (e == ending::done) return problem_ == nullptr;
+        if (now_ms() >= deadline) {
+            if (e == ending::printing) {
+                leave_running(); // it has every byte
+                return true;
+            }
+            return fail("The printer did not answer in time.");
         }
-        if (now_ms() >= deadline) return fail("The printer did not answer in time.");
-        sleep_ms(5);
+        bool output = false;
+        pollfd p = {wait_handle(&output), static_cast<short>(output ? POLLOUT : POLLIN), 0};
+        ::poll(&p, 1, static_cast<int>(std::min<long long>(deadline - now_ms(), 20)));
     }
+}
+
+bool print_job::command_ended() {
+    int status = 0;
+    pid_t r = ::waitpid(child_, &status, WNOHANG);
+    while (r < 0 && errno == EINTR) r = ::waitpid(child_, &status, WNOHANG);
+    if (r == 0) return false;
+    child_ = -1;
+    if (child_fd_ >= 0) ::close(child_fd_);
+    child_fd_ = -1;
+    // ECHILD: the program reaps its children itself; nothing to read.
+    if (r > 0 && (!WIFEXITED(status) || WEXITSTATUS(status) != 0))
+        fail("The print command reported a failure.");
+    return true;
+}
+
+void print_job::leave_running() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    used_ = 0;
+    if (child_ > 0) left_running().push_back(child_);
+    child_ = -1;
+    if (child_fd_ >= 0) ::close(child_fd_);
+    child_fd_ = -1;
 }
 
 bool print_job::fail(const char* why) {
@@ -176,6 +241,8 @@ void print_job::abandon() {
     fd_ = -1;
     used_ = 0;
     if (child_ > 0) stop_command();
+    if (child_fd_ >= 0) ::close(child_fd_);
+    child_fd_ = -1;
 }
 
 // Ends the command's whole process group: politely, then for certain.

@@ -13,8 +13,10 @@ namespace dos {
 
 namespace {
 
-constexpr int default_give_up_ms = 5000;
+// The end of the program waits this long at most for a printout to finish.
+constexpr int finish_bound_ms = 5000;
 constexpr int status_ready = PRN_NOT_BUSY | PRN_SELECTED;
+constexpr int status_busy = 0; // neither bit: the caller polls on
 constexpr int status_failed = PRN_SELECTED | PRN_IO_ERROR | PRN_TIMEOUT;
 const char* const no_printer = "There is no printer: set QOB_PRINTER or install lp.";
 
@@ -29,7 +31,7 @@ bool failed = false;           // the printout in progress was given up
 const char* problem = nullptr; // of the last printout
 bool overridden = false;
 std::string override_spec;
-int give_up_ms = default_give_up_ms;
+int give_up_ms = 0; // 0: a busy printer is never given up by time
 bool exit_hook = false;
 
 // A program of that name on PATH (an empty PATH entry is the current directory).
@@ -70,14 +72,19 @@ destination find_destination() {
     return d;
 }
 
+void take_failure() {
+    if (job.problem() && !failed) {
+        failed = true;
+        problem = job.problem();
+    }
+}
+
 // Ends the printout in progress. The job keeps its problem, and the failed
 // status stays, until the next printout starts.
 void end_printout() {
     if (!job.active()) return;
-    if (!job.finish()) {
-        failed = true;
-        problem = job.problem();
-    }
+    job.finish(give_up_ms > 0 ? give_up_ms : finish_bound_ms);
+    take_failure();
 }
 
 void start_printout() {
@@ -96,7 +103,11 @@ void start_printout() {
 
 int status() {
     if (failed) return status_failed;
-    if (job.active()) return status_ready;
+    if (job.active()) {
+        const bool busy = job.busy();
+        take_failure();
+        return failed ? status_failed : busy ? status_busy : status_ready;
+    }
     return find_destination().exists ? status_ready : status_failed;
 }
 
@@ -112,10 +123,7 @@ int biosprint(int command, int byte, int port) {
         start_printout();
     } else if (command == 0 && !failed) {
         if (!job.active()) start_printout(); // a byte with no initialisation
-        if (job.active() && !job.put(static_cast<unsigned char>(byte))) {
-            failed = true;
-            problem = job.problem();
-        }
+        if (job.active() && !job.put(static_cast<unsigned char>(byte))) take_failure();
     }
     return status();
 }
@@ -137,7 +145,36 @@ void printer_destination(const char* spec) {
 }
 
 void printer_give_up_after(int ms) {
-    give_up_ms = ms > 0 ? ms : default_give_up_ms;
+    give_up_ms = ms > 0 ? ms : 0;
+}
+
+printout_end printer_end_step() {
+    if (!job.active()) return printout_end::done;
+    const print_job::ending e = job.end_step();
+    take_failure();
+    switch (e) {
+    case print_job::ending::sending:
+        return printout_end::sending;
+    case print_job::ending::printing:
+        return printout_end::printing;
+    default:
+        return printout_end::done;
+    }
+}
+
+int printer_wait_handle(bool* output) {
+    *output = false;
+    return job.active() ? job.wait_handle(output) : -1;
+}
+
+void printer_leave_running() {
+    job.leave_running();
+}
+
+void printer_give_up(const char* why) {
+    if (!job.active()) return;
+    job.give_up(why);
+    take_failure();
 }
 
 } // namespace dos

@@ -6,7 +6,6 @@
 
 #include "platform/backend.h"
 #include "platform/console.h"
-#include "platform/printer.h"
 
 namespace dos {
 
@@ -50,8 +49,6 @@ int run_tasks(int timeout_ms) {
 } // namespace
 
 bool wait_input(int timeout_ms) {
-    // A printout is whole once the program goes back to waiting for keys.
-    printer_finish();
     timeout_ms = run_tasks(timeout_ms);
     std::vector<backend::watch> now;
     now.reserve(watches.size());

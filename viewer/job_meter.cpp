@@ -41,8 +41,10 @@ void job_meter::show(int64_t done) {
     std::memset(text, ' ', sizeof text);
     const int percent =
         total_ > 0 ? static_cast<int>(std::clamp<int64_t>(done * 100 / total_, 0, 100)) : 0;
-    const int n = std::snprintf(text, sizeof text, " %s %d%% of %" PRId64 " bytes; Esc stops",
-                                doing_, percent, total_);
+    const int n = text_
+                      ? std::snprintf(text, sizeof text, "%s", text_)
+                      : std::snprintf(text, sizeof text, " %s %d%% of %" PRId64 " bytes; Esc stops",
+                                      doing_, percent, total_);
     if (n > 0 && n < 80) text[n] = ' ';
     draw_box(1, 2, 80, 80, text, attr_); // the status row, in one attribute
     last_shown_ms_ = dos::clock_ms();
@@ -60,13 +62,16 @@ bool job_meter::wait_handle(int handle, bool output, int64_t done) {
     // Within the grace the job waits for its output alone.
     const int64_t spent = dos::clock_ms() - started_ms_;
     const int64_t grace_ms = dos::job_grace_ms();
-    if (spent < grace_ms &&
+    if (spent < grace_ms) {
         dos::wait_handle_ready(handle, output,
-                               static_cast<int>(std::min<int64_t>(grace_ms - spent, 1000))))
+                               static_cast<int>(std::min<int64_t>(grace_ms - spent, 1000)));
         return step(done);
-    const int id = dos::watch_handle(handle, output);
-    dos::wait_input(ms_to_next_show());
-    dos::unwatch_handle(id);
+    }
+    int sleep = ms_to_next_show();
+    if (handle < 0 && (sleep < 0 || sleep > 100)) sleep = 100;
+    const int id = handle >= 0 ? dos::watch_handle(handle, output) : 0;
+    dos::wait_input(sleep);
+    if (id) dos::unwatch_handle(id);
     return step(done);
 }
 

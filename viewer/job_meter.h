@@ -23,7 +23,8 @@ class job_meter {
     bool step(int64_t done);
     // Sleeps in the program's wait until `handle` can take more output
     // (output) or has input (!output), a key comes, or the time the progress
-    // needs is up. False once Esc was typed.
+    // needs is up (a handle of -1: a tenth of a second at most). Within the
+    // grace, the handle alone is waited for. False once Esc was typed.
     bool wait_handle(int handle, bool output, int64_t done);
     // Work done by other threads, which wake the program (dos::wake_input) as
     // they go and at their end: sleeps until ready() holds, showing done()
@@ -32,6 +33,10 @@ class job_meter {
     // Esc was typed: the caller stops the job.
     bool wait_until(const std::function<bool()>& ready, const std::function<int64_t()>& done,
                     bool grace = true);
+
+    // The status row says `text` (whole, up to 80 characters) in place of
+    // the progress from now on.
+    void say(const char* text) { text_ = text; }
 
     // The status row was written: the caller draws it again.
     bool shown() const { return shown_; }
@@ -47,6 +52,7 @@ class job_meter {
     int ms_to_next_show() const;
 
     const char* doing_;
+    const char* text_ = nullptr;
     int64_t total_;
     int attr_;
     int64_t started_ms_;

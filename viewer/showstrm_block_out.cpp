@@ -59,31 +59,77 @@ const char* write_problem(int code) {
 // Esc while a pipe or FIFO took nothing more: its reader is there, but idle.
 constexpr char not_taken[] = "Its reader is not reading.";
 
-// Polls the printer until it is ready or has been given up; false then.
-bool printer_takes(int st) {
-    while (!(st & printer_ready)) st = dos::biosprint(2, 0, 0);
+// Esc while the printer took nothing more.
+constexpr char printer_stalled[] = "The printer took no more of it.";
+// Shown while a print command that has every byte is still at work.
+constexpr char command_at_work[] =
+    " Printing: the print command is at work. Esc leaves it to finish.";
+
+// Until the printer is ready (true) or has failed (false), waiting in the
+// meter while it is busy; *stalled once Esc gave a busy printer up.
+bool printer_takes(int st, viewer::job_meter& meter, int64_t done, bool* stalled) {
+    while (!(st & printer_ready)) {
+        bool output = false;
+        const int waits_on = dos::printer_wait_handle(&output);
+        if (!meter.wait_handle(waits_on, output, done)) {
+            *stalled = true;
+            dos::printer_give_up(printer_stalled);
+            return false;
+        }
+        st = dos::biosprint(2, 0, 0);
+    }
     return !(st & dos::PRN_IO_ERROR);
+}
+
+// Ends the printout in the meter: bytes still to go are waited for (Esc gives
+// them up); a command that has every byte is waited for with a notice, and
+// Esc leaves it to finish on its own.
+void end_printout(viewer::job_meter& meter, int64_t done, bool* stalled) {
+    for (;;) {
+        const dos::printout_end e = dos::printer_end_step();
+        if (e == dos::printout_end::done) return;
+        if (e == dos::printout_end::printing) meter.say(command_at_work);
+        bool output = false;
+        const int waits_on = dos::printer_wait_handle(&output);
+        if (meter.wait_handle(waits_on, output, done)) continue;
+        if (e == dos::printout_end::printing) {
+            dos::printer_leave_running();
+        } else {
+            *stalled = true;
+            dos::printer_give_up(printer_stalled);
+        }
+        return;
+    }
 }
 
 } // namespace
 
 int showstrm::printblock() {
     const unsigned told = dos::critical_errors();
-    bool printing = printer_takes(dos::biosprint(1, 0, 0));
+    viewer::job_meter ending_meter("printing", mark_end - mark_start + 1, botbanner_attr);
+    bool stalled = false; // Esc while the printer took nothing more
+    bool printing = printer_takes(dos::biosprint(1, 0, 0), ending_meter, 0, &stalled);
     // The bytes go exactly as they stand in the file, then one line feed.
     copy_end end = copy_end::whole;
+    int64_t sent = 0;
     if (printing && mark_start > 0)
         end = each_piece(
             mark_start, mark_end,
-            [&](const uint8_t* bytes, unsigned n, viewer::job_meter&) {
-                for (unsigned i = 0; i < n && printing; ++i)
-                    printing = printer_takes(dos::biosprint(0, bytes[i], 0));
+            [&](const uint8_t* bytes, unsigned n, viewer::job_meter& meter) {
+                for (unsigned i = 0; i < n && printing; ++i, ++sent)
+                    printing = printer_takes(dos::biosprint(0, bytes[i], 0), meter, sent, &stalled);
                 return printing;
             },
             "printing");
-    if (printing && end == copy_end::whole) dos::biosprint(0, '\n', 0);
+    if (printing && end == copy_end::whole)
+        printing = printer_takes(dos::biosprint(0, '\n', 0), ending_meter, sent, &stalled);
     // Whether the printout arrived is known once it has been delivered.
-    dos::printer_finish();
+    job_on_status = true;
+    if (end != copy_end::stopped) end_printout(ending_meter, sent, &stalled);
+    job_on_status = false;
+    if (ending_meter.shown()) show_bbanner();
+    // Stopped with Esc: what went stays printed, its command left to finish.
+    dos::printer_leave_running();
     const char* problem = dos::printer_problem();
     const bool read_whole = end != copy_end::unreadable;
     // Stopped with Esc: what went stays printed, and the block marked.
@@ -91,7 +137,7 @@ int showstrm::printblock() {
     if (problem || !read_whole) {
         // A device error has been told in the ERROR box already.
         if (dos::critical_errors() == told)
-            message_box(read_whole ? not_printed : not_printed_whole,
+            message_box(read_whole && !stalled ? not_printed : not_printed_whole,
                         read_whole ? problem : unreadable);
         refreshscreen();
         return status;

@@ -408,6 +408,10 @@ bool wait_wake(int timeout_ms) {
 
 // A job's output is waited for as a job is: to its end, or not at all.
 bool wait_handle_ready(int handle, bool output, int timeout_ms) {
+    if (handle < 0) { // only time tells: a moment of real time, as the job needs
+        ::usleep(static_cast<useconds_t>(std::clamp(timeout_ms, 0, 10)) * 1000);
+        return false;
+    }
     pollfd p = {handle, static_cast<short>(output ? POLLOUT : POLLIN), 0};
     if (!jobs_finish) {
         slept += static_cast<unsigned>(std::max(timeout_ms, 0));

@@ -120,7 +120,6 @@ TEST_F(Printer, ADestinationThatNeverBecomesReadyIsGivenUp) {
         std::string destination, bytes;
     } cases[] = {
         {"a command that does not read", "|exec sleep 60", big},
-        {"a command that never ends", "|cat >/dev/null; exec sleep 60", "a few bytes"},
         {"a device that blocks", fifo, big},
         {"a FIFO nobody reads", d / "lonely", "x"},
         {"a command that fails", "|cat >/dev/null; exit 3", "x"},
@@ -138,12 +137,35 @@ TEST_F(Printer, ADestinationThatNeverBecomesReadyIsGivenUp) {
     ::close(reader);
 }
 
+// A command that takes every byte and works on is no failure: the end of a
+// printout waits for it a while, then leaves it at work, never killed.
+TEST_F(Printer, ACommandThatHasEveryByteIsLeftAtWork) {
+    const std::string done = d / "done";
+    const std::string command = "|cat >/dev/null; sleep 1; touch '" + done + "'";
+    dos::printer_give_up_after(300);
+    dos::printer_destination(command.c_str());
+    EXPECT_EQ(print("a few bytes"), ready);
+    dos::printer_finish();
+    EXPECT_EQ(dos::printer_problem(), nullptr);
+    EXPECT_EQ(dos::biosprint(2, 0, 0), ready);
+    EXPECT_NE(::access(done.c_str(), F_OK), 0);
+    for (int i = 0; i < 300 && ::access(done.c_str(), F_OK) != 0; ++i) ::usleep(10000);
+    EXPECT_EQ(::access(done.c_str(), F_OK), 0) << "the command finished its work";
+}
+
+// A printer that takes nothing is busy (the caller waits on its handle);
+// with a time limit set, it is given up for the rest of its bytes.
 TEST_F(Printer, AStalledPrintoutStopsAtOnceForTheRestOfItsBytes) {
     dos::printer_give_up_after(300);
     dos::printer_destination("|exec sleep 60");
     int st = dos::biosprint(1, 0, 0);
     int bytes = 0;
     while (st == ready && bytes < 10000000) st = dos::biosprint(0, 'x', 0), ++bytes;
+    EXPECT_EQ(st, 0) << "busy";
+    bool output = false;
+    EXPECT_GE(dos::printer_wait_handle(&output), 0);
+    EXPECT_TRUE(output);
+    while (st == 0) st = dos::biosprint(2, 0, 0);
     EXPECT_EQ(st, given_up);
     EXPECT_LT(bytes, 1000000) << "given up once the pipe was full";
     for (int i = 0; i < 1000; ++i) ASSERT_EQ(dos::biosprint(0, 'x', 0), given_up);
@@ -169,11 +191,10 @@ TEST_F(Printer, ThePrintoutIsStreamedNotHeld) {
     EXPECT_LT(many.peak_kb - none.peak_kb, 4 * 1024);
 }
 
-TEST_F(Printer, TheInMemoryPlatformRecordsPrintoutsWhenTheProgramWaits) {
+TEST_F(Printer, TheInMemoryPlatformRecordsPrintoutsOnceTheyEnd) {
     EXPECT_EQ(print("recorded"), ready);
     EXPECT_EQ(memplat::printed(), "") << "still the printout in progress";
-    memplat::push_key(dos::K_ESC);
-    dos::_bios_keybrd(0x10);
+    dos::printer_finish();
     EXPECT_EQ(memplat::printed(), "recorded");
 }
 

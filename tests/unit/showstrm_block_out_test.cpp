@@ -20,6 +20,7 @@
 #include "platform/printer.h"
 #include "scratch_dir.h"
 #include "showstrm_probe.h"
+#include "viewer/job_meter.h"
 
 namespace {
 
@@ -173,31 +174,70 @@ TEST_F(ShowstrmBlockOut, PrintWithoutABlockSendsTheLineFeedAlone) {
     EXPECT_EQ(memplat::printed(), "\n");
 }
 
+// No printer, one that fails, and one that takes nothing until Esc gives it
+// up (no time limit decides for the user): each is told in a box, and the
+// block stays marked.
 TEST_F(ShowstrmBlockOut, APrinterThatFailsIsToldAndTheBlockStays) {
     struct printer_case {
         const char* name;
         const char* destination;
+        bool esc; // typed while the printer takes nothing
+        const char* headline;
         const char* reason;
     };
     const printer_case cases[] = {
-        {"no printer", "", "There is no printer: set QOB_PRINTER or install lp."},
-        {"one that never takes the bytes", "|sleep 5", "The printer did not answer in time."},
+        {"no printer", "", false, "The block was not printed.",
+         "There is no printer: set QOB_PRINTER or install lp."},
+        {"a command that fails", "|cat >/dev/null; exit 3", false, "The block was not printed.",
+         "The print command reported a failure."},
+        {"one that never takes the bytes", "|exec sleep 60", true,
+         "The block was not printed whole.", "The printer took no more of it."},
     };
     const std::string bytes = mixed(300000);
     for (const printer_case& k : cases) {
         SCOPED_TRACE(k.name);
         memplat::reset();
         printer_destination(k.destination);
-        printer_give_up_after(200);
         viewed f(bytes);
         mark(f, 1, 250000);
+        if (k.esc) {
+            memplat::jobs_take_keys(true);
+            memplat::push_key(K_ESC);
+        }
         const box_text said = boxed([&] { return f.v->printblock(); });
-        EXPECT_EQ(said.headline, "The block was not printed.");
+        EXPECT_EQ(said.headline, k.headline);
         EXPECT_EQ(said.reason, k.reason);
         EXPECT_TRUE(still_marked(f, 1, 250000));
         EXPECT_EQ(memplat::attr_at(1, 3), 0x7F);
         EXPECT_TRUE(f.probe().window_matches(bytes));
     }
+}
+
+// A print command that has taken every byte is waited for, with a notice
+// once it lasts; Esc leaves it at work (it is never killed for being slow)
+// and the block counts as printed.
+TEST_F(ShowstrmBlockOut, EscLeavesAPrintCommandThatHasEveryByteAtWork) {
+    const std::string out = d / "printed";
+    const std::string done = d / "done";
+    const std::string command = "|cat >'" + out + "'; sleep 1; touch '" + done + "'";
+    printer_destination(command.c_str());
+    viewed f(mixed(20000));
+    mark(f, 1, 10000);
+    memplat::jobs_take_keys(true);
+    memplat::push_pause(viewer::job_meter::show_after_ms);
+    memplat::push_check([] {
+        EXPECT_NE(memplat::row_text(2).find("the print command is at work"), std::string::npos)
+            << memplat::row_text(2);
+    });
+    memplat::push_key(K_ESC);
+    EXPECT_EQ(f.v->printblock(), 0);
+    EXPECT_EQ(memplat::script_left(), 0u);
+    EXPECT_FALSE(still_marked(f, 1, 10000)) << "the block was printed";
+    EXPECT_EQ(memplat::row_text(12).find('\xB3'), std::string::npos) << "no box";
+    EXPECT_NE(::access(done.c_str(), F_OK), 0) << "not waited for";
+    for (int i = 0; i < 300 && ::access(done.c_str(), F_OK) != 0; ++i) ::usleep(10000);
+    EXPECT_EQ(::access(done.c_str(), F_OK), 0) << "the command finished its work";
+    EXPECT_EQ(contents(out), mixed(20000).substr(0, 10000) + "\n");
 }
 
 // Esc typed during a long printout stops it once its progress shows; the
