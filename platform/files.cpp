@@ -52,6 +52,10 @@ ssize_t system_read(int handle, void* p, size_t n) {
     int err = fault_seam::due(fault_seam::on_read, handle);
     return err ? (errno = err, -1) : ::read(handle, p, n);
 }
+ssize_t system_read_at(int handle, void* p, size_t n, offset_t at) {
+    int err = fault_seam::due(fault_seam::on_read, handle, at, n);
+    return err ? (errno = err, -1) : ::pread(handle, p, n, static_cast<off_t>(at));
+}
 ssize_t system_write(int handle, const void* p, size_t n) {
     int err = fault_seam::due(fault_seam::on_write, handle);
     return err ? (errno = err, -1) : ::write(handle, p, n);
@@ -248,6 +252,28 @@ int _dos_read(int handle, void* buf, unsigned count, unsigned* got) {
     }
     if (got) *got = total;
     return e_ok;
+}
+
+int read_at(int handle, offset_t offset, void* buf, unsigned count, unsigned* got) {
+    unsigned total = 0;
+    auto* p = static_cast<char*>(buf);
+    int code = e_ok;
+    // Nothing lies before byte 0, nor where no file can reach.
+    const bool reachable = offset >= 0 && offset <= INT64_MAX - static_cast<offset_t>(count);
+    while (reachable && total < count) {
+        ssize_t n = system_read_at(handle, p + total, count - total, offset + total);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int err = errno;
+            code = device_failure_code(err, io_kind::read);
+            if (code == e_ok) code = errno_to_dos(err);
+            break;
+        }
+        if (n == 0) break;
+        total += static_cast<unsigned>(n);
+    }
+    if (got) *got = total;
+    return code;
 }
 
 int read(int handle, void* buf, unsigned count) {
