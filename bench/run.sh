@@ -96,6 +96,8 @@ kernels() {
         any_case() { "$prog" search "$text" "$marker" -i; }
         grep_any_case() { grep -c -i -F "$marker" "$text"; }
         compare "any-case search / grep -c -i -F" any_case grep_any_case
+        one_thread() { "$prog" search "$text" "$marker" "$("$prog" isa)"; }
+        compare "exact search, one thread / grep -c -F" one_thread grep_exact
     done
 }
 
