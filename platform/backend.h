@@ -28,6 +28,8 @@ void wake();
 // Called after drawing: show the screen if it has not been shown lately, so
 // that long work (the index pass) still reaches the display.
 void drawn();
+// Show the screen now.
+void show();
 void bell();
 void sleep_ms(unsigned ms);
 int64_t now_ms(); // a clock that never goes back

@@ -195,6 +195,10 @@ void wake_input() {
     backend::wake();
 }
 
+void show_screen() {
+    backend::show();
+}
+
 int64_t clock_ms() {
     return backend::now_ms();
 }

@@ -66,6 +66,10 @@ bool wait_input(int timeout_ms = -1);
 // Ends a wait_input in progress, or the next one; callable from any thread
 // (a background job that has something new to show).
 void wake_input();
+// Not DOS: shows the screen now, without waiting and without taking input:
+// what is drawn reaches the display before long work starts that would hold
+// it up.
+void show_screen();
 // Not DOS: a clock in milliseconds that never goes back, for pacing a repeat
 // against real time (the role of the BIOS tick count). On the in-memory
 // platform it is the time that scripted pauses and delays have used.

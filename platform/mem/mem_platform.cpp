@@ -328,6 +328,7 @@ bool wait_input(int timeout_ms) {
 void wake() {}
 
 void drawn() {}
+void show() {}
 void bell() {
     ++bell_count;
 }

@@ -38,6 +38,9 @@ void wake() {
 void drawn() {
     tty.drawn();
 }
+void show() {
+    tty.show_now();
+}
 void bell() {
     tty.bell();
 }
