@@ -1,7 +1,7 @@
 // Start to the first full screen, in tmux, side by side with less, for
-// bench/run.sh: each program is started in turn in the pane of a private
-// tmux server of 80x25, and the pane is read, each time it has changed,
-// until it shows the program's whole first screen.
+// bench/run.sh: each program is started in turn in a window of its own of a
+// private tmux server, 80x25, and the pane is read, each time it has
+// changed, until it shows the program's whole first screen.
 //   screen_bench QOB FILE ROUNDS
 // prints, tab-separated: the median milliseconds of QOB and of less, and
 // their ratio. The first screen each program settles on (once, untimed) is
