@@ -43,7 +43,9 @@ class file_search {
     // comes back short ends the search there, as the end of the file would:
     // what lies before it is still searched. A range too short for the text
     // is done at once, with nothing found. A job started while another runs
-    // stops that one first.
+    // stops that one first. While the workers run, they wake the waiting
+    // thread (dos::wake_input) about every 150 ms, for its progress, and
+    // once more when the job is done.
     void start(int handle, int64_t from, int64_t end, const uint8_t* text, size_t len,
                bool any_case, const file_search_options& how = file_search_options{});
     // Abandons the search: the workers end within their current read, and
@@ -54,7 +56,8 @@ class file_search {
     void finish();
 
     bool done() const { return finished_.load(std::memory_order_acquire); }
-    bool stopped() const { return stopped_; }
+    // Done because stop() abandoned it.
+    bool stopped() const { return done() && stopped_; }
     // Once done: the offset of the first occurrence, or -1.
     int64_t result() const { return done() ? result_ : -1; }
     // Progress: bytes of the range searched so far, of total().
@@ -66,8 +69,9 @@ class file_search {
     // Once done: the DOS code of the failed read that ended the search
     // (dos::read_at's, not yet reported: the caller reports a device fault
     // with dos::report_device_failure), or 0; and the offset where the data
-    // ended. A read that failed after the occurrence found, in file order,
-    // is no part of the result and is not reported.
+    // ended when a failed or short read ended it, else -1. A read that
+    // failed after the occurrence found, in file order, is no part of the
+    // result and is not reported.
     int read_error() const { return done() ? read_error_ : 0; }
     int64_t read_error_at() const { return done() ? read_error_at_ : -1; }
 
