@@ -6,9 +6,12 @@
 //   pass FILE [utf8]             the index pass as the viewer starts it, on
 //                                every core (default or UTF-8 rule), from
 //                                opening the file to the totals
-//   search FILE TEXT [-i] [ISA]  find_text over the reads, each keeping the
-//                                last TEXT length - 1 bytes of the one before;
-//                                prints the byte offset found, or -1
+//   search FILE TEXT [-i]        the file search job as the viewer runs it
+//                                (parts searched side by side on every
+//                                core); prints the byte offset found, or -1
+//   search FILE TEXT [-i] ISA    find_text with ISA's kernels on this thread
+//                                alone, over the reads, each keeping the
+//                                last TEXT length - 1 bytes of the one before
 // Reads are 256 KiB. ISA picks one instruction set (default: the best).
 #include <fcntl.h>
 #include <unistd.h>
@@ -19,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "viewer/file_search.h"
 #include "viewer/index_pass.h"
 #include "viewer/line_scan.h"
 #include "viewer/line_table.h"
@@ -123,7 +127,19 @@ int pass_file(int fd, bool utf8) {
     return 0;
 }
 
+// The job the viewer's search runs, with its own split, waited for here.
+int search_job(int fd, const std::string& text, bool any_case) {
+    const int64_t length = ::lseek(fd, 0, SEEK_END);
+    viewer::file_search job;
+    job.start(fd, 0, length, reinterpret_cast<const uint8_t*>(text.data()), text.size(), any_case);
+    job.finish();
+    if (job.read_error() != 0) return std::fputs("read error\n", stderr), 1;
+    std::printf("%lld\n", static_cast<long long>(job.result()));
+    return 0;
+}
+
 int search_file(int fd, const std::string& text, bool any_case, const viewer::scan_isa* isa) {
+    if (!isa) return search_job(fd, text, any_case);
     if (text.empty() || text.size() > keep_room) return std::fputs("bad text\n", stderr), 2;
     std::vector<uint8_t> buf(keep_room + read_size);
     uint8_t* const read_at = buf.data() + keep_room;
@@ -135,8 +151,7 @@ int search_file(int fd, const std::string& text, bool any_case, const viewer::sc
         const uint8_t* from = read_at - kept;
         size_t n = kept + static_cast<size_t>(got);
         const uint8_t* needle = reinterpret_cast<const uint8_t*>(text.data());
-        int64_t hit = isa ? viewer::find_text_isa(*isa, from, n, needle, text.size(), any_case)
-                          : viewer::find_text(from, n, needle, text.size(), any_case);
+        int64_t hit = viewer::find_text_isa(*isa, from, n, needle, text.size(), any_case);
         if (hit >= 0) return std::printf("%lld\n", base - static_cast<long long>(kept) + hit), 0;
         if (static_cast<size_t>(got) < read_size) break;
         kept = std::min(text.size() - 1, n);

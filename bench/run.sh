@@ -4,7 +4,7 @@
 # file; figures are medians over the rounds. A ratio is QOB's time over the
 # peer's (below 1: QOB is faster). See bench/README.md.
 #
-#   bench/run.sh [--size MB] [--rounds N] [--only kernels|viewer|index|utf8|widgets] [--386]
+#   bench/run.sh [--size MB] [--rounds N] [--only kernels|viewer|index|utf8|screen|widgets] [--386]
 #
 # Files go to a temporary directory ($TMPDIR or /tmp; the sparse 10 GB file
 # to /dev/shm when it can, where reading its holes costs no memory) and are
@@ -23,7 +23,7 @@ while (($#)); do
     --rounds) rounds=$2; shift 2 ;;
     --only) only=$2; shift 2 ;;
     --386) also_386=1; shift ;;
-    *) echo "usage: $0 [--size MB] [--rounds N] [--only kernels|viewer|index|utf8|widgets] [--386]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--size MB] [--rounds N] [--only kernels|viewer|index|utf8|screen|widgets] [--386]" >&2; exit 2 ;;
     esac
 done
 
@@ -97,6 +97,8 @@ kernels() {
         any_case() { "$prog" search "$text" "$marker" -i; }
         grep_any_case() { grep -c -i -F "$marker" "$text"; }
         compare "any-case search / grep -c -i -F" any_case grep_any_case
+        one_thread() { "$prog" search "$text" "$marker" "$("$prog" isa)"; }
+        compare "exact search, one thread / grep -c -F" one_thread grep_exact
     done
 }
 
@@ -191,6 +193,25 @@ utf8_text() {
     rm -f "$file"
 }
 
+# Start to the first full screen of the real program in tmux, beside less on
+# the same file. A run that tmux lost is run again (at most twice more).
+screen_figures() {
+    local programs=("$build/shell/qob")
+    [ -x "$build/shell/qob386" ] && programs+=("$build/shell/qob386")
+    for prog in "${programs[@]}"; do
+        echo
+        row "${prog##*/}: start to the first screen in tmux, ${size_mb} MB" QOB less ratio
+        local figures="" try
+        for try in 1 2 3; do
+            figures=$("$bin/qob_bench_screen" "$prog" "$text" "$((rounds * 3))") && break
+            figures=""
+        done
+        [ -n "$figures" ] || { echo "the first-screen benchmark failed" >&2; exit 1; }
+        IFS=$'\t' read -r ours peer ratio <<<"$figures"
+        row "first full screen (80x25)" "$ours ms" "$peer ms" "$ratio"
+    done
+}
+
 # Benchmarks that make their own files and print their own figures.
 widgets() {
     echo
@@ -198,11 +219,12 @@ widgets() {
 }
 
 case "$only" in
-"") make_text; kernels; viewer; index_figures; utf8_text; widgets ;;
+"") make_text; kernels; viewer; index_figures; utf8_text; screen_figures; widgets ;;
 kernels) make_text; kernels ;;
 viewer) make_text; viewer ;;
 index) make_text; index_figures ;;
 utf8) utf8_text ;;
+screen) make_text; screen_figures ;;
 widgets) widgets ;;
 *) echo "unknown part: $only" >&2; exit 2 ;;
 esac

@@ -39,6 +39,8 @@ int job_grace_ms();
 // Called after drawing: show the screen if it has not been shown lately, so
 // that long work (the index pass) still reaches the display.
 void drawn();
+// Show the screen now.
+void show();
 void bell();
 void sleep_ms(unsigned ms);
 int64_t now_ms(); // a clock that never goes back

@@ -274,6 +274,10 @@ void store_key(uint16_t code) {
     if (code != 0) the_keys.push_back(code);
 }
 
+void show_screen() {
+    backend::show();
+}
+
 int64_t clock_ms() {
     return backend::now_ms();
 }

@@ -132,6 +132,10 @@ void remove_wait_task(int id);
 int watch_handle(int handle, bool output);
 void unwatch_handle(int id);
 
+// Not DOS: shows the screen now, without waiting and without taking input:
+// what is drawn reaches the display before long work starts that would hold
+// it up.
+void show_screen();
 // Not DOS: a clock in milliseconds that never goes back, for pacing a repeat
 // against real time (the role of the BIOS tick count). On the in-memory
 // platform it is the time that scripted pauses and delays have used.

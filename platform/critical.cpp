@@ -42,28 +42,53 @@ unsigned critical_errors() {
     return handled;
 }
 
-int device_failure(int err, io_kind kind, int handle) {
-    int code;
+namespace {
+
+// The critical-error code of errno `err`, or -1 when it is no device fault.
+int critical_code_of(int err, io_kind kind) {
     switch (err) {
     case EIO:
-        code = kind == io_kind::read ? ce_read_fault : ce_write_fault;
-        break;
+        return kind == io_kind::read ? ce_read_fault : ce_write_fault;
     case EROFS:
-        code = ce_write_protect;
-        break;
+        return ce_write_protect;
     case ENOMEDIUM:
-        code = ce_not_ready;
-        break;
+        return ce_not_ready;
     default:
-        return 0;
+        return -1;
     }
-    // Disks are what hold files and directories; anything else that fails
-    // (a terminal, a pipe, another character device) is a device.
-    bool disk = true;
+}
+
+// Disks are what hold files and directories; anything else that fails (a
+// terminal, a pipe, another character device) is a device.
+bool on_disk(int handle) {
     struct stat st;
     if (handle >= 0 && ::fstat(handle, &st) == 0)
-        disk = S_ISREG(st.st_mode) || S_ISDIR(st.st_mode) || S_ISBLK(st.st_mode);
-    return critical_error(disk, drives::drive_c, code);
+        return S_ISREG(st.st_mode) || S_ISDIR(st.st_mode) || S_ISBLK(st.st_mode);
+    return true;
+}
+
+} // namespace
+
+int device_failure(int err, io_kind kind, int handle) {
+    const int code = critical_code_of(err, kind);
+    if (code < 0) return 0;
+    return critical_error(on_disk(handle), drives::drive_c, code);
+}
+
+int device_failure_code(int err, io_kind kind) {
+    const int code = critical_code_of(err, kind);
+    return code < 0 ? 0 : e_write_protect + code;
+}
+
+int report_device_failure(int code, io_kind kind, int handle) {
+    // The codes device_failure_code gives are the critical-error codes plus
+    // 19; no other failure maps to them (errno_to_dos gives 19 and 21 only
+    // for EROFS and ENOMEDIUM, which are device faults too).
+    const int critical = code - e_write_protect;
+    const bool device = critical == ce_write_protect || critical == ce_not_ready ||
+                        critical == (kind == io_kind::read ? ce_read_fault : ce_write_fault);
+    if (device) critical_error(on_disk(handle), drives::drive_c, critical);
+    return code;
 }
 
 } // namespace dos

@@ -46,4 +46,13 @@ enum class io_kind { read, write };
 // the file tree, drive C) and returns the DOS error code; otherwise 0.
 int device_failure(int err, io_kind kind, int handle);
 
+// For calls made where the handler must not run (a worker thread): the DOS
+// code that device_failure would return for errno `err`, without reporting
+// anything; 0 when `err` is not a device-level failure.
+int device_failure_code(int err, io_kind kind);
+// On the thread that shows the screen, afterwards: when `code` is the DOS
+// code of a device fault (as device_failure_code gives it), reports that
+// fault for `handle` as device_failure would have. Returns `code`.
+int report_device_failure(int code, io_kind kind, int handle);
+
 } // namespace dos

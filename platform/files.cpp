@@ -54,6 +54,10 @@ ssize_t system_read(int handle, void* p, size_t n) {
     int err = fault_seam::due(fault_seam::on_read, handle);
     return err ? (errno = err, -1) : ::read(handle, p, n);
 }
+ssize_t system_read_at(int handle, void* p, size_t n, offset_t at) {
+    int err = fault_seam::due(fault_seam::on_read, handle, at, n);
+    return err ? (errno = err, -1) : ::pread(handle, p, n, static_cast<off_t>(at));
+}
 ssize_t system_write(int handle, const void* p, size_t n) {
     int err = fault_seam::due(fault_seam::on_write, handle);
     return err ? (errno = err, -1) : ::write(handle, p, n);
@@ -275,6 +279,28 @@ int _dos_read(int handle, void* buf, unsigned count, unsigned* got) {
     return e_ok;
 }
 
+int read_at(int handle, offset_t offset, void* buf, unsigned count, unsigned* got) {
+    unsigned total = 0;
+    auto* p = static_cast<char*>(buf);
+    int code = e_ok;
+    // Nothing lies before byte 0, nor where no file can reach.
+    const bool reachable = offset >= 0 && offset <= INT64_MAX - static_cast<offset_t>(count);
+    while (reachable && total < count) {
+        ssize_t n = system_read_at(handle, p + total, count - total, offset + total);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int err = errno;
+            code = device_failure_code(err, io_kind::read);
+            if (code == e_ok) code = errno_to_dos(err);
+            break;
+        }
+        if (n == 0) break;
+        total += static_cast<unsigned>(n);
+    }
+    if (got) *got = total;
+    return code;
+}
+
 int read(int handle, void* buf, unsigned count) {
     unsigned got = 0;
     if (_dos_read(handle, buf, count, &got) != e_ok) return -1;
@@ -323,21 +349,6 @@ int write_some(int handle, const void* buf, unsigned count, unsigned* wrote) {
             return failure(errno, io_kind::write, handle);
         }
         *wrote += static_cast<unsigned>(n);
-    }
-    return e_ok;
-}
-
-int read_at(int handle, int64_t offset, void* buf, unsigned count, unsigned* got) {
-    *got = 0;
-    auto* p = static_cast<char*>(buf);
-    while (*got < count) {
-        int err = fault_seam::due(fault_seam::on_read, handle);
-        ssize_t n =
-            err ? (errno = err, -1) : ::pread(handle, p + *got, count - *got, offset + *got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return errno_to_dos(errno);
-        if (n == 0) break;
-        *got += static_cast<unsigned>(n);
     }
     return e_ok;
 }

@@ -76,11 +76,14 @@ int creatnew(const char* path, int attrib);                     // handle or -1
 // 0, or a DOS error code; *got falls short of count only at the end of data.
 int _dos_read(int handle, void* buf, unsigned count, unsigned* got);
 int read(int handle, void* buf, unsigned count); // bytes or -1
-// Not DOS: reads count bytes from `offset` without moving the handle's
-// position; safe from any thread, and never calls the critical-error
-// handler (the caller reports a device fault). 0 with *got short only at the
-// end of data, or a DOS error code.
-int read_at(int handle, int64_t offset, void* buf, unsigned count, unsigned* got);
+// Not DOS: reads count bytes from byte `offset` of the file open on `handle`
+// without moving its position, from any thread, several threads at once on
+// one handle. It never calls the critical-error handler and leaves doserrno
+// alone: it returns 0, or the DOS code of the failure (a device fault's as
+// device_failure_code gives it; report_device_failure on the screen's
+// thread tells the user afterwards). *got falls short of count at the end
+// of data, or where the read failed. Nothing lies before byte 0.
+int read_at(int handle, offset_t offset, void* buf, unsigned count, unsigned* got);
 int write(int handle, const void* buf, unsigned count); // bytes or -1
 // Not DOS: writes what the handle takes now, never waiting for a pipe, FIFO
 // or socket whose reader is slow (those are made non-blocking): 0 with

@@ -17,9 +17,12 @@ void showstrm::start_index() {
     index_started = false;
     read_fault_reported = false;
     const bool in_background = background_index && file_length > index_wait_limit;
-    // The first page stands whole, its status line too, before the workers
-    // take the processors.
-    if (in_background) show_bbanner();
+    // The first page stands whole, its status line too, and is on the
+    // screen before the workers take the processors.
+    if (in_background) {
+        show_bbanner();
+        dos::show_screen();
+    }
     // A stream's bytes are counted as they come (the tail), not by the pass.
     indexed_length = streaming ? 0 : file_length;
     tail_block = 0;

@@ -44,12 +44,11 @@ void showstrm::ascii_search() {
         return;
     }
     // search_from is an offset: the first byte looked at is byte number
-    // search_from + 1. The scan streams the file through the index pass's
-    // buffer; the window is rebuilt below.
+    // search_from + 1. The search reads with buffers of its own and leaves
+    // the window alone; status gets the code of a failed read that ended it.
     const int64_t found = viewer::find_in_file(
         handle, search_from, file_length, reinterpret_cast<const uint8_t*>(search_text),
-        static_cast<size_t>(search_len), view_flags & any_case, scan_buffer.get(), scan_size,
-        &status);
+        static_cast<size_t>(search_len), view_flags & any_case, &status);
     // A text page at the text found needs the line it is on.
     if (found >= 0 && !(view_flags & hex_mode) && !wait_for_byte(found + 1)) {
         refreshscreen(); // the page as it was

@@ -427,6 +427,7 @@ int job_grace_ms() {
 }
 
 void drawn() {}
+void show() {}
 void bell() {
     ++bell_count;
 }

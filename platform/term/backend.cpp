@@ -51,6 +51,9 @@ void wake() {
 void drawn() {
     tty.drawn();
 }
+void show() {
+    tty.show_now();
+}
 void bell() {
     tty.bell();
 }

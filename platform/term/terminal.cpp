@@ -14,6 +14,7 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #define NCURSES_WIDECHAR 1
@@ -166,7 +167,9 @@ bool terminal::take_over() {
     else
         caps_.colors = 0;
     painter_.start(caps_, utf8_, pairs);
-    if (mouse_) write_tty(mouse_on);
+    // Where each show's output gathers, to reach the terminal in one write.
+    // Without it, curses writes as it goes.
+    held_fd_ = memfd_create("qob-screen", MFD_CLOEXEC);
     state_ = shown;
     return true;
 }
@@ -176,6 +179,8 @@ void terminal::give_back() {
     if (shape_changed_) write_tty(cursor_reset_);
     endwin();
     tty_guard::disarm();
+    if (held_fd_ >= 0) ::close(held_fd_);
+    held_fd_ = -1;
     delscreen(curses_);
     curses_ = nullptr;
     std::fclose(curses_out_);
@@ -189,7 +194,9 @@ int terminal::close() {
     if (state_ == shown) {
         // The last drawing, for terminals without an alternate screen; the
         // cursor's shape stays the user's unless the program changed it.
+        hold_output();
         painter_.paint(screen(), false);
+        send_held_output();
         give_back();
     }
     ::close(in_fd_);
@@ -216,8 +223,9 @@ void terminal::write_tty(const std::string& bytes) {
 }
 
 // Resize and return from suspension, noticed by the signal handlers; and a
-// request to end, which ends the run here.
-void terminal::after_signals() {
+// request to end, which ends the run here. True when the terminal's contents
+// are unknown: everything is to be sent again.
+bool terminal::after_signals() {
     end_if_signalled();
     unsigned events = tty_guard::take_events();
     if (events & tty_guard::resumed) {
@@ -232,7 +240,7 @@ void terminal::after_signals() {
         if (ioctl(out_fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
             resize_term(ws.ws_row, ws.ws_col);
     }
-    if (events) painter_.paint(screen(), true);
+    return events != 0;
 }
 
 // curses is told that the program's screen has been given back, which the
@@ -260,16 +268,52 @@ void terminal::set_cursor_shape(int kind) {
         shape_changed_ = true;
         tty_guard::set_undo(undo_start_ + cursor_reset_ + undo_end_);
     }
-    write_tty(kind == _SOLIDCURSOR ? solid_cursor_ : normal_cursor_);
+    emit(kind == _SOLIDCURSOR ? solid_cursor_ : normal_cursor_);
     shape_sent_ = kind;
 }
 
+// curses writes a screen update as it goes: a write at each cursor move,
+// each change of the cursor's visibility, and whenever its small buffer is
+// full (over a network each may be a packet). While held, its descriptor
+// leads to a memory file instead, and the whole update then goes to the
+// terminal in one write. Not after a return from suspension: that refresh
+// sets the terminal's modes through the same descriptor.
+bool terminal::hold_output() {
+    held_ = held_fd_ >= 0 && !isendwin() && ::dup3(held_fd_, fileno(curses_out_), O_CLOEXEC) >= 0;
+    return held_;
+}
+
+void terminal::send_held_output() {
+    if (!held_) return;
+    held_ = false;
+    const int curses_fd = fileno(curses_out_);
+    // The terminal again (the descriptor was a copy of out_fd_).
+    if (::dup3(out_fd_, curses_fd, O_CLOEXEC) < 0) held_ = true; // held until it can be
+    const off_t size = ::lseek(held_fd_, 0, SEEK_CUR);
+    held_bytes_.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
+    const ssize_t got = size > 0 ? ::pread(held_fd_, &held_bytes_[0], held_bytes_.size(), 0) : 0;
+    if (got > 0) tty_guard::write_all(out_fd_, held_bytes_.data(), static_cast<std::size_t>(got));
+    if (ftruncate(held_fd_, 0) == 0) ::lseek(held_fd_, 0, SEEK_SET);
+}
+
+// Bytes of the program's own among curses' output: held with it.
+void terminal::emit(const std::string& bytes) {
+    if (held_)
+        tty_guard::write_all(fileno(curses_out_), bytes.data(), bytes.size());
+    else
+        write_tty(bytes);
+}
+
 bool terminal::show() {
-    if (state_ == opened && !take_over()) return false;
+    const bool first = state_ == opened;
+    if (first && !take_over()) return false;
     if (state_ != shown) return false;
-    after_signals();
-    painter_.paint(screen(), false);
+    const bool full = after_signals();
+    hold_output();
+    if (first && mouse_) emit(mouse_on);
     set_cursor_shape(screen().cursor_kind);
+    painter_.paint(screen(), full);
+    send_held_output();
     last_shown_ms_ = now_ms();
     return true;
 }

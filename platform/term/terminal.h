@@ -33,6 +33,9 @@ class terminal {
     bool wait_wake(int timeout_ms);
     void wake(); // any thread
     void drawn();
+    void show_now() {
+        if (state_ != closed) show();
+    }
     void bell();
     void sleep_ms(unsigned ms);
     void exit_text(const char* text, std::size_t len);
@@ -43,8 +46,11 @@ class terminal {
     bool show();
     bool take_over();
     void give_back();
-    void after_signals();
+    bool after_signals();
     void end_curses_quietly();
+    bool hold_output();
+    void send_held_output();
+    void emit(const std::string& bytes);
     void read_terminal();
     int deliver(bool keys_only = false);
     void write_tty(const std::string& bytes);
@@ -68,6 +74,11 @@ class terminal {
     std::string undo_start_, undo_end_;
     int shape_sent_ = -1;        // cursor kind whose shape the terminal has
     bool shape_changed_ = false; // a shape was sent: reset it at the end
+    // A memory file that gathers a show's output (-1: none), whether curses'
+    // descriptor leads there now, and the bytes on their way to the terminal.
+    int held_fd_ = -1;
+    bool held_ = false;
+    std::string held_bytes_;
     key_decoder decoder_;
     painter painter_;
     int64_t last_shown_ms_ = 0;

@@ -1,13 +1,15 @@
 // Any text in any file: the search finds what a naive position-by-position
 // search finds, in memory on every instruction set this processor runs, in a
-// file streamed through any buffer size from any start to any end, and in the
-// viewer, where F2 or F3 and then F4 again and again show each hit in turn
-// (its page, its highlighted cells) until the not-found box.
+// file split into parts of any size searched side by side by any number of
+// threads, each streamed through reads of any size, from any start to any
+// end, and in the viewer, where F2 or F3 and then F4 again and again show
+// each hit in turn (its page, its highlighted cells) until the not-found box.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -51,23 +53,24 @@ void in_memory(const std::string& hay, const std::string& needle, bool any_case)
     }
 }
 
+// The file search job with the given split: parts as small as one start
+// position, so that occurrences straddle part boundaries and reads at every
+// offset, and the first in file order must win whichever worker finds it.
 void in_file(const std::string& hay, const std::string& needle, bool any_case, size_t from,
-             size_t end, size_t buffer_size) {
+             size_t end, const viewer::file_search_options& how) {
     int handle = -1;
     if (dos::_dos_open(file_path().c_str(), dos::O_READ, &handle) != 0) std::abort();
-    std::vector<uint8_t> buf(buffer_size);
-    int first_read = -1;
-    const int64_t got =
-        viewer::find_in_file(handle, static_cast<int64_t>(from), static_cast<int64_t>(end),
-                             reinterpret_cast<const uint8_t*>(needle.data()), needle.size(),
-                             any_case, buf.data(), buf.size(), &first_read);
+    int read_error = -1;
+    const int64_t got = viewer::find_in_file(
+        handle, static_cast<int64_t>(from), static_cast<int64_t>(end),
+        reinterpret_cast<const uint8_t*>(needle.data()), needle.size(), any_case, &read_error, how);
     dos::close(handle);
-    const int64_t want =
-        buffer_size > needle.size() && from <= end
-            ? naive_search::find(hay, from, std::min(end, hay.size()), needle, any_case)
-            : -1;
-    if (got != want)
-        fail("the file scan finds " + std::to_string(got) + ", naive " + std::to_string(want));
+    const int64_t want = naive_search::find(hay, from, std::min(end, hay.size()), needle, any_case);
+    if (got != want || read_error != 0)
+        fail("the file search (" + std::to_string(how.first_bytes) + " first, then " +
+             std::to_string(how.threads) + " threads, parts of " + std::to_string(how.part_bytes) +
+             ", reads of " + std::to_string(how.read_bytes) + ") finds " + std::to_string(got) +
+             ", naive " + std::to_string(want));
 }
 
 // The cells with bit 7 set, row after row: the text the page highlights.
@@ -136,7 +139,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool hex = in.ConsumeBool();
     const size_t from_pick = in.ConsumeIntegral<uint16_t>();
     const size_t end_pick = in.ConsumeIntegral<uint16_t>();
-    const size_t buffer_size = in.ConsumeIntegralInRange<size_t>(1, 300);
+    viewer::file_search_options how;
+    how.threads = in.ConsumeIntegralInRange<int>(1, 4);
+    how.part_bytes = in.ConsumeIntegralInRange<int64_t>(1, 300);
+    how.read_bytes = in.ConsumeIntegralInRange<unsigned>(1, 300);
+    how.first_bytes = in.ConsumeIntegralInRange<int64_t>(0, 300);
     std::string needle = in.ConsumeBytesAsString(in.ConsumeIntegralInRange<size_t>(1, 40));
     if (needle.empty()) return 0;
     const std::string hay = in.ConsumeRemainingBytesAsString();
@@ -146,7 +153,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     test_files::write_all(file_path(), hay, O_TRUNC);
     const size_t from = from_pick % (hay.size() + 2);
     const size_t end = end_pick % (hay.size() + 64);
-    in_file(hay, needle, any_case, from, end, buffer_size);
+    in_file(hay, needle, any_case, from, end, how);
+    // As the viewer runs it: its split, one part for a file this small.
+    in_file(hay, needle, any_case, from, end, viewer::file_search_options{});
 
     // What can be typed at the prompt: 1 to 30 printable characters.
     std::string typed;

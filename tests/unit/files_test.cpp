@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/critical.h"
 #include "platform/files.h"
 #include "platform/mem/mem_platform.h"
 #include "scratch_dir.h"
@@ -221,6 +222,53 @@ TEST(Files, APositionBeforeTheStartReadsNothing) {
     dos::close(h);
 }
 
+int faults_handled = 0;
+void count_fault(unsigned, unsigned, unsigned*) {
+    ++faults_handled;
+}
+
+// Positioned reads come from worker threads: the handle's position, doserrno
+// and the critical-error handler stay as they were; the fault is reported
+// afterwards on the screen's thread.
+TEST(Files, PositionedReadsLeaveThePositionAndTheHandlerAlone) {
+    memplat::reset();
+    scratch_dir d;
+    int h;
+    ASSERT_EQ(dos::_dos_open(d.file("f", "abcdef").c_str(), view_flags, &h), 0);
+    ASSERT_EQ(dos::lseek(h, 1, SEEK_SET), 1);
+    char buf[8] = {};
+    unsigned got = 99;
+    EXPECT_EQ(dos::read_at(h, 2, buf, 3, &got), 0);
+    EXPECT_EQ(std::string(buf, got), "cde");
+    EXPECT_EQ(dos::read_at(h, 4, buf, 8, &got), 0);
+    EXPECT_EQ(std::string(buf, got), "ef") << "short at the end of data";
+    EXPECT_EQ(dos::read_at(h, -1, buf, 8, &got), 0);
+    EXPECT_EQ(got, 0u) << "nothing lies before the file";
+    EXPECT_EQ(dos::tell(h), 1);
+
+    dos::harderr(count_fault);
+    dos::set_doserrno(0);
+    dos::fault_seam::arm_at(dos::fault_seam::on_read, h, EIO, 3);
+    EXPECT_EQ(dos::read_at(h, 0, buf, 2, &got), 0) << "the bad spot is not reached";
+    EXPECT_EQ(dos::read_at(h, 2, buf, 4, &got), dos::e_read_fault);
+    EXPECT_EQ(got, 0u);
+    EXPECT_EQ(faults_handled, 0);
+    EXPECT_EQ(dos::doserrno(), 0);
+    EXPECT_EQ(dos::report_device_failure(dos::e_read_fault, dos::io_kind::read, h),
+              dos::e_read_fault);
+    EXPECT_EQ(faults_handled, 1);
+    EXPECT_EQ(dos::report_device_failure(dos::e_access_denied, dos::io_kind::read, h),
+              dos::e_access_denied);
+    EXPECT_EQ(faults_handled, 1) << "not a device fault";
+    dos::fault_seam::arm_at(dos::fault_seam::on_read, h, EACCES, 0);
+    EXPECT_EQ(dos::read_at(h, 0, buf, 4, &got), dos::e_access_denied);
+    dos::harderr(nullptr);
+    EXPECT_EQ(dos::read_at(h, 0, buf, 6, &got), 0);
+    EXPECT_EQ(std::string(buf, got), "abcdef");
+    EXPECT_EQ(dos::tell(h), 1);
+    dos::close(h);
+}
+
 TEST(Files, AccessAndSharingFlags) {
     memplat::reset();
     scratch_dir d;
@@ -305,6 +353,10 @@ TEST(Files, OffsetsAre64BitInBothBuilds) {
     EXPECT_EQ(dos::lseek(h, -3, SEEK_END), size - 3);
     EXPECT_EQ(dos::tell(h), size - 3);
     EXPECT_EQ(read_all(h), "end");
+    char buf[3];
+    unsigned got = 0;
+    EXPECT_EQ(dos::read_at(h, size - 3, buf, 3, &got), 0);
+    EXPECT_EQ(std::string(buf, got), "end");
     dos::close(h);
 }
 

@@ -34,13 +34,15 @@ struct opened {
     ~opened() { dos::close(handle); }
 };
 
+// read: the bytes of one read; the range is one part, searched in turn.
 int64_t scan(int handle, int64_t from, int64_t end, const std::string& text, bool any_case,
-             size_t size, int* first = nullptr) {
-    std::vector<uint8_t> buf(size, 'a');
+             unsigned read, int* first = nullptr) {
+    viewer::file_search_options how;
+    how.read_bytes = read;
     int status = -1;
     int64_t at =
         viewer::find_in_file(handle, from, end, reinterpret_cast<const uint8_t*>(text.data()),
-                             text.size(), any_case, buf.data(), size, &status);
+                             text.size(), any_case, &status, how);
     if (first) *first = status;
     return at;
 }
@@ -53,7 +55,7 @@ TEST(SearchScan, AgreesWithThePlainRuleForEveryReadSize) {
     const int64_t n = static_cast<int64_t>(bytes.size());
     for (const std::string text : {"a", "ab", "aab", "AaAb", "baaaa", "b\xe1"}) {
         for (bool any_case : {false, true}) {
-            for (size_t size = text.size() + 1; size <= text.size() + 9; ++size) {
+            for (unsigned size = 1; size <= 9; ++size) {
                 for (int64_t from : {int64_t{0}, int64_t{1}, int64_t{37}, n - 9}) {
                     SCOPED_TRACE(text + " size " + std::to_string(size) + " from " +
                                  std::to_string(from) + (any_case ? " any case" : ""));
