@@ -5,7 +5,9 @@
 
 #include "platform/console.h"
 #include "platform/mouse_driver.h"
-#include "viewer/search_scan.h"
+#include "platform/critical.h"
+#include "viewer/file_search.h"
+#include "viewer/job_meter.h"
 #include "viewer/showstrm.h"
 
 int showstrm::do_search() {
@@ -32,6 +34,11 @@ int showstrm::repeat_search() {
 
 void showstrm::ascii_search() {
     ui_flags &= ~name_entry;
+    // A search stopped by Esc leaves everything as it was before the command.
+    const int64_t search_from_before = search_from;
+    const int search_len_before = search_len;
+    char search_text_before[sizeof search_text];
+    std::memcpy(search_text_before, search_text, sizeof search_text);
     if (!(view_flags & repeating)) {
         search_from = top_pos;
         displaybox(23, 18, 34, 34 * 4, search_box);
@@ -45,10 +52,25 @@ void showstrm::ascii_search() {
     }
     // search_from is an offset: the first byte looked at is byte number
     // search_from + 1. The search reads with buffers of its own and leaves
-    // the window alone; status gets the code of a failed read that ended it.
-    const int64_t found = viewer::find_in_file(
-        handle, search_from, file_length, reinterpret_cast<const uint8_t*>(search_text),
-        static_cast<size_t>(search_len), view_flags & any_case, &status);
+    // the window alone; it runs on every core while this thread shows its
+    // progress and takes Esc.
+    viewer::file_search job;
+    job.start(handle, search_from, file_length, reinterpret_cast<const uint8_t*>(search_text),
+              static_cast<size_t>(search_len), view_flags & any_case);
+    if (!job.done()) {
+        viewer::job_meter meter("searching", job.total(), botbanner_attr);
+        if (!meter.wait_until([&] { return job.done(); }, [&] { return job.bytes_done(); })) {
+            job.stop();
+            search_from = search_from_before;
+            search_len = search_len_before;
+            std::memcpy(search_text, search_text_before, sizeof search_text);
+            refreshscreen(); // the page as it was, its status row too
+            return;
+        }
+    }
+    // A failed read ended the search: its box, then status has its code.
+    status = dos::report_device_failure(job.read_error(), dos::io_kind::read, handle);
+    const int64_t found = job.result();
     // A text page at the text found needs the line it is on.
     if (found >= 0 && !(view_flags & hex_mode) && !wait_for_byte(found + 1)) {
         refreshscreen(); // the page as it was

@@ -24,6 +24,7 @@ struct showstrm_probe {
     int64_t& mark_start() { return v.mark_start; }
     int64_t& mark_end() { return v.mark_end; }
     int& search_len() { return v.search_len; }
+    char* search_text() { return v.search_text; }
     int64_t& search_from() { return v.search_from; }
     int& status() { return v.status; }
     char* last_file_name() { return v.last_file_name; }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/mouse_driver.h"
 #include "shell/qob.h"
 #include "showstrm_probe.h"
+#include "viewer/job_meter.h"
 
 namespace {
 
@@ -246,6 +248,51 @@ TEST(ShowstrmSearch, NotFoundWaitEndsWithALeftClick) {
     EXPECT_EQ(f.v->do_search(), 0);
     EXPECT_EQ(memplat::script_left(), 0u);
     EXPECT_FALSE(dos::_bios_keybrd(0x11)) << "the click leaves no key behind";
+}
+
+// Esc while a search runs through a sparse 64 GB file stops it once its
+// progress shows: no box, the page, its status row and the search state
+// (text, where F4 goes on from) as they were before the command.
+TEST(ShowstrmSearch, EscStopsASearchMidScanAndLeavesEverythingAsItWas) {
+    memplat::reset();
+    temp_file big("");
+    ASSERT_EQ(::truncate(big.path().c_str(), int64_t{64} << 30), 0);
+    int h = -1;
+    ASSERT_EQ(dos::_dos_open(big.path().c_str(), dos::O_READ, &h), 0);
+    std::unique_ptr<showstrm> v = make_viewer(3);
+    v->index_in_background(true);
+    v->open(big.path().c_str(), h);
+    showstrm_probe p{*v};
+    v->gotostart();
+    std::strcpy(p.search_text(), "zz");
+    p.search_len() = 2;
+    p.search_from() = 1;
+    memplat::jobs_take_keys(true);
+    for (command cmd : {f3, f4}) {
+        SCOPED_TRACE(cmd == f3 ? "F3" : "F4");
+        drop_waiting_keys();
+        const std::string page = memplat::screen_text();
+        if (cmd == f3) {
+            memplat::push_text("abc");
+            memplat::push_key(dos::K_ENTER);
+        }
+        memplat::push_pause(viewer::job_meter::show_after_ms);
+        bool progress = false;
+        memplat::push_check(
+            [&] { progress = memplat::row_text(2).find(" searching ") != std::string::npos; });
+        memplat::push_key(dos::K_ESC);
+        EXPECT_EQ((v.get()->*cmd)(), 0);
+        EXPECT_EQ(memplat::script_left(), 0u);
+        EXPECT_TRUE(progress) << "the job's progress showed on the status row";
+        EXPECT_EQ(memplat::screen_text(), page) << "no box; the page and its status row";
+        EXPECT_EQ(std::string(p.search_text()), "zz");
+        EXPECT_EQ(p.search_len(), 2);
+        EXPECT_EQ(p.search_from(), 1);
+        EXPECT_EQ(p.top_pos(), 1);
+        EXPECT_EQ(dos::_bios_keybrd(0x11), 0u) << "Esc was taken by the search";
+    }
+    v.reset();
+    dos::close(h);
 }
 
 // The whole program: the box closes with Esc and the program goes on.
