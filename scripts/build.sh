@@ -20,7 +20,11 @@ done
 scripts/setup.sh
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-configure() { cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "${@:2}" >/dev/null; }
+# QOB_WERROR=ON in the environment (CI does it): warnings fail the build.
+configure() {
+    cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
+        -DQOB_WERROR="${QOB_WERROR:-OFF}" "${@:2}" >/dev/null
+}
 for kind in "$@"; do
     case $kind in
     plain)

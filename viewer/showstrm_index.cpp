@@ -110,12 +110,13 @@ void showstrm::stream_text(bool data_seen, int64_t bytes, char* out) {
     // Four digits at most, in the largest unit that keeps them.
     const char* unit = "bytes";
     int64_t n = bytes;
-    for (const char* next : {"KB", "MB", "GB", "TB"}) {
+    for (const char* next : {"KB", "MB", "GB", "TB", "PB", "EB"}) {
         if (n < 10000) break;
         n >>= 10;
         unit = next;
     }
-    std::snprintf(out, 21, "reading %" PRId64 " %s", n, unit);
+    std::snprintf(out, 21, "reading %d %s", static_cast<int>(std::clamp<int64_t>(n, 0, 9999)),
+                  unit);
 }
 
 void showstrm::progress_text(int64_t done, int64_t total, char* out) {

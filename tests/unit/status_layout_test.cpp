@@ -96,7 +96,9 @@ TEST(StatusLayout, EveryWidthStandsWholeAndInOrder) {
                 EXPECT_EQ(numbers_in(row), std::vector<std::string>(r, r + 4)) << "[" << row << "]";
                 // 4 x 19 digits and their blanks fill the row: only then may
                 // the name give way.
-                if (d < 15) EXPECT_EQ(row.substr(1, name.size()), name) << "[" << row << "]";
+                if (d < 15) {
+                    EXPECT_EQ(row.substr(1, name.size()), name) << "[" << row << "]";
+                }
             }
         }
 }
