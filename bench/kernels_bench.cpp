@@ -22,12 +22,12 @@
 #include <string>
 #include <vector>
 
-#include "viewer/file_search.h"
-#include "viewer/index_pass.h"
-#include "viewer/line_scan.h"
-#include "viewer/line_table.h"
-#include "viewer/utf8_rule.h"
-#include "viewer/text_search.h"
+#include "text/file_search.h"
+#include "text/index_pass.h"
+#include "text/line_scan.h"
+#include "text/line_table.h"
+#include "text/utf8_rule.h"
+#include "text/buffer_search.h"
 
 namespace {
 

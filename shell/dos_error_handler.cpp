@@ -5,7 +5,7 @@
 
 #include "platform/console.h"
 #include "platform/critical.h"
-#include "viewer/box_image.h"
+#include "widgets/box_image.h"
 
 namespace shell {
 

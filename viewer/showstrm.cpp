@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/console.h"
-#include "viewer/box_image.h"
+#include "widgets/box_image.h"
 
 namespace {
 

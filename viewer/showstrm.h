@@ -12,8 +12,8 @@
 #include <functional>
 #include <memory>
 
-#include "viewer/index_pass.h"
-#include "viewer/line_table.h"
+#include "text/index_pass.h"
+#include "text/line_table.h"
 
 namespace dos {
 struct mouse_regs;

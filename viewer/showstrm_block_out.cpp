@@ -13,7 +13,7 @@
 #include "platform/keycodes.h"
 #include "platform/outputs.h"
 #include "platform/printer.h"
-#include "viewer/box_image.h"
+#include "widgets/box_image.h"
 #include "viewer/job_meter.h"
 #include "viewer/showstrm.h"
 

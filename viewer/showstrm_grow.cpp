@@ -14,7 +14,7 @@
 #include "platform/files.h"
 #include "platform/spool.h"
 #include "platform/stream.h"
-#include "viewer/line_scan.h"
+#include "text/line_scan.h"
 #include "viewer/showstrm.h"
 
 namespace {

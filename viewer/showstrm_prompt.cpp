@@ -6,7 +6,7 @@
 
 #include "platform/console.h"
 #include "platform/keycodes.h"
-#include "viewer/box_image.h"
+#include "widgets/box_image.h"
 #include "viewer/showstrm.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "platform/files.h"
-#include "viewer/line_scan.h"
+#include "text/line_scan.h"
 #include "viewer/showstrm.h"
 
 // After a page has been drawn, line is the display line after it, so its top

@@ -6,7 +6,7 @@
 #include "platform/console.h"
 #include "platform/mouse_driver.h"
 #include "platform/critical.h"
-#include "viewer/file_search.h"
+#include "text/file_search.h"
 #include "viewer/job_meter.h"
 #include "viewer/showstrm.h"
 

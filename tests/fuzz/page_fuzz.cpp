@@ -26,8 +26,8 @@
 #include "tests/unit/page_model.h"
 #include "tests/unit/showstrm_probe.h"
 #include "tests/unit/utf8_reference.h"
-#include "viewer/index_pass.h"
-#include "viewer/line_table.h"
+#include "text/index_pass.h"
+#include "text/line_table.h"
 #include "viewer/showstrm.h"
 
 namespace {

@@ -23,9 +23,9 @@
 #include "tests/unit/naive_search.h"
 #include "tests/unit/page_model.h"
 #include "tests/unit/showstrm_probe.h"
-#include "viewer/search_scan.h"
+#include "text/file_search.h"
 #include "viewer/showstrm.h"
-#include "viewer/text_search.h"
+#include "text/buffer_search.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "platform/files.h"
 #include "platform/mem/mem_platform.h"
 #include "showstrm_probe.h"
-#include "viewer/file_search.h"
-#include "viewer/search_scan.h"
+#include "text/file_search.h"
+#include "text/file_search.h"
 
 namespace {
 

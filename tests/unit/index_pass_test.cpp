@@ -9,8 +9,8 @@
 
 #include "showstrm_probe.h"
 #include "tests/unit/utf8_reference.h"
-#include "viewer/index_pass.h"
-#include "viewer/line_table.h"
+#include "text/index_pass.h"
+#include "text/line_table.h"
 
 namespace {
 

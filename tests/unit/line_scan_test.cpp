@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/unit/scan_test_data.h"
-#include "viewer/line_scan.h"
+#include "text/line_scan.h"
 
 namespace {
 

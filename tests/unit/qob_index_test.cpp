@@ -13,7 +13,7 @@
 #include "platform/mem/mem_platform.h"
 #include "shell/qob.h"
 #include "showstrm_probe.h"
-#include "viewer/index_pass.h"
+#include "text/index_pass.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "qob_run.h"
 #include "scratch_dir.h"
 #include "showstrm_probe.h"
-#include "viewer/index_pass.h"
+#include "text/index_pass.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "viewer/scan_isa.h"
+#include "text/scan_isa.h"
 
 namespace scan_test {
 

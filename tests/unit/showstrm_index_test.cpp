@@ -10,7 +10,7 @@
 #include "platform/files.h"
 #include "platform/mem/mem_platform.h"
 #include "showstrm_probe.h"
-#include "viewer/line_table.h"
+#include "text/line_table.h"
 
 namespace {
 

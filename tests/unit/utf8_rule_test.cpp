@@ -8,7 +8,7 @@
 
 #include "tests/unit/scan_test_data.h"
 #include "tests/unit/utf8_reference.h"
-#include "viewer/utf8_rule.h"
+#include "text/utf8_rule.h"
 
 namespace {
 

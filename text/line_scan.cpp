@@ -1,6 +1,6 @@
 // The display-line rule: whole chunks through the vector kernels, the rest
 // (and any width or column they do not take) one byte at a time.
-#include "viewer/line_scan.h"
+#include "text/line_scan.h"
 
 namespace viewer {
 

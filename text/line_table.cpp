@@ -1,5 +1,5 @@
 // The compact line index: bases, offsets and columns in three plain arrays.
-#include "viewer/line_table.h"
+#include "text/line_table.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -6,7 +6,7 @@
 
 #include "platform/files.h"
 #include "showstrm_probe.h"
-#include "viewer/search_scan.h"
+#include "text/file_search.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // for processors of the 80386 class.
 #include <cstring>
 
-#include "viewer/scan_chunks.h"
+#include "text/scan_chunks.h"
 
 namespace viewer {
 

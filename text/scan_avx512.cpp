@@ -3,8 +3,8 @@
 // are 64 bytes.
 #include <immintrin.h>
 
-#include "viewer/scan_isa.h"
-#include "viewer/search_plan.h"
+#include "text/scan_isa.h"
+#include "text/search_plan.h"
 
 #if UINTPTR_MAX > 0xFFFFFFFFu
 #if defined(__clang__)
@@ -14,7 +14,7 @@
 #pragma GCC target("avx512f,avx512bw,popcnt,bmi,bmi2")
 #endif
 #define QOB_SCAN_POPCNT
-#include "viewer/scan_chunks.h"
+#include "text/scan_chunks.h"
 
 namespace viewer {
 

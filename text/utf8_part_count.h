@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "viewer/utf8_rule.h"
+#include "text/utf8_rule.h"
 
 namespace viewer {
 

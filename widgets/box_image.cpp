@@ -1,5 +1,5 @@
 // Building and drawing box images.
-#include "viewer/box_image.h"
+#include "widgets/box_image.h"
 
 #include <algorithm>
 #include <cstdint>

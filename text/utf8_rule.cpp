@@ -1,6 +1,6 @@
 // The UTF-8 rule: whole chunks through the vector kernels, the rest (and any
 // width or column they do not take) character by character.
-#include "viewer/utf8_rule.h"
+#include "text/utf8_rule.h"
 
 #include <algorithm>
 

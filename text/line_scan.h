@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "viewer/scan_isa.h"
+#include "text/scan_isa.h"
 
 namespace viewer {
 

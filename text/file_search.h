@@ -128,4 +128,13 @@ class file_search {
     int64_t read_error_at_ = -1;
 };
 
+// The search run to its end for a caller that waits: the job started and
+// waited for on the calling thread. Returns the offset (from 0) of the first
+// occurrence, or -1. *read_error receives the DOS code of the failed read
+// that ended it, or 0; a device fault has then been reported to the
+// critical-error handler, here, on the calling thread.
+int64_t find_in_file(int handle, int64_t from, int64_t end, const uint8_t* text, size_t len,
+                     bool any_case, int* read_error,
+                     const file_search_options& how = file_search_options{});
+
 } // namespace viewer

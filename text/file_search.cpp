@@ -3,7 +3,7 @@
 // into the next. A part that finds the text, or whose data ends, decides the
 // search unless an earlier part decides it first; parts after the deciding
 // one are abandoned, parts before it always run to their end.
-#include "viewer/file_search.h"
+#include "text/file_search.h"
 
 #include <algorithm>
 #include <chrono>
@@ -14,8 +14,9 @@
 #include <system_error>
 
 #include "platform/console.h"
+#include "platform/critical.h"
 #include "platform/files.h"
-#include "viewer/text_search.h"
+#include "text/buffer_search.h"
 
 namespace viewer {
 
@@ -233,6 +234,16 @@ void file_search::end_job() {
     }
     finished_.store(true, std::memory_order_release);
     ended_.notify_all();
+}
+
+int64_t find_in_file(int handle, int64_t from, int64_t end, const uint8_t* text, size_t len,
+                     bool any_case, int* read_error, const file_search_options& how) {
+    file_search job;
+    job.start(handle, from, end, text, len, any_case, how);
+    job.finish();
+    const int code = dos::report_device_failure(job.read_error(), dos::io_kind::read, handle);
+    if (read_error) *read_error = code;
+    return job.result();
 }
 
 } // namespace viewer

@@ -2,15 +2,15 @@
 // has SSE2; the 32-bit one uses this file only when the processor has it.
 #include <emmintrin.h>
 
-#include "viewer/scan_isa.h"
-#include "viewer/search_plan.h"
+#include "text/scan_isa.h"
+#include "text/search_plan.h"
 
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("sse2"))), apply_to = function)
 #else
 #pragma GCC target("sse2")
 #endif
-#include "viewer/scan_chunks.h"
+#include "text/scan_chunks.h"
 
 namespace viewer {
 

@@ -10,8 +10,8 @@
 // utf8_chunks.h asks.
 #pragma once
 
-#include "viewer/scan_isa.h"
-#include "viewer/search_plan.h"
+#include "text/scan_isa.h"
+#include "text/search_plan.h"
 
 namespace viewer {
 namespace {
@@ -271,7 +271,7 @@ template <class V> int64_t find_chunks(const uint8_t* p, size_t chunks, const se
 } // namespace
 } // namespace viewer
 
-#include "viewer/utf8_chunks.h"
+#include "text/utf8_chunks.h"
 
 namespace viewer {
 namespace {

@@ -1,10 +1,10 @@
 // Counting one part's blocks, noting where its first line's TAB and LF are.
-#include "viewer/part_count.h"
+#include "text/part_count.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "viewer/line_scan.h"
+#include "text/line_scan.h"
 
 namespace viewer {
 

@@ -2,8 +2,8 @@
 // (POPCNT, BMI1/2) that every AVX2 processor has.
 #include <immintrin.h>
 
-#include "viewer/scan_isa.h"
-#include "viewer/search_plan.h"
+#include "text/scan_isa.h"
+#include "text/search_plan.h"
 
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx2,popcnt,bmi,bmi2"))), apply_to = function)
@@ -11,7 +11,7 @@
 #pragma GCC target("avx2,popcnt,bmi,bmi2")
 #endif
 #define QOB_SCAN_POPCNT
-#include "viewer/scan_chunks.h"
+#include "text/scan_chunks.h"
 
 namespace viewer {
 

@@ -25,7 +25,7 @@
 #include <cstdint>
 
 #include "platform/char_class.h"
-#include "viewer/scan_isa.h"
+#include "text/scan_isa.h"
 
 namespace viewer {
 

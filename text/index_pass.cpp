@@ -2,7 +2,7 @@
 // it, and whoever finishes a part joins every counted part that is next in
 // line. A part is claimed only while its ring slot is free, so the memory is
 // fixed whatever the file's length.
-#include "viewer/index_pass.h"
+#include "text/index_pass.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,8 +1,8 @@
 // Text search: the vector filter over whole chunks of start positions, the
 // last few starts one at a time.
-#include "viewer/text_search.h"
+#include "text/buffer_search.h"
 
-#include "viewer/search_plan.h"
+#include "text/search_plan.h"
 
 namespace viewer {
 

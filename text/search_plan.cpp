@@ -1,6 +1,6 @@
 // Choosing the filter bytes of a search, and the full comparison of a
 // candidate.
-#include "viewer/search_plan.h"
+#include "text/search_plan.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,5 +1,5 @@
 // Which instruction sets this processor runs, and the choice of kernels.
-#include "viewer/scan_isa.h"
+#include "text/scan_isa.h"
 
 namespace viewer {
 

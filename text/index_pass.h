@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "viewer/line_table.h"
-#include "viewer/part_count.h"
-#include "viewer/utf8_part_count.h"
+#include "text/line_table.h"
+#include "text/part_count.h"
+#include "text/utf8_part_count.h"
 
 namespace viewer {
 

@@ -1,6 +1,6 @@
 // Counting one part of the UTF-8 mode's index pass: the bytes before its first
 // LF kept, the blocks after it counted.
-#include "viewer/utf8_part_count.h"
+#include "text/utf8_part_count.h"
 
 #include <algorithm>
 #include <cstring>

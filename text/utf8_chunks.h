@@ -20,8 +20,8 @@
 #include <algorithm>
 
 #include "platform/char_class.h"
-#include "viewer/scan_isa.h"
-#include "viewer/utf8_rule.h"
+#include "text/scan_isa.h"
+#include "text/utf8_rule.h"
 
 namespace viewer {
 

@@ -4,7 +4,7 @@
 
 #include "tests/unit/naive_search.h"
 #include "tests/unit/scan_test_data.h"
-#include "viewer/text_search.h"
+#include "text/buffer_search.h"
 
 namespace {
 
