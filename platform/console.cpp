@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <pthread.h>
+#include <sched.h>
 #include <cstdarg>
 #include <cstdio>
 #include <iterator>
@@ -272,6 +274,11 @@ int bioskey(int cmd) {
 
 void store_key(uint16_t code) {
     if (code != 0) the_keys.push_back(code);
+}
+
+void background_thread() {
+    sched_param batch{};
+    pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
 }
 
 void show_screen() {

@@ -103,6 +103,10 @@ bool wait_input(int timeout_ms = -1);
 // Ends a wait_input in progress, or the next one; callable from any thread
 // (a background job that has something new to show).
 void wake_input();
+// Not DOS: the calling thread does long background work (a worker of the
+// index pass or of a search): the scheduler is told so, and the thread woken
+// by a key then runs before it rather than after its slice.
+void background_thread();
 // Sleeps until wake_input() is called or timeout_ms passes, reading no input
 // and showing nothing: a command that lets its job run a moment before it
 // shows progress and takes keys. True when woken.

@@ -419,6 +419,12 @@ int isatty(int handle) {
     return ::isatty(handle) ? 1 : 0;
 }
 
+int duplicate_handle(int handle) {
+    const int fd = ::fcntl(handle, F_DUPFD_CLOEXEC, 3);
+    if (fd < 0) set_doserrno(errno_to_dos(errno));
+    return fd;
+}
+
 int dup(int handle) {
     struct stat st;
     if (::fstat(handle, &st) != 0) return set_doserrno(errno_to_dos(errno)), -1;

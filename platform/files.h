@@ -103,5 +103,10 @@ int isatty(int handle);
 // other seekable file is duplicated; a pipe becomes a stream, as above, and
 // a pseudo file a copy.
 int dup(int handle);
+// Not DOS: a second handle on the file open on `handle`, nothing copied or
+// converted (dup copies what cannot be read twice): for a worker that reads
+// with read_at and must keep its handle whatever becomes of the first. -1
+// when none is to be had. close() ends it.
+int duplicate_handle(int handle);
 
 } // namespace dos

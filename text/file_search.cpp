@@ -9,8 +9,6 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
-#include <pthread.h>
-#include <sched.h>
 #include <system_error>
 
 #include "platform/console.h"
@@ -136,11 +134,7 @@ bool file_search::abandoned(int64_t part) const {
 
 void file_search::work(bool own_thread) {
     if (own_thread) {
-        // A worker is busy for long: the scheduler is told so, and the
-        // thread woken by a key then runs before it rather than after its
-        // slice.
-        sched_param batch{};
-        pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
+        dos::background_thread();
     }
     std::unique_ptr<uint8_t[]> buffer(new uint8_t[text_.size() - 1 + read_bytes_]);
     for (;;) {

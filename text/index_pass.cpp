@@ -5,16 +5,12 @@
 #include "text/index_pass.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <fcntl.h>
-#include <pthread.h>
-#include <sched.h>
 #include <system_error>
-#include <unistd.h>
 
 #include "platform/console.h"
+#include "platform/files.h"
 
 namespace viewer {
 
@@ -101,7 +97,7 @@ void index_pass::start(int fd, int64_t length, int width, line_table* table,
 
     // The workers read through a descriptor of their own, which stays valid
     // whatever happens to the viewer's.
-    fd_ = fd >= 0 && parts_ > 1 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 3) : -1;
+    fd_ = fd >= 0 && parts_ > 1 ? dos::duplicate_handle(fd) : -1;
     if (fd >= 0 && fd_ < 0) {
         // One part (a small file), or no descriptor to spare: the pass runs
         // here, on the viewer's own descriptor, with positioned reads that
@@ -129,7 +125,7 @@ void index_pass::stop() {
     changed_.notify_all();
     for (std::thread& t : workers_) t.join();
     workers_.clear();
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) dos::close(fd_);
     fd_ = -1;
 }
 
@@ -147,10 +143,7 @@ void index_pass::wake_at(int64_t entry) {
 
 void index_pass::work(bool own_thread) {
     if (own_thread) {
-        // A worker is busy for long: the scheduler is told so, and a thread
-        // woken by a key then runs before it rather than after its slice.
-        sched_param batch{};
-        pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
+        dos::background_thread();
     }
     // A read and the 3 bytes after it, for a character that crosses its end.
     std::unique_ptr<uint8_t[]> buffer(new uint8_t[read_size + 3]);
@@ -243,20 +236,13 @@ bool index_pass::count_utf8_part(int64_t part, int start_column, utf8_part_count
 
 void index_pass::read_bytes(int64_t at, uint8_t* buffer, unsigned n) {
     unsigned got = 0;
-    while (got < n && read_error_.load(std::memory_order_relaxed) == 0) {
-        const ssize_t r = ::pread(fd_, buffer + got, n - got, static_cast<off_t>(at + got));
-        if (r > 0) {
-            got += static_cast<unsigned>(r);
-            continue;
-        }
-        if (r < 0 && errno == EINTR) continue;
-        if (r < 0) {
-            // The first failure is handed to the viewer, which reports it;
-            // a failing device is not asked again.
-            int none = 0;
-            read_error_.compare_exchange_strong(none, errno != 0 ? errno : EIO);
-        }
-        break; // the file ends early: it shrank
+    if (read_error_.load(std::memory_order_relaxed) == 0) {
+        const int code = dos::read_at(fd_, at, buffer, n, &got);
+        // The first failure is handed to the viewer, which reports it; a
+        // failing device is not asked again. A short read without one: the
+        // file ends early (it shrank).
+        int none = 0;
+        if (code != 0) read_error_.compare_exchange_strong(none, code);
     }
     // What did not arrive counts as NUL bytes, as the window shows it.
     if (got < n) std::memset(buffer + got, 0, n - got);

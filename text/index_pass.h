@@ -56,9 +56,10 @@ class index_pass {
     int64_t entries_done() const { return entries_done_.load(std::memory_order_acquire); }
     int64_t bytes_done() const;
     int64_t length() const { return length_; }
-    // The errno of the first read that failed (the bytes it did not deliver
-    // count as NULs, as a short read's do), or 0. Once set, no worker reads
-    // again.
+    // The DOS code of the first read that failed (dos::read_at's, not yet
+    // reported: the viewer reports a device fault with
+    // dos::report_device_failure), or 0. The bytes it did not deliver count
+    // as NULs, as a short read's do. Once set, no worker reads again.
     int read_error() const { return read_error_.load(std::memory_order_acquire); }
     // Wakes the waiting thread (dos::wake_input) as soon as entry `entry` is
     // final, besides the wake-ups with progress (every quarter second) and at

@@ -142,8 +142,8 @@ void showstrm::index_progress() {
 // not get as NULs, as a window shows them.
 void showstrm::report_read_fault() {
     if (read_fault_reported || !(view_flags & indexed)) return;
-    const int err = pass.read_error();
-    if (err == 0) return;
+    const int code = pass.read_error();
+    if (code == 0) return;
     read_fault_reported = true;
-    dos::device_failure(err, dos::io_kind::read, handle);
+    dos::report_device_failure(code, dos::io_kind::read, handle);
 }

@@ -7,6 +7,8 @@
 #include <random>
 #include <unistd.h>
 
+#include "platform/critical.h"
+#include "platform/fault_seam.h"
 #include "showstrm_probe.h"
 #include "tests/unit/utf8_reference.h"
 #include "text/index_pass.h"
@@ -201,22 +203,42 @@ TEST(IndexPass, StoppedPassKeepsWhatItJoined) {
     for (int64_t b = 0; b <= 12; ++b) ASSERT_EQ(table.line(b), want[b].line) << b;
 }
 
-// A read that fails is handed back, and the bytes it did not deliver count
-// as NULs.
+// A read that fails is handed back as its DOS code, not yet reported (the
+// viewer reports it on the screen's thread), and the bytes it did not
+// deliver count as NULs: a file of LFs read as NULs has no line breaks but
+// the full rows'. A worker's fault comes through the same seam as the
+// viewer's own reads.
 TEST(IndexPass, FailedReadIsHandedBack) {
-    temp_file f("x");
-    const std::string dir = f.path().substr(0, f.path().rfind('/'));
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    temp_file f(std::string(12 * block, '\n'));
+    const int fd = ::open(f.path().c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
-    viewer::line_table table;
-    ASSERT_TRUE(table.reset(5));
-    viewer::index_pass pass;
-    pass.start(fd, 3 * block, 80, &table, {2, block});
-    pass.finish();
+    struct fault_case {
+        const char* name;
+        int err;
+        int code;
+    };
+    const fault_case cases[] = {
+        {"a device fault", EIO, dos::e_read_fault},
+        {"access refused", EACCES, dos::e_access_denied},
+    };
+    for (const fault_case& k : cases) {
+        SCOPED_TRACE(k.name);
+        static int faults_handled;
+        faults_handled = 0;
+        dos::harderr([](unsigned, unsigned, unsigned*) { ++faults_handled; });
+        dos::fault_seam::arm_at(dos::fault_seam::on_read, dos::fault_seam::any_handle, k.err, 7);
+        viewer::line_table table;
+        ASSERT_TRUE(table.reset(14));
+        viewer::index_pass pass;
+        pass.start(fd, 12 * block, 80, &table, {2, 4 * block});
+        pass.finish();
+        dos::harderr(nullptr);
+        dos::fault_seam::clear();
+        EXPECT_EQ(pass.read_error(), k.code);
+        EXPECT_EQ(faults_handled, 0) << "nothing is reported from the pass";
+        EXPECT_LT(table.line(12), 12 * block + 1) << "the bytes not read count as NULs";
+    }
     ::close(fd);
-    EXPECT_EQ(pass.read_error(), EISDIR);
-    EXPECT_EQ(table.line(3), 1 + 3 * block / 80);
-    EXPECT_EQ(table.column(3), 3 * block % 80);
 }
 
 } // namespace
