@@ -50,7 +50,6 @@ class config_file {
 
   private:
     int read(const place& where, unsigned char* record);
-    bool make_folders() const;
     bool refused(const char* why);
 
     place where_;
