@@ -1,5 +1,5 @@
 // Start-up, command line, main loop and shutdown, in the order the program
-// depends on. Steps that come with later features have their place marked.
+// depends on.
 #include "shell/qob_shell.h"
 
 #include <cstdio>

@@ -5,22 +5,23 @@
 // showstrm_page.cpp (pages, redraw), showstrm_scroll.cpp,
 // showstrm_hex.cpp, showstrm_banner.cpp, showstrm_prompt.cpp (boxes, line
 // editor, go-to), showstrm_search.cpp, showstrm_block.cpp (marking),
-// showstrm_block_out.cpp (printing, writing).
+// showstrm_block_out.cpp (printing, writing), showstrm_grow.cpp (files that
+// grow, streams).
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 
-#include "text/index_pass.h"
 #include "text/line_table.h"
 
 namespace dos {
 struct mouse_regs;
 }
 namespace viewer {
+class index_pass;
 class job_meter;
-}
+} // namespace viewer
 
 class showstrm {
   public:
@@ -39,7 +40,7 @@ class showstrm {
 
     static constexpr int window_size = 8192; // the file window: 4 blocks
     static constexpr int block_size = 2048;  // one line-index entry per block
-    // The search reads this much at a time.
+    // The block copy (printing, writing) reads this much at a time.
     static constexpr int scan_size = 256 * 1024;
     // Files up to this length are indexed before their first page returns,
     // even when the index is built in the background.
@@ -221,12 +222,13 @@ class showstrm {
     char search_text[31];
     char input_text[31];
 
-    // The search streams the file through its own buffer, so the window it
-    // leaves behind is untouched by its size.
+    // The block copy streams the file through its own buffer, so the window
+    // it leaves behind is untouched by its size.
     std::unique_ptr<uint8_t[]> scan_buffer; // scan_size
 
     // The index pass: its workers write line_index, which outlives them.
-    viewer::index_pass pass;
+    // Held by pointer so that this header brings no threads with it.
+    std::unique_ptr<viewer::index_pass> pass;
     bool background_index = false;
     bool index_started = false; // the pass over this file has begun (pass is not the last one's)
     bool read_fault_reported = false;

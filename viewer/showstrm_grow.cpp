@@ -15,6 +15,7 @@
 #include "platform/spool.h"
 #include "platform/stream.h"
 #include "text/line_scan.h"
+#include "text/index_pass.h"
 #include "viewer/showstrm.h"
 
 namespace {
@@ -90,7 +91,7 @@ int showstrm::intake() {
         }
         sleep = static_cast<int>(std::max<int64_t>(next_look_ms - now, 0));
     }
-    if (index_started && pass.done() && !count_tail(count_budget)) sleep = 0;
+    if (index_started && pass->done() && !count_tail(count_budget)) sleep = 0;
     // Growth waits for the main loop; the throttle's time is the wait's.
     if (growth_pending) {
         const int64_t left = last_follow_ms + follow_every_ms - dos::clock_ms();
@@ -161,7 +162,7 @@ void showstrm::follow_growth() {
         tail_error = 0;
         dos::device_failure(err, dos::io_kind::read, handle);
     }
-    if (growth_pending && index_started && pass.done() &&
+    if (growth_pending && index_started && pass->done() &&
         dos::clock_ms() >= last_follow_ms + follow_every_ms)
         show_growth();
     if (stream_problem != 0 && !streaming && !growth_pending) tell_stream_problem();

@@ -10,6 +10,7 @@
 #include "platform/critical.h"
 #include "platform/keycodes.h"
 #include "viewer/job_meter.h"
+#include "text/index_pass.h"
 #include "viewer/showstrm.h"
 
 void showstrm::start_index() {
@@ -23,27 +24,27 @@ void showstrm::start_index() {
         show_bbanner();
         dos::show_screen();
     }
-    // A stream's bytes are counted as they come (the tail), not by the pass.
+    // A stream's bytes are counted as they come (the tail), not by the pass->
     indexed_length = streaming ? 0 : file_length;
     tail_block = 0;
-    pass.start(handle, indexed_length, screen_cols, &line_index);
+    pass->start(handle, indexed_length, screen_cols, &line_index);
     index_started = true;
     if (!in_background) finish_index();
 }
 
 void showstrm::finish_index() {
     if (!(view_flags & indexed)) return;
-    pass.finish();
+    pass->finish();
     report_read_fault();
 }
 
 bool showstrm::index_done() const {
-    return (view_flags & indexed) && index_started && pass.done() && indexed_length >= file_length;
+    return (view_flags & indexed) && index_started && pass->done() && indexed_length >= file_length;
 }
 
 int64_t showstrm::known_entries() const {
     if (!(view_flags & indexed) || !index_started) return 1; // entry 0 alone
-    if (!pass.done()) return pass.entries_done() + 1;
+    if (!pass->done()) return pass->entries_done() + 1;
     return indexed_length >= file_length ? block_count + 2 : tail_block + 1;
 }
 
@@ -71,7 +72,7 @@ bool showstrm::wait_for_index(bool (*ready)(const showstrm& v, int64_t n), int64
 
 bool showstrm::wait_for_byte(int64_t byte) {
     const int64_t entry = entry_of_byte(byte);
-    pass.wake_at(entry);
+    pass->wake_at(entry);
     return wait_for_index([](const showstrm& v, int64_t e) { return v.entry_known(e); }, entry);
 }
 
@@ -96,10 +97,10 @@ void showstrm::set_total_text() {
         stream_text(stream_data_seen, stream_length, total_text);
     else if (!(view_flags & indexed) || index_done())
         std::snprintf(total_text, sizeof total_text, "%" PRId64, total_lines());
-    else if (index_started && pass.done())
+    else if (index_started && pass->done())
         progress_text(tail_block * block_size, file_length, total_text);
     else
-        progress_text(index_started ? pass.bytes_done() : 0, file_length, total_text);
+        progress_text(index_started ? pass->bytes_done() : 0, file_length, total_text);
 }
 
 void showstrm::stream_text(bool data_seen, int64_t bytes, char* out) {
@@ -142,7 +143,7 @@ void showstrm::index_progress() {
 // not get as NULs, as a window shows them.
 void showstrm::report_read_fault() {
     if (read_fault_reported || !(view_flags & indexed)) return;
-    const int code = pass.read_error();
+    const int code = pass->read_error();
     if (code == 0) return;
     read_fault_reported = true;
     dos::report_device_failure(code, dos::io_kind::read, handle);

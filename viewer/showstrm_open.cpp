@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/outputs.h"
 #include "platform/stream.h"
+#include "text/index_pass.h"
 #include "viewer/showstrm.h"
 
 namespace {
@@ -31,7 +32,7 @@ int showstrm::pipe(int handle_in, const char* name) {
 
 void showstrm::take_file(const char* name, int handle_in) {
     // The pass over the file before this one ends before its index goes.
-    pass.stop();
+    pass->stop();
     index_started = false;
     read_fault_reported = false;
     status = 0;
