@@ -38,10 +38,31 @@ enum key_code : uint16_t {
     K_DEL = 0x53E0,
 };
 
-// Scan codes of the keys above, as the program's dispatch compares them.
+// Scan codes (the key code's high byte, the character cleared), as the
+// program's dispatch compares them: the one table of them. A letter's scan
+// code is its key's, in either case.
 enum scan_code : uint16_t {
     S_ESC = 0x0100,
+    S_BACKSPACE = 0x0E00,
+    S_E = 0x1200,
+    S_U = 0x1600,
+    S_O = 0x1800,
     S_ENTER = 0x1C00,
+    S_D = 0x2000,
+    S_F = 0x2100,
+    S_H = 0x2300,
+    S_C = 0x2E00,
+    S_SPACE = 0x3900,
+    S_F1 = 0x3B00,
+    S_F2 = 0x3C00,
+    S_F3 = 0x3D00,
+    S_F4 = 0x3E00,
+    S_F5 = 0x3F00,
+    S_F6 = 0x4000,
+    S_F7 = 0x4100,
+    S_F8 = 0x4200,
+    S_F9 = 0x4300,
+    S_F10 = 0x4400,
     S_HOME = 0x4700,
     S_UP = 0x4800,
     S_PGUP = 0x4900,
@@ -52,7 +73,13 @@ enum scan_code : uint16_t {
     S_PGDN = 0x5100,
     S_INS = 0x5200,
     S_DEL = 0x5300,
+    S_F11 = 0x8500,
+    S_F12 = 0x8600,
 };
+// The scan code of a key code.
+constexpr unsigned scan_of(unsigned key) {
+    return key & 0xFF00;
+}
 
 // Keys without a character of their own, for looking up their codes with
 // Shift, Ctrl or Alt held.

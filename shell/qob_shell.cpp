@@ -37,42 +37,42 @@ template <int (showstrm::*command)()> qob_shell::then qob_shell::viewer_command(
 
 // One row per key.
 const qob_shell::dispatch_row qob_shell::dispatch_table[] = {
-    {0x0100, &qob_shell::quit_command},                         // Esc
-    {0x1200, &qob_shell::quit_command},                         // E
-    {0x4700, &qob_shell::viewer_command<&showstrm::gotostart>}, // Home
+    {dos::S_ESC, &qob_shell::quit_command},
+    {dos::S_E, &qob_shell::quit_command},
+    {dos::S_HOME, &qob_shell::viewer_command<&showstrm::gotostart>},
 
     // Paging, scrolling and the hexadecimal view.
-    {0x3900, &qob_shell::viewer_command<&showstrm::aheadscreen>}, // Space
-    {0x5100, &qob_shell::viewer_command<&showstrm::aheadscreen>}, // PgDn
-    {0x4900, &qob_shell::viewer_command<&showstrm::backscreen>},  // PgUp
-    {0x5000, &qob_shell::viewer_command<&showstrm::aheadaline>},  // Down
-    {0x4800, &qob_shell::viewer_command<&showstrm::backaline>},   // Up
-    {0x4F00, &qob_shell::viewer_command<&showstrm::gotoend>},     // End
-    {0x3F00, &qob_shell::viewer_command<&showstrm::hexmode>},     // F5
+    {dos::S_SPACE, &qob_shell::viewer_command<&showstrm::aheadscreen>},
+    {dos::S_PGDN, &qob_shell::viewer_command<&showstrm::aheadscreen>},
+    {dos::S_PGUP, &qob_shell::viewer_command<&showstrm::backscreen>},
+    {dos::S_DOWN, &qob_shell::viewer_command<&showstrm::aheadaline>},
+    {dos::S_UP, &qob_shell::viewer_command<&showstrm::backaline>},
+    {dos::S_END, &qob_shell::viewer_command<&showstrm::gotoend>},
+    {dos::S_F5, &qob_shell::viewer_command<&showstrm::hexmode>},
 
     // Go to a byte or a line; search in any case, exactly, and again.
-    {0x4000, &qob_shell::viewer_command<&showstrm::jumptobyte>},     // F6
-    {0x4100, &qob_shell::viewer_command<&showstrm::jumptoline>},     // F7
-    {0x3C00, &qob_shell::viewer_command<&showstrm::anycase_search>}, // F2
-    {0x3D00, &qob_shell::viewer_command<&showstrm::do_search>},      // F3
-    {0x3E00, &qob_shell::viewer_command<&showstrm::repeat_search>},  // F4
+    {dos::S_F6, &qob_shell::viewer_command<&showstrm::jumptobyte>},
+    {dos::S_F7, &qob_shell::viewer_command<&showstrm::jumptoline>},
+    {dos::S_F2, &qob_shell::viewer_command<&showstrm::anycase_search>},
+    {dos::S_F3, &qob_shell::viewer_command<&showstrm::do_search>},
+    {dos::S_F4, &qob_shell::viewer_command<&showstrm::repeat_search>},
 
     // Blocks: mark, unmark, print, write.
-    {0x4200, &qob_shell::mark_command},                           // F8
-    {0x4300, &qob_shell::viewer_command<&showstrm::unmarkblock>}, // F9
-    {0x4400, &qob_shell::viewer_command<&showstrm::printblock>},  // F10
-    {0x8500, &qob_shell::viewer_command<&showstrm::writeblock>},  // F11
+    {dos::S_F8, &qob_shell::mark_command},
+    {dos::S_F9, &qob_shell::viewer_command<&showstrm::unmarkblock>},
+    {dos::S_F10, &qob_shell::viewer_command<&showstrm::printblock>},
+    {dos::S_F11, &qob_shell::viewer_command<&showstrm::writeblock>},
 
     // 25 or 43/50 rows.
-    {0x8600, &qob_shell::screen_mode_command}, // F12
+    {dos::S_F12, &qob_shell::screen_mode_command},
 
     // The pop-ups: Options, help, Colors, Drive and Files.
-    {0x1800, &qob_shell::options_command}, // O
-    {0x2300, &qob_shell::help_command},    // H
-    {0x3B00, &qob_shell::help_command},    // F1
-    {0x2E00, &qob_shell::colors_command},  // C
-    {0x2000, &qob_shell::drive_command},   // D
-    {0x2100, &qob_shell::files_command},   // F
+    {dos::S_O, &qob_shell::options_command},
+    {dos::S_H, &qob_shell::help_command},
+    {dos::S_F1, &qob_shell::help_command},
+    {dos::S_C, &qob_shell::colors_command},
+    {dos::S_D, &qob_shell::drive_command},
+    {dos::S_F, &qob_shell::files_command},
 };
 
 std::vector<uint16_t> qob_shell::keys() {
@@ -270,7 +270,7 @@ void qob_shell::main_loop() {
         // An ERROR box shown before this command does not keep its key.
         shell::forget_error_box_key();
         // 4. Only the scan code counts: Shift, Ctrl, Alt and NumLock do not.
-        const unsigned scan = key & key_mask;
+        const unsigned scan = dos::scan_of(key);
         // 5. The command of the key's row; a key without a row does nothing.
         const then next = dispatch(scan);
         // 6. Commands that opened a pop-up go straight back to polling, so the

@@ -32,11 +32,10 @@ class qob_shell {
     // What the main loop does once a command has run.
     enum class then { discard_keys, poll };
     struct dispatch_row {
-        uint16_t key; // scan code: key code & key_mask
+        uint16_t key; // scan code (dos::scan_of)
         then (qob_shell::*command)();
     };
     static const dispatch_row dispatch_table[];
-    static constexpr unsigned key_mask = 0xFF00;
 
     // The colour record: topbanner, botbanner, text, help, key, border and
     // scrollbar colours.

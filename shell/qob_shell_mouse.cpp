@@ -3,9 +3,10 @@
 #include "shell/qob_shell.h"
 
 #include "mouse/t_mouse.h"
+#include "platform/keycodes.h"
 #include "platform/mouse_driver.h"
-#include "viewer/top_line_keys.h"
 #include "viewer/showstrm.h"
+#include "viewer/top_line_keys.h"
 #include "widgets/t_info.h"
 #include "widgets/t_menu.h"
 
@@ -15,7 +16,6 @@ namespace {
 // enough that an ordinary click stays one command, then every repeat_ms.
 constexpr int first_repeat_ms = 400;
 constexpr int repeat_ms = 50;
-constexpr unsigned down_key = 0x5000; // what the right button stands for
 
 } // namespace
 
@@ -66,7 +66,7 @@ bool qob_shell::mouse_poll() {
         const int line = mouse_obj->getdata(slot, 11) / 8;
         if (line == 0) poll_key = top_line_key(column);
     } else if (held_code == dos::ev_right_down) {
-        poll_key = down_key;
+        poll_key = dos::S_DOWN; // what the right button stands for
     }
     // Nothing under the pointer, and a held button cannot move: nothing to
     // repeat either.

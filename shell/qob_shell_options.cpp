@@ -2,6 +2,7 @@
 #include "shell/qob_shell.h"
 
 #include "mouse/t_mouse.h"
+#include "platform/keycodes.h"
 #include "shell/shell_texts.h"
 #include "widgets/t_info.h"
 #include "widgets/t_menu.h"
@@ -10,8 +11,9 @@ namespace {
 
 // The key of each Options item, in menu order: an item runs the command of
 // its key, so menu and keyboard always do the same.
-constexpr unsigned option_keys[12] = {0x3B00, 0x3C00, 0x3D00, 0x3E00, 0x3F00, 0x4000,
-                                      0x4100, 0x4200, 0x4300, 0x4400, 0x8500, 0x8600};
+constexpr unsigned option_keys[12] = {dos::S_F1, dos::S_F2,  dos::S_F3,  dos::S_F4,
+                                      dos::S_F5, dos::S_F6,  dos::S_F7,  dos::S_F8,
+                                      dos::S_F9, dos::S_F10, dos::S_F11, dos::S_F12};
 
 } // namespace
 

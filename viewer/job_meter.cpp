@@ -20,7 +20,7 @@ job_meter::job_meter(const char* doing, int64_t total, int attr)
 bool job_meter::keys_say_go_on() {
     while (const unsigned key = dos::_bios_keybrd(0x11)) {
         dos::_bios_keybrd(0x10);
-        if ((key & 0xFF00) == dos::S_ESC) {
+        if (dos::scan_of(key) == dos::S_ESC) {
             stopped_ = true;
             return false;
         }

@@ -10,17 +10,15 @@
 
 namespace {
 
-constexpr unsigned scan_h = 0x2300, scan_exit = 0x1200, scan_f1 = 0x3B00;
-
 // While marking, the menu line's labels stand for the marking keys: Help for
 // F1, Exit for Esc (it ends the marking, not the program), the moves for
 // themselves. The labels of the other commands do nothing here.
 unsigned menu_line_key(int x) {
     const unsigned key = top_line_key(x);
     switch (key) {
-    case scan_h:
-        return scan_f1;
-    case scan_exit:
+    case dos::S_H:
+        return dos::S_F1;
+    case dos::S_E:
         return dos::S_ESC;
     case dos::S_PGUP:
     case dos::S_PGDN:
@@ -73,8 +71,8 @@ int showstrm::markblock() {
             follow = false;
             break;
         }
-        case scan_h:
-        case scan_f1:
+        case dos::S_H:
+        case dos::S_F1:
             displaybox(22, 12, 35, 35 * 7, mark_box);
             follow = false;
             break;
@@ -159,7 +157,7 @@ unsigned showstrm::next_mark_key(int* col, int* row) {
                 continue; // look again before sleeping: a key may be waiting
             }
         }
-        if (dos::_bios_keybrd(0x11)) return dos::_bios_keybrd(0x10) & 0xFF00;
+        if (dos::_bios_keybrd(0x11)) return dos::scan_of(dos::_bios_keybrd(0x10));
         dos::wait_input();
     }
 }

@@ -6,16 +6,14 @@
 
 #include "platform/console.h"
 #include "platform/keycodes.h"
-#include "widgets/box_image.h"
 #include "viewer/showstrm.h"
+#include "widgets/box_image.h"
 
 namespace {
 
 // The widest field a box can hold: the byte field ends before the right
 // frame of its 20-column box, and so does the line field.
 constexpr int widest_number = 15;
-
-constexpr unsigned backspace_scan = 0x0E00;
 
 // A number field as wide as the file's largest number needs, never narrower
 // than `least`: files past ten million bytes (or a million lines) are reached
@@ -97,13 +95,13 @@ char* showstrm::user_input(int max_len, int field_col, int field_row) {
     while (!done && status == 0) {
         while (!dos::bioskey(1)) dos::wait_input();
         const unsigned key = static_cast<unsigned>(dos::bioskey(0)) & 0xFFFF;
-        const unsigned scan = key & 0xFF00, ch = key & 0xFF;
+        const unsigned scan = dos::scan_of(key), ch = key & 0xFF;
         if (scan == dos::S_ESC) {
             done = cancelled = true;
             status = 1;
         } else if (scan == dos::S_ENTER) {
             done = true;
-        } else if (scan == backspace_scan) {
+        } else if (scan == dos::S_BACKSPACE) {
             if (cursor > 0) {
                 --cursor;
                 delete_at_cursor();

@@ -3,6 +3,8 @@
 // arrows at screen columns 62 and 64.
 #include "viewer/top_line_keys.h"
 
+#include "platform/keycodes.h"
+
 namespace {
 
 struct label {
@@ -11,18 +13,18 @@ struct label {
 };
 
 constexpr label labels[] = {
-    {1, 5, 0x2100},   // Files
-    {7, 11, 0x2000},  // Drive
-    {13, 19, 0x1800}, // Options
-    {21, 26, 0x2E00}, // Colors
-    {28, 31, 0x2300}, // Help
-    {33, 36, 0x1200}, // Exit
-    {42, 45, 0x4900}, // PgUp
-    {47, 50, 0x5100}, // PgDn
-    {52, 55, 0x4700}, // Home
-    {57, 59, 0x4F00}, // End
-    {61, 61, 0x4800}, // up arrow
-    {63, 63, 0x5000}, // down arrow
+    {1, 5, dos::S_F},      // Files
+    {7, 11, dos::S_D},     // Drive
+    {13, 19, dos::S_O},    // Options
+    {21, 26, dos::S_C},    // Colors
+    {28, 31, dos::S_H},    // Help
+    {33, 36, dos::S_E},    // Exit
+    {42, 45, dos::S_PGUP}, // PgUp
+    {47, 50, dos::S_PGDN}, // PgDn
+    {52, 55, dos::S_HOME}, // Home
+    {57, 59, dos::S_END},  // End
+    {61, 61, dos::S_UP},   // up arrow
+    {63, 63, dos::S_DOWN}, // down arrow
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "widgets/popup_input.h"
 
 #include "platform/console.h"
+#include "platform/keycodes.h"
 #include "platform/mouse_driver.h"
 
 namespace widgets {
@@ -60,7 +61,7 @@ popup_event popup_input::wait() {
     }
     if (code != 0) {
         e.kind = popup_event::key;
-        e.scan = code & 0xFF00;
+        e.scan = dos::scan_of(code);
         return e;
     }
     e.kind = popup_event::leave; // a press already released, and no key left
