@@ -19,6 +19,7 @@
 #include "platform/cp437.h"
 #include "platform/keycodes.h"
 #include "platform/mouse_driver.h"
+#include "platform/outputs.h"
 #include "platform/printer.h"
 #include "platform/signal_end.h"
 
@@ -164,6 +165,9 @@ void reset(const config& c) {
     dos::key_queue().clear();
     dos::mouse_driver_reset_all();
     dos::fault_seam::clear();
+    // A viewed file a test left registered could, by a reused handle and
+    // inode, refuse the next test's outputs.
+    dos::viewed_file(-1);
     record_printer();
     own_config_file();
     std::string why;

@@ -13,7 +13,6 @@
 namespace {
 
 TEST(Console, GettextReadsBackWhatPuttextWrote) {
-    memplat::reset();
     dos::textmode(dos::C80);
     unsigned char in[3 * 2 * 2], out[3 * 2 * 2];
     for (int i = 0; i < 12; ++i) in[i] = static_cast<unsigned char>(0xB0 + i);
@@ -92,7 +91,6 @@ unsigned first_waiting_key() {
 // Asking whether a key waits never waits: keys that come later are left for
 // the next wait, so a loop that drops the keys typed ahead drops only those.
 TEST(Console, PeekNeverWaitsAndTheWaitTakesWhatComesNext) {
-    memplat::reset();
     memplat::push_typeahead({dos::K_F1, dos::K_F2});
     memplat::push_key(dos::K_F3);
     EXPECT_EQ(dos::_bios_keybrd(0x11), 0u);
@@ -106,7 +104,6 @@ TEST(Console, PeekNeverWaitsAndTheWaitTakesWhatComesNext) {
 }
 
 TEST(Console, KeyServicesPeekTakeAndTheOlderServicesCodes) {
-    memplat::reset();
     memplat::push_keys({dos::K_HOME, dos::K_F11, dos::K_HOME, 0x1E61});
     EXPECT_EQ(first_waiting_key(), dos::K_HOME);
     EXPECT_EQ(dos::_bios_keybrd(0x11), dos::K_HOME) << "peek leaves the key";

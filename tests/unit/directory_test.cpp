@@ -60,7 +60,6 @@ void set_local_mtime(const std::string& path, int year, int mon, int day, int h,
 }
 
 TEST(Directory, DateAndTimeArePackedInLocalTime) {
-    memplat::reset();
     scratch_dir d;
     // A zone far from UTC, so that a time packed in UTC shows.
     const char* old_tz = std::getenv("TZ");
@@ -96,7 +95,6 @@ TEST(Directory, DateAndTimeArePackedInLocalTime) {
 }
 
 TEST(Directory, AttributesDescribeTheEntry) {
-    memplat::reset();
     scratch_dir d;
     d.file("file.txt", "12345");
     d.file(".profile", "x");
@@ -129,7 +127,6 @@ TEST(Directory, AttributesDescribeTheEntry) {
 }
 
 TEST(Directory, ReadOnlyWhenTheUserMayNotWrite) {
-    memplat::reset();
     scratch_dir d;
     d.file("mine", "x", 0644);
     d.file("locked", "x", 0444);
@@ -151,7 +148,6 @@ TEST(Directory, ReadOnlyWhenTheUserMayNotWrite) {
 }
 
 TEST(Directory, SearchAttributesSelectAsDosDoes) {
-    memplat::reset();
     scratch_dir d;
     d.file("normal");
     d.file(".hidden");
@@ -180,7 +176,6 @@ TEST(Directory, SearchAttributesSelectAsDosDoes) {
 }
 
 TEST(Directory, DotAndDotDotComeFirstButNotInTheRoot) {
-    memplat::reset();
     scratch_dir d;
     for (const char* n : {"!first", "-dash", "zzz", "AAA"}) d.file(n);
     auto found = find_all(d / "*.*", 0x3F);
@@ -198,7 +193,6 @@ TEST(Directory, DotAndDotDotComeFirstButNotInTheRoot) {
 // A directory that may be entered but not read still has its way back up:
 // its own entries cannot be listed, "." and ".." can.
 TEST(Directory, AnUnreadableDirectoryStillHasDotDot) {
-    memplat::reset();
     scratch_dir d;
     std::string sealed = d.dir("sealed");
     d.file("sealed/inside");
@@ -214,7 +208,6 @@ TEST(Directory, AnUnreadableDirectoryStillHasDotDot) {
 }
 
 TEST(Directory, PatternsAndExactNames) {
-    memplat::reset();
     scratch_dir d;
     d.dir("sub");
     const std::string long_name = std::string(240, 'L') + ".Txt";
@@ -250,7 +243,6 @@ TEST(Directory, PatternsAndExactNames) {
 }
 
 TEST(Directory, ALargeDirectoryListsEveryEntryOnce) {
-    memplat::reset();
     scratch_dir d;
     constexpr int n = 5000;
     for (int i = 0; i < n; ++i) d.file("f" + std::to_string(i));

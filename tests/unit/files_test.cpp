@@ -42,7 +42,6 @@ TEST(Files, ErrnoMapsToDosCodes) {
 }
 
 TEST(Files, ExactNamesOpen) {
-    memplat::reset();
     scratch_dir d;
     const std::string names[] = {
         "plain.txt",
@@ -58,7 +57,6 @@ TEST(Files, ExactNamesOpen) {
 }
 
 TEST(Files, TrailingBlanksFallBackToTheNameWithout) {
-    memplat::reset();
     scratch_dir d;
     d.file("padded.txt", "padded");
     EXPECT_EQ(open_and_read(d / "padded.txt    "), "padded");
@@ -72,7 +70,6 @@ TEST(Files, TrailingBlanksFallBackToTheNameWithout) {
 }
 
 TEST(Files, WhatCannotBeOpenedFailsWithItsCode) {
-    memplat::reset();
     scratch_dir d;
     d.dir("folder");
     d.file("secret", "x", 0000);
@@ -116,7 +113,6 @@ void feed(const std::string& path_or_empty, int fd, const std::string& data) {
 // A FIFO opens at once, with or without a writer, as a stream: what its
 // writer sends is copied in as it comes and read like a file.
 TEST(Files, NamedFilesThatCannotSeekAreStreams) {
-    memplat::reset();
     scratch_dir d;
     std::string data;
     for (int i = 0; i < 300000; ++i) data += static_cast<char>('a' + i % 26);
@@ -157,7 +153,6 @@ TEST(Files, NamedFilesThatCannotSeekAreStreams) {
 // The kernel's pseudo files report a length that is not their content (0 in
 // /proc, a page in /sys): the handle reads their text, and its length agrees.
 TEST(Files, PseudoFilesAreReadForTheirContent) {
-    memplat::reset();
     struct {
         const char* path;
         const char* begins;
@@ -203,7 +198,6 @@ TEST(Files, DevStdinOnAPipeIsCopiedAndATerminalIsRefused) {
 }
 
 TEST(Files, APositionBeforeTheStartReadsNothing) {
-    memplat::reset();
     scratch_dir d;
     int h;
     ASSERT_EQ(dos::_dos_open(d.file("f", "abcdef").c_str(), view_flags, &h), 0);
@@ -231,7 +225,6 @@ void count_fault(unsigned, unsigned, unsigned*) {
 // and the critical-error handler stay as they were; the fault is reported
 // afterwards on the screen's thread.
 TEST(Files, PositionedReadsLeaveThePositionAndTheHandlerAlone) {
-    memplat::reset();
     scratch_dir d;
     int h;
     ASSERT_EQ(dos::_dos_open(d.file("f", "abcdef").c_str(), view_flags, &h), 0);
@@ -270,7 +263,6 @@ TEST(Files, PositionedReadsLeaveThePositionAndTheHandlerAlone) {
 }
 
 TEST(Files, AccessAndSharingFlags) {
-    memplat::reset();
     scratch_dir d;
     std::string f = d.file("f", "abc");
     int rw, ro, w1, w2;
@@ -294,7 +286,6 @@ TEST(Files, AccessAndSharingFlags) {
 // It fails at once, saying that nobody reads it; a write to one whose reader
 // has gone fails, saying so, and the program goes on (no SIGPIPE).
 TEST(Files, AFifoNobodyReads) {
-    memplat::reset();
     scratch_dir d;
     std::string fifo = d / "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -324,7 +315,6 @@ TEST(Files, HandlesNeverTakeTheStandardOnes) {
 }
 
 TEST(Files, CreateEmptiesAndCreatnewRefusesAnExistingFile) {
-    memplat::reset();
     scratch_dir d;
     std::string f = d.file("f", "old content");
     EXPECT_EQ(dos::creatnew(f.c_str(), 0), -1);
@@ -339,7 +329,6 @@ TEST(Files, CreateEmptiesAndCreatnewRefusesAnExistingFile) {
 }
 
 TEST(Files, OffsetsAre64BitInBothBuilds) {
-    memplat::reset();
     scratch_dir d;
     std::string f = d.file("sparse");
     constexpr dos::offset_t size = 5LL << 30; // past 2 and 4 GB

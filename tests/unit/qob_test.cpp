@@ -238,7 +238,6 @@ TEST(Qob, PipeSwitchWithATerminalOnStandardInput) {
 // error, then its error code ends the program after a normal shutdown, and
 // the user is told.
 TEST(Qob, FileThatCannotBeRead) {
-    memplat::reset();
     std::string box;
     memplat::push_check([&] { box = memplat::row_text(11).substr(9, 25); });
     memplat::push_key(dos::K_DOWN);

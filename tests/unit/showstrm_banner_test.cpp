@@ -36,7 +36,6 @@ std::string status_row(const std::string& name, const std::string& byte, const s
 const std::string sample = "hello\tworld\nsecond line\r\nthird\n";
 
 TEST(ShowstrmBanner, StatusLineFields) {
-    memplat::reset();
     viewed f(sample, "a.txt");
     f.v->gotostart();
     EXPECT_EQ(memplat::row_text(2), status_row("a.txt", "1", "1", "4", "31"));
@@ -49,7 +48,6 @@ TEST(ShowstrmBanner, StatusLineFields) {
 }
 
 TEST(ShowstrmBanner, LongNumbersPushWhatFollowsAndLeaveNoTrace) {
-    memplat::reset();
     viewed f(sample, "a.txt");
     f.v->gotostart();
     auto p = f.probe();
@@ -65,7 +63,6 @@ TEST(ShowstrmBanner, LongNumbersPushWhatFollowsAndLeaveNoTrace) {
 }
 
 TEST(ShowstrmBanner, SecondFileWithAShorterName) {
-    memplat::reset();
     viewed first(sample, "longer_name.c");
     first.v->gotostart();
     temp_file second("x", "b.c");
@@ -131,7 +128,6 @@ TEST(ShowstrmBanner, MenuLineWithEndOfFileOrTheProgramMark) {
 }
 
 TEST(ShowstrmBanner, PageEndingExactlyAtTheLastByteIsTheEnd) {
-    memplat::reset();
     viewed f(std::string(23 * 80, 'e')); // 23 full rows, no line end
     f.v->gotostart();
     EXPECT_NE(memplat::row_text(1).find("END OF FILE"), std::string::npos);
@@ -142,7 +138,6 @@ TEST(ShowstrmBanner, PageEndingExactlyAtTheLastByteIsTheEnd) {
 }
 
 TEST(ShowstrmBanner, KeyColourKeepsTheMenuBackground) {
-    memplat::reset();
     viewed f(sample);
     auto p = f.probe();
     EXPECT_EQ(p.key_attr(), 0x34);

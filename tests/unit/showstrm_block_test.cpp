@@ -125,7 +125,6 @@ TEST(ShowstrmBlock, KeysSetThePoints) {
 // The instruction box, the cursor while marking, and the block painted as it
 // follows the cursor: whole rows, their tails included, up to the point.
 TEST(ShowstrmBlock, BoxCursorAndPaintingThatFollows) {
-    memplat::reset();
     viewed f(sample);
     f.v->gotostart();
     memplat::push_check([] {
@@ -164,7 +163,6 @@ TEST(ShowstrmBlock, BoxCursorAndPaintingThatFollows) {
 }
 
 TEST(ShowstrmBlock, EscLeavesNoBlockAndF9Unmarks) {
-    memplat::reset();
     viewed f(sample);
     f.v->gotostart();
     memplat::push_keys({K_ENTER, K_DOWN, K_ESC});
@@ -239,7 +237,6 @@ TEST(ShowstrmBlock, PagingWhileMarking) {
 }
 
 TEST(ShowstrmBlock, MenuLineClicksForEscAndHelp) {
-    memplat::reset();
     viewed f(sample);
     f.v->use_mouse();
     f.v->gotostart();

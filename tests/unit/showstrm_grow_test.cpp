@@ -83,7 +83,6 @@ TEST(ShowstrmGrow, TheIndexFollowsAFileAsItGrows) {
 }
 
 TEST(ShowstrmGrow, ThePageAtTheEndFillsInAndEndKeepsToTheEnd) {
-    memplat::reset();
     viewed f("one\ntwo\n");
     f.v->gotostart();
     f.file.append("three\n");
@@ -112,7 +111,6 @@ TEST(ShowstrmGrow, ThePageAtTheEndFillsInAndEndKeepsToTheEnd) {
 }
 
 TEST(ShowstrmGrow, AFileThatShrinksIsOnlyTold) {
-    memplat::reset();
     const std::string bytes = chunk(0, 5000);
     viewed f(bytes);
     f.v->gotostart();

@@ -32,7 +32,6 @@ std::string label(int row) {
 }
 
 TEST(ShowstrmHex, RowLayoutColumnByColumn) {
-    memplat::reset();
     viewed f("0123456789ABCDEFHello, world!\r\n");
     f.v->gotostart();
     EXPECT_EQ(f.v->hexmode(), 0);
@@ -46,7 +45,6 @@ TEST(ShowstrmHex, RowLayoutColumnByColumn) {
 }
 
 TEST(ShowstrmHex, NulAndControlBytes) {
-    memplat::reset();
     viewed f(std::string("A\0\x1a\xff", 4));
     f.v->gotostart();
     f.v->hexmode();
@@ -55,7 +53,6 @@ TEST(ShowstrmHex, NulAndControlBytes) {
 }
 
 TEST(ShowstrmHex, FiveBytes) {
-    memplat::reset();
     viewed f("ABCDE");
     f.v->gotostart();
     f.v->hexmode();
@@ -65,7 +62,6 @@ TEST(ShowstrmHex, FiveBytes) {
 }
 
 TEST(ShowstrmHex, EmptyFileShowsABlankPage) {
-    memplat::reset();
     viewed f("");
     f.v->gotostart();
     f.v->hexmode();
@@ -77,7 +73,6 @@ TEST(ShowstrmHex, EmptyFileShowsABlankPage) {
 }
 
 TEST(ShowstrmHex, PagingAdvancesBy368Bytes) {
-    memplat::reset();
     const std::string bytes = pattern(40000);
     viewed f(bytes);
     f.v->gotostart();
@@ -138,7 +133,6 @@ TEST(ShowstrmHex, EndShowsTheLastByte) {
 }
 
 TEST(ShowstrmHex, DownPastTheEndChangesNothing) {
-    memplat::reset();
     viewed f(pattern(1000));
     f.v->gotostart();
     f.v->hexmode();
@@ -150,7 +144,6 @@ TEST(ShowstrmHex, DownPastTheEndChangesNothing) {
 }
 
 TEST(ShowstrmHex, SwitchKeepsThePlace) {
-    memplat::reset();
     const std::string bytes = page_model::growing_lines(5000, 97);
     const auto lines = reference_lines(bytes);
     viewed f(bytes);
@@ -176,7 +169,6 @@ TEST(ShowstrmHex, SwitchKeepsThePlace) {
 // A page that begins at any byte near the end (as go-to-byte or a search
 // leaves it) pages on to rows whose bytes agree with their labels.
 TEST(ShowstrmHex, UnalignedPageNearTheEnd) {
-    memplat::reset();
     const std::string bytes = pattern(9000);
     viewed f(bytes);
     auto p = f.probe();

@@ -131,7 +131,6 @@ TEST(ShowstrmPage, FirstPageAgreesWithTheRule) {
 // A page whose CRs run past the first window: after the index pass the window
 // and the position still describe the page's end.
 TEST(ShowstrmPage, FirstPageAcrossWindowsKeepsItsEnd) {
-    memplat::reset();
     std::string bytes = std::string(20000, '\r') + "hello\n";
     for (int i = 0; i < 40; ++i) bytes += "line " + std::to_string(i) + "\n";
     viewed f(bytes);
@@ -152,7 +151,6 @@ TEST(ShowstrmPage, FirstPageAcrossWindowsKeepsItsEnd) {
 }
 
 TEST(ShowstrmPage, MarkedBlockIsPaintedToTheRightEdge) {
-    memplat::reset();
     viewed f("one\ntwo\nthree\nfour\n");
     auto p = f.probe();
     p.ui_flags() |= showstrm::block_marked;
@@ -171,7 +169,6 @@ TEST(ShowstrmPage, MarkedBlockIsPaintedToTheRightEdge) {
 }
 
 TEST(ShowstrmPage, FoundTextGetsBit7AndNothingElse) {
-    memplat::reset();
     viewed f("find the needle\there\n");
     auto p = f.probe();
     f.v->text_foreground(0x87); // bit 7 already set in the text colour
@@ -210,7 +207,6 @@ TEST(ShowstrmPage, FortyThreeAndFiftyRows) {
 // while it is viewed: nothing is read outside the window, and no stale byte
 // is shown as the file's.
 TEST(ShowstrmPage, FileThatShrinksShowsNoStaleBytes) {
-    memplat::reset();
     viewed f(std::string(100000, 'A'));
     f.v->gotostart();
     f.file.replace(std::string(3000, 'B'));
@@ -224,7 +220,6 @@ TEST(ShowstrmPage, FileThatShrinksShowsNoStaleBytes) {
 }
 
 TEST(ShowstrmPage, FileThatShrinksBeforeTheIndexPass) {
-    memplat::reset();
     viewed f(std::string(50000, '\n'));
     f.file.replace("ab\ncd");
     f.v->gotostart();
@@ -236,7 +231,6 @@ TEST(ShowstrmPage, FileThatShrinksBeforeTheIndexPass) {
 }
 
 TEST(ShowstrmPage, FileThatGrowsShowsOnlyItsLengthAtOpen) {
-    memplat::reset();
     viewed f("abc\n");
     f.file.append(std::string(20000, 'Z'));
     f.v->gotostart();

@@ -108,7 +108,6 @@ TEST(ShowstrmPrompt, EditorKeysOnTheByteField) {
 }
 
 TEST(ShowstrmPrompt, EscGivesAnEmptyResultAndStatusOne) {
-    memplat::reset();
     viewed f("");
     f.v->gotostart();
     push_all(typed("123") + std::vector<uint16_t>{dos::K_ESC});
@@ -121,7 +120,6 @@ TEST(ShowstrmPrompt, EscGivesAnEmptyResultAndStatusOne) {
 }
 
 TEST(ShowstrmPrompt, CursorShapeFollowsTheMode) {
-    memplat::reset();
     viewed f("");
     f.v->gotostart();
     std::vector<int> shapes;
@@ -144,7 +142,6 @@ TEST(ShowstrmPrompt, CursorShapeFollowsTheMode) {
 }
 
 TEST(ShowstrmPrompt, FileNameEntryStartsWithTheLastName) {
-    memplat::reset();
     viewed f("");
     f.v->gotostart();
     auto p = f.probe();
@@ -174,7 +171,6 @@ TEST(ShowstrmPrompt, FileNameEntryStartsWithTheLastName) {
 }
 
 TEST(ShowstrmPrompt, BeepIsTheWarningTone) {
-    memplat::reset();
     viewed f("");
     f.v->beep();
     EXPECT_EQ(memplat::bells(), 1);
@@ -349,7 +345,6 @@ TEST(ShowstrmPrompt, GoToLineAgreesWithTheRuleAcrossBlocks) {
 }
 
 TEST(ShowstrmPrompt, GoToOnAnEmptyFile) {
-    memplat::reset();
     viewed f("");
     f.v->gotostart();
     const std::string page = memplat::screen_text();
@@ -364,7 +359,6 @@ TEST(ShowstrmPrompt, GoToOnAnEmptyFile) {
 // Ten million bytes and lines and more: the fields take the digits such a
 // file needs.
 TEST(ShowstrmPrompt, GoToFieldsWidenForLargeFiles) {
-    memplat::reset();
     viewed f(std::string(12000000, '\n'));
     f.v->gotostart();
     memplat::push_text("11000000");

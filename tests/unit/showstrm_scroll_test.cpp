@@ -79,7 +79,6 @@ TEST(ShowstrmScroll, MovesByDisplayLines) {
 }
 
 TEST(ShowstrmScroll, DownStopsWithTheLastLineOnTop) {
-    memplat::reset();
     const std::string bytes = numbered(30) + "last"; // 31 lines
     viewed f(bytes);
     f.v->gotostart();
@@ -92,7 +91,6 @@ TEST(ShowstrmScroll, DownStopsWithTheLastLineOnTop) {
 }
 
 TEST(ShowstrmScroll, EndPutsTheLastLineOnTheSecondToLastRow) {
-    memplat::reset();
     std::string bytes = numbered(200) + "the end";
     viewed f(bytes);
     f.v->gotostart();
@@ -160,7 +158,6 @@ TEST(ShowstrmScroll, NewRowCountKeepsTheTopLine) {
 // start_at_byte points the window at the byte itself, with its display line;
 // the next page begins exactly there.
 TEST(ShowstrmScroll, StartAtByte) {
-    memplat::reset();
     const std::string bytes = page_model::growing_lines(30000, 120);
     const auto lines = reference_lines(bytes);
     viewed f(bytes);
@@ -185,7 +182,6 @@ TEST(ShowstrmScroll, StartAtByte) {
 // A file that shrinks or grows while it is viewed: every move still reads
 // inside its window and shows the file's bytes or blanks, never stale ones.
 TEST(ShowstrmScroll, FileThatChangesSizeWhileViewed) {
-    memplat::reset();
     std::string bytes = numbered(5000);
     viewed f(bytes);
     f.v->gotostart();

@@ -119,7 +119,6 @@ TEST(ShowstrmSearch, TextsSplitAcrossReads) {
 }
 
 TEST(ShowstrmSearch, RepeatBeforeAnySearchOnlyRedraws) {
-    memplat::reset();
     viewed f("some text\nmore text\n");
     f.v->gotostart();
     const std::string page = memplat::screen_text();
@@ -146,7 +145,6 @@ std::string two_needles() {
 }
 
 TEST(ShowstrmSearch, RepeatAfterThePageMovedAwayBeginsAtThePage) {
-    memplat::reset();
     const std::string bytes = two_needles();
     viewed f(bytes);
     f.v->gotostart();
@@ -217,7 +215,6 @@ TEST(ShowstrmSearch, TextModeHighlightsTheTextOnThePageOfItsLine) {
 }
 
 TEST(ShowstrmSearch, HexModeBeginsThePageWithTheTextAndHighlightsItsCharacters) {
-    memplat::reset();
     const std::string bytes = two_needles();
     viewed f(bytes);
     f.v->gotostart();
@@ -235,7 +232,6 @@ TEST(ShowstrmSearch, HexModeBeginsThePageWithTheTextAndHighlightsItsCharacters) 
 }
 
 TEST(ShowstrmSearch, NotFoundWaitEndsWithALeftClick) {
-    memplat::reset();
     viewed f("nothing here");
     dos::mouse_regs r;
     r.ax = 0;
@@ -254,7 +250,6 @@ TEST(ShowstrmSearch, NotFoundWaitEndsWithALeftClick) {
 // progress shows: no box, the page, its status row and the search state
 // (text, where F4 goes on from) as they were before the command.
 TEST(ShowstrmSearch, EscStopsASearchMidScanAndLeavesEverythingAsItWas) {
-    memplat::reset();
     temp_file big("");
     ASSERT_EQ(::truncate(big.path().c_str(), int64_t{64} << 30), 0);
     int h = -1;

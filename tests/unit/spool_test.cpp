@@ -110,7 +110,6 @@ TEST(Spool, ATerminalIsToldApartAndNotRead) {
 // A source read without waiting (a pseudo file that streams, such as the
 // kernel's log) gives what it holds now; the copy never waits for more.
 TEST(Spool, ASourceReadWithoutWaitingEndsWhereItWouldWait) {
-    memplat::reset();
     int p[2];
     ASSERT_EQ(::pipe(p), 0);
     ASSERT_EQ(::write(p[1], "so far", 6), 6); // the write end stays open
@@ -189,7 +188,6 @@ TEST(Spool, AFailedSpoolHandsOverNothing) {
 // A stream that cannot have its temporary file says where, and lets its
 // source go.
 TEST(Spool, AStreamWithoutATemporaryFolder) {
-    memplat::reset();
     int p[2];
     ASSERT_EQ(::pipe(p), 0);
     const char* old = std::getenv("TMPDIR");
