@@ -47,16 +47,17 @@ showstrm::showstrm(int topbanner, int botbanner, int text, int help, int key, un
     std::memset(menu_cells, 0, sizeof menu_cells);
     std::memset(status_cells, 0, sizeof status_cells);
 
-    viewer::make_box(byte_box, 20, {"  Enter Byte #    ", ""});
-    viewer::make_box(line_box, 20, {"  Enter Line #    ", ""});
-    viewer::make_box(exact_fail_box, 25, {" Exact Text Not Found! "});
-    viewer::make_box(anycase_fail_box, 25, {"AnYcAsE Text Not Found!"});
-    viewer::make_box(search_box, 34, {"      Enter Search string:      ", ""});
-    viewer::make_box(mark_box, 35,
+    viewer::make_box(byte_box, viewer::byte_box_at.width, {"  Enter Byte #    ", ""});
+    viewer::make_box(line_box, viewer::line_box_at.width, {"  Enter Line #    ", ""});
+    viewer::make_box(exact_fail_box, viewer::fail_box_at.width, {" Exact Text Not Found! "});
+    viewer::make_box(anycase_fail_box, viewer::fail_box_at.width, {"AnYcAsE Text Not Found!"});
+    viewer::make_box(search_box, viewer::search_box_at.width,
+                     {"      Enter Search string:      ", ""});
+    viewer::make_box(mark_box, viewer::mark_box_at.width,
                      {"Move Cursor to starting point and", "press ENTER or Left Mouse button.",
                       "Move Cursor to ending point and  ", "again press ENTER or Left button.",
                       "     Press Escape to abort.      "});
-    viewer::make_box(file_box, 34,
+    viewer::make_box(file_box, viewer::file_box_at.width,
                      {"     Enter file name:           ", "", "If file name exists, block will ",
                       "be appended to the end.         "});
 

@@ -21,6 +21,19 @@ struct mouse_regs;
 namespace viewer {
 class index_pass;
 class job_meter;
+
+// The boxes the viewer draws: where each stands and its size, the one place
+// that says so; their images are built to fit.
+struct box_place {
+    int left, top, width, height;
+    constexpr int cells() const { return width * height; }
+};
+constexpr box_place byte_box_at{13, 3, 20, 4};
+constexpr box_place line_box_at{39, 3, 20, 4};
+constexpr box_place search_box_at{23, 18, 34, 4};
+constexpr box_place fail_box_at{28, 12, 25, 3};
+constexpr box_place mark_box_at{22, 12, 35, 7};
+constexpr box_place file_box_at{23, 19, 34, 6};
 } // namespace viewer
 
 class showstrm {
@@ -93,6 +106,9 @@ class showstrm {
     // text, empty after Esc (which sets status to 1); the text stays valid
     // until the next entry.
     void displaybox(int left, int top, int width, int count, const char* image);
+    void displaybox(const viewer::box_place& at, const char* image) {
+        displaybox(at.left, at.top, at.width, at.cells(), image);
+    }
     char* user_input(int max_len, int field_col, int field_row);
     void beep();
     int jumptobyte();
@@ -164,13 +180,13 @@ class showstrm {
     int64_t block_count = 0;
     std::unique_ptr<uint8_t[]> buffer; // window_size + 2
     uint8_t row_cells[161];
-    char byte_box[20 * 4];
-    char line_box[20 * 4];
-    char search_box[34 * 4];
-    char anycase_fail_box[25 * 3];
-    char exact_fail_box[25 * 3];
-    char mark_box[35 * 7];
-    char file_box[34 * 6];
+    char byte_box[viewer::byte_box_at.cells()];
+    char line_box[viewer::line_box_at.cells()];
+    char search_box[viewer::search_box_at.cells()];
+    char anycase_fail_box[viewer::fail_box_at.cells()];
+    char exact_fail_box[viewer::fail_box_at.cells()];
+    char mark_box[viewer::mark_box_at.cells()];
+    char file_box[viewer::file_box_at.cells()];
     // Lines and columns of every block end; column_index lives in it too.
     viewer::line_table line_index;
     int64_t row_starts[max_rows + 1];

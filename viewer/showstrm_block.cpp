@@ -43,7 +43,7 @@ int showstrm::markblock() {
     int col = 1, row = 3;
     dos::gotoxy(col, row);
     dos::_setcursortype(dos::_NORMALCURSOR);
-    displaybox(22, 12, 35, 35 * 7, mark_box);
+    displaybox(viewer::mark_box_at, mark_box);
     while (!done && status == 0) {
         const unsigned key = next_mark_key(&col, &row);
         refreshscreen(); // takes the instruction box away
@@ -73,7 +73,7 @@ int showstrm::markblock() {
         }
         case dos::S_H:
         case dos::S_F1:
-            displaybox(22, 12, 35, 35 * 7, mark_box);
+            displaybox(viewer::mark_box_at, mark_box);
             follow = false;
             break;
         case dos::S_HOME:

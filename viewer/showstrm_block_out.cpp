@@ -149,7 +149,7 @@ int showstrm::printblock() {
 
 int showstrm::writeblock() {
     ui_flags |= name_entry;
-    displaybox(23, 19, 34, 34 * 6, file_box);
+    displaybox(viewer::file_box_at, file_box);
     const char* name = user_input(30, 25, 21);
     // Esc, or Enter on an empty name: nothing is written.
     if (status != 0 || !*name) {

@@ -152,7 +152,7 @@ char* showstrm::user_input(int max_len, int field_col, int field_row) {
 
 int showstrm::jumptobyte() {
     ui_flags &= ~name_entry;
-    displaybox(13, 3, 20, 20 * 4, byte_box);
+    displaybox(viewer::byte_box_at, byte_box);
     const char* text = user_input(number_field(file_length, 7), 16, 5);
     // An empty file has no byte to go to.
     if (!*text || file_length == 0) return refreshscreen();
@@ -173,7 +173,7 @@ int showstrm::jumptobyte() {
 
 int showstrm::jumptoline() {
     ui_flags &= ~name_entry;
-    displaybox(39, 3, 20, 20 * 4, line_box);
+    displaybox(viewer::line_box_at, line_box);
     // Before the total is known, the field takes as many digits as any line
     // number of the file can have.
     const char* text =

@@ -41,7 +41,7 @@ void showstrm::ascii_search() {
     std::memcpy(search_text_before, search_text, sizeof search_text);
     if (!(view_flags & repeating)) {
         search_from = top_pos;
-        displaybox(23, 18, 34, 34 * 4, search_box);
+        displaybox(viewer::search_box_at, search_box);
         const char* text = user_input(30, 25, 20);
         search_len = static_cast<int>(std::strlen(text));
         std::memcpy(search_text, text, search_len + 1);
@@ -81,7 +81,7 @@ void showstrm::ascii_search() {
         pos = top_pos = found + 1;
         search_from = found + search_len; // the number of its last byte
     } else {
-        displaybox(28, 12, 25, 25 * 3, view_flags & any_case ? anycase_fail_box : exact_fail_box);
+        displaybox(viewer::fail_box_at, view_flags & any_case ? anycase_fail_box : exact_fail_box);
         wait_key_or_click();
         search_from = 1;
         pos = top_pos;
