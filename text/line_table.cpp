@@ -88,4 +88,16 @@ void line_table::set(int64_t entry, int64_t line, int column) {
     columns_[entry] = static_cast<uint8_t>(column);
 }
 
+int64_t line_table::first_entry_at_least(int64_t wanted, int64_t last) const {
+    int64_t lo = 0, hi = last + 1;
+    while (lo < hi) {
+        const int64_t mid = lo + (hi - lo) / 2;
+        if (line(mid) < wanted)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
 } // namespace viewer

@@ -27,6 +27,10 @@ class line_table {
     // Entries past the end read as the last one; an empty table reads 1, 0.
     int64_t line(int64_t entry) const;
     int column(int64_t entry) const;
+    // The first entry of 0 .. last whose line is `line` or more; last + 1
+    // when there is none. Lines never decrease, so a binary search finds
+    // what a walk up from entry 0 would, at the same cost on any file.
+    int64_t first_entry_at_least(int64_t line, int64_t last) const;
     // Lines never decrease from one entry to the next, and each group's first
     // entry is set before the rest of its group: the 32-bit offsets are taken
     // from that entry's line.

@@ -187,19 +187,10 @@ int showstrm::jumptoline() {
     // As if a page ending just before line n + R had been drawn: the redraw
     // goes back R lines from there.
     line = n + text_rows;
-    // The first index entry past line n. Entries never decrease, so a binary
-    // search finds the block that a walk up from entry 0 would, at the same
-    // cost on any file; past the last entry, it is the last (it repeats the
-    // total).
-    int64_t lo = 0, hi = known_entries() - 1;
-    while (lo < hi) {
-        const int64_t mid = lo + (hi - lo) / 2;
-        if (line_index.line(mid) > n)
-            hi = mid;
-        else
-            lo = mid + 1;
-    }
-    block = lo + 1;
+    // The first index entry past line n; past the last entry, it is the last
+    // (it repeats the total).
+    const int64_t last = known_entries() - 1;
+    block = std::max<int64_t>(std::min(line_index.first_entry_at_least(n + 1, last), last), 0) + 1;
     view_flags &= ~hex_mode; // go-to-line always ends in text mode
     refreshscreen();
     return status;

@@ -102,16 +102,10 @@ void showstrm::place_at_line(int64_t target) {
     // While it is built, callers ask for known lines only, whose entries
     // are all known.
     target = std::clamp<int64_t>(target, 1, std::max<int64_t>(total_lines(), 1));
-    // The last entry whose line is below target.
-    int64_t lo = 0, hi = std::min(block_count, known_entries() - 1);
-    while (lo < hi) {
-        const int64_t mid = lo + (hi - lo + 1) / 2;
-        if (line_index.line(mid) < target)
-            lo = mid;
-        else
-            hi = mid - 1;
-    }
-    load_window_at(lo + 1);
+    // The last entry whose line is below target (entry 0 when none is).
+    const int64_t last = std::min(block_count, known_entries() - 1);
+    const int64_t below = std::max<int64_t>(line_index.first_entry_at_least(target, last) - 1, 0);
+    load_window_at(below + 1);
     scan_to_line(target);
 }
 

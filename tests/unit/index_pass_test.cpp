@@ -102,6 +102,22 @@ void expect_joined(const std::string& bytes, int64_t part_bytes, int threads, bo
     EXPECT_EQ(table.column(blocks + 1), want.back().column);
 }
 
+// The first entry at a line or past it, against a walk up from entry 0:
+// lines that repeat (long lines), that jump (short ones), before the first
+// entry and past the last.
+TEST(LineTable, FirstEntryAtLeastALine) {
+    const int64_t lines[] = {1, 1, 1, 4, 9, 9, 10, 30};
+    viewer::line_table table;
+    ASSERT_TRUE(table.reset(8));
+    for (int64_t e = 0; e < 8; ++e) table.set(e, lines[e], 0);
+    for (int64_t last : {0, 3, 7})
+        for (int64_t wanted = 0; wanted <= 31; ++wanted) {
+            int64_t walk = 0;
+            while (walk <= last && lines[walk] < wanted) ++walk;
+            EXPECT_EQ(table.first_entry_at_least(wanted, last), walk) << wanted << " " << last;
+        }
+}
+
 TEST(IndexPass, JoinedPartsEqualOneSequentialPass) {
     for (const file_case& c : seam_cases()) {
         const int64_t size = static_cast<int64_t>(c.bytes.size());
