@@ -315,6 +315,12 @@ class showstrm {
     void redraw_in_place();
     // showstrm_scroll.cpp
     void start_at_byte();
+    // Byte numbers (from 1) and places in the window: a block (from 1) and an
+    // offset from that block's first byte, which may run past its end into
+    // the window's next blocks.
+    static int64_t block_of(int64_t byte) { return (byte - 1) / block_size + 1; }
+    static int64_t byte_at(int64_t blk, int64_t off) { return (blk - 1) * block_size + off + 1; }
+    static int64_t offset_of(int64_t byte, int64_t blk) { return byte - byte_at(blk, 0); }
     void load_window_at(int64_t first_block);
     void place_at_line(int64_t target);
     // Scans the window from its first byte to display line target; false when

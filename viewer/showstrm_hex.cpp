@@ -45,10 +45,10 @@ int showstrm::hexmode() {
 // moving back one block (a page that begins just before the window) or on
 // by four (a page that begins just after it) would put it.
 void showstrm::place_hex_window() {
-    offset = block >= 1 ? pos - 1 - (block - 1) * block_size : -1;
+    offset = block >= 1 ? offset_of(pos, block) : -1;
     if (offset >= 0 && (offset < static_cast<int64_t>(buf_count) || at_eof)) return;
-    load_window_at((pos - 1) / block_size + 1);
-    offset = (pos - 1) % block_size;
+    load_window_at(block_of(pos));
+    offset = offset_of(pos, block);
 }
 
 void showstrm::hexdump() {

@@ -74,7 +74,7 @@ void showstrm::showpage() {
     mouse_pointer(false);
     const int64_t found = top_pos; // a search leaves the found text's first byte there
     cur_attr = text_attr;
-    pos = (block - 1) * block_size + offset + 1;
+    pos = byte_at(block, offset);
     // A page that would begin past the end begins with the last byte; an
     // empty file has none and begins past its end.
     if (pos > file_length && file_length > 0) {
@@ -150,8 +150,8 @@ int showstrm::refreshscreen() {
 }
 
 void showstrm::redraw_in_place() {
-    load_window_at((top_pos - 1) / block_size + 1);
-    offset = top_pos - 1 - (block - 1) * block_size;
+    load_window_at(block_of(top_pos));
+    offset = offset_of(top_pos, block);
     line -= text_rows;
     showpage();
 }

@@ -73,7 +73,7 @@ int showstrm::gotoend() {
 
 void showstrm::load_window_at(int64_t first_block) {
     block = std::max<int64_t>(first_block, 1);
-    if (handle >= 0) dos::lseek(handle, (block - 1) * block_size, SEEK_SET);
+    if (handle >= 0) dos::lseek(handle, byte_at(block, 0) - 1, SEEK_SET);
     window_load();
 }
 
