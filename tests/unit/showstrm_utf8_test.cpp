@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/console.h"
@@ -13,6 +14,7 @@
 #include "platform/mem/mem_platform.h"
 #include "showstrm_probe.h"
 #include "utf8_reference.h"
+#include "viewer/index_pass.h"
 
 namespace {
 
@@ -29,18 +31,10 @@ std::vector<int64_t> line_firsts(const std::string& bytes) {
     return out;
 }
 
-// The first byte of the character that holds byte number `byte` by the
-// reference's decoder.
+// The first byte of the character that holds byte number `byte`.
 int64_t char_start(const std::string& bytes, int64_t byte) {
-    size_t i = 0, at = static_cast<size_t>(byte - 1);
-    while (i < bytes.size()) {
-        const size_t len =
-            static_cast<uint8_t>(bytes[i]) < 0x80 ? 0 : utf8_reference::sequence_at(bytes, i);
-        const size_t n = len ? len : 1;
-        if (at < i + n) return static_cast<int64_t>(i) + 1;
-        i += n;
-    }
-    return byte;
+    return static_cast<int64_t>(utf8_reference::char_start(bytes, static_cast<size_t>(byte - 1))) +
+           1;
 }
 
 // The display line (1-based) that holds byte number `byte`.
@@ -218,6 +212,35 @@ TEST(ShowstrmUtf8, SwitchingKeepsTheTopByte) {
         EXPECT_EQ(p.top_pos(), back_top);
         EXPECT_EQ(p.line() - p.text_rows(), line_of(cp437_firsts, back_top));
     }
+}
+
+// A file indexed in the background: U rebuilds the index by the new rule
+// there, the page waiting only for the entry of its first byte.
+TEST(ShowstrmUtf8, SwitchingRebuildsTheIndexInTheBackground) {
+    std::mt19937 rng(29);
+    const std::string bytes =
+        utf8_reference::random_text(rng, utf8_reference::text_kind::wide_lines, 6 << 20);
+    const std::vector<int64_t> firsts = line_firsts(bytes);
+    memplat::reset();
+    // A wait for the index finds a key that means nothing to it once the
+    // pass has ended, as a fast machine would have it.
+    memplat::on_idle([] {
+        while (!viewer::index_pass::latest_finished()) ::usleep(1000);
+        memplat::push_key(dos::K_F9);
+    });
+    viewed f(bytes);
+    f.v->index_in_background(true);
+    f.v->gotostart();
+    for (int i = 0; i < 30; ++i) f.v->aheadscreen();
+    auto p = f.probe();
+    const int64_t top = char_start(bytes, p.top_pos());
+    EXPECT_EQ(f.v->utf8mode(), 0);
+    ASSERT_TRUE(f.v->utf8());
+    EXPECT_EQ(p.top_pos(), top);
+    EXPECT_EQ(p.line() - p.text_rows(), line_of(firsts, top));
+    EXPECT_EQ(f.v->gotoend(), 0);
+    EXPECT_EQ(f.v->total_lines(), static_cast<int64_t>(firsts.size()));
+    EXPECT_EQ(p.row_start(21), firsts.back());
 }
 
 // Characters typed at the search prompt are kept as their UTF-8 bytes,
