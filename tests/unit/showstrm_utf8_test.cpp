@@ -214,6 +214,23 @@ TEST(ShowstrmUtf8, SwitchingKeepsTheTopByte) {
     }
 }
 
+// The hexadecimal dump is the same in both modes, and U on it changes no
+// byte of it; back in text the page shows the mode's characters.
+TEST(ShowstrmUtf8, HexDumpIsTheSameInBothModes) {
+    const std::string bytes = "Voc\xc3\xaa \xe4\xb8\xad\xff\n" + std::string(3000, 'x');
+    memplat::reset();
+    viewed f(bytes);
+    f.v->gotostart();
+    f.v->hexmode();
+    std::vector<std::string> rows;
+    for (int r = 3; r <= 25; ++r) rows.push_back(memplat::row_text(r));
+    EXPECT_EQ(f.v->utf8mode(), 0);
+    ASSERT_TRUE(f.v->utf8());
+    for (int r = 3; r <= 25; ++r) EXPECT_EQ(memplat::row_text(r), rows[static_cast<size_t>(r - 3)]);
+    f.v->hexmode();
+    EXPECT_EQ(rtrim(memplat::row_utf8(3)), "Voc\xc3\xaa \xe4\xb8\xad\xc2\xa0");
+}
+
 // A file indexed in the background: U rebuilds the index by the new rule
 // there, the page waiting only for the entry of its first byte.
 TEST(ShowstrmUtf8, SwitchingRebuildsTheIndexInTheBackground) {
