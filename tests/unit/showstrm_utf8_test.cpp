@@ -308,6 +308,31 @@ TEST(ShowstrmUtf8, SearchTypedInUtf8FindsTheText) {
         }
 }
 
+// F2 folds the letters A to Z alone: an accented capital is not its small
+// letter, whatever the mode.
+TEST(ShowstrmUtf8, AnyCaseSearchFoldsAsciiOnly) {
+    struct fold_case {
+        const char* typed;
+        int64_t at;
+    };
+    const fold_case cases[] = {{"SER\xc3\xa1", 7}, {"SER\xc3\x81", 0}, {"VOC\xc3\x8a", 0}};
+    for (bool utf8 : {false, true})
+        for (const fold_case& k : cases) {
+            SCOPED_TRACE(std::string(k.typed) + (utf8 ? " in the mode" : ""));
+            memplat::reset();
+            viewed f("Voc\xc3\xaa ser\xc3\xa1\n");
+            f.v->set_utf8(utf8);
+            f.v->gotostart();
+            memplat::push_text(k.typed);
+            memplat::push_key(dos::K_ENTER);
+            EXPECT_EQ(f.v->anycase_search(), 0);
+            auto p = f.probe();
+            const int64_t found = p.search_from() > 1 ? p.search_from() - p.search_len() + 1 : 0;
+            while (dos::_bios_keybrd(0x11)) dos::_bios_keybrd(0x10);
+            EXPECT_EQ(found, k.at);
+        }
+}
+
 // The field holds 30 cells: 中 takes two, so the sixteenth is refused with a
 // beep, and ö and д one each. Esc gives up; what was typed is not kept.
 TEST(ShowstrmUtf8, PromptFieldCountsCells) {
