@@ -3,6 +3,7 @@
 #include "shell/qob_shell.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -49,6 +50,7 @@ const qob_shell::dispatch_row qob_shell::dispatch_table[] = {
     {dos::S_UP, &qob_shell::viewer_command<&showstrm::backaline>},
     {dos::S_END, &qob_shell::viewer_command<&showstrm::gotoend>},
     {dos::S_F5, &qob_shell::viewer_command<&showstrm::hexmode>},
+    {dos::S_U, &qob_shell::viewer_command<&showstrm::utf8mode>}, // the UTF-8 text mode
 
     // Go to a byte or a line; search in any case, exactly, and again.
     {dos::S_F6, &qob_shell::viewer_command<&showstrm::jumptobyte>},
@@ -100,7 +102,29 @@ qob_shell::~qob_shell() {
     }
 }
 
-int qob_shell::run(int argc, char** argv) {
+namespace {
+
+// QOB_UTF8 set to anything but nothing or 0.
+bool utf8_from_environment() {
+    const char* v = std::getenv("QOB_UTF8");
+    return v && *v && std::strcmp(v, "0") != 0;
+}
+
+} // namespace
+
+int qob_shell::run(int argc_given, char** argv_given) {
+    // The arguments without --utf8, read as if it had never been there.
+    utf8_text = utf8_from_environment();
+    std::vector<char*> args;
+    for (int i = 0; i < argc_given; ++i) {
+        if (i > 0 && std::strcmp(argv_given[i], "--utf8") == 0)
+            utf8_text = true;
+        else
+            args.push_back(argv_given[i]);
+    }
+    const int argc = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    char** argv = args.data();
     // The usage text and the version need no terminal: they are printed
     // from cron, CI or a pipe as well.
     if (argc >= 2 && argv[1][0] == '-' && argv[1][1] != 's' && argv[1][1] != 'S') {
@@ -184,6 +208,7 @@ bool qob_shell::start_up(int argc, char** argv) {
                            screen, 25, 80));
     if (mouse) fin->use_mouse();
     fin->index_in_background(true); // every key works while a large file is indexed
+    fin->set_utf8(utf8_text);
     // 10. The file to view.
     if (!command_line(argc, argv)) return false;
     // 11. The first page.

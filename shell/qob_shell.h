@@ -23,7 +23,8 @@ class qob_shell {
     qob_shell(const qob_shell&) = delete;
     qob_shell& operator=(const qob_shell&) = delete;
 
-    // The whole program; returns its exit status.
+    // The whole program; returns its exit status. --utf8, wherever it
+    // stands, turns the UTF-8 text mode on and is no argument otherwise.
     int run(int argc, char** argv);
     // The scan codes of the dispatch table's rows.
     static std::vector<uint16_t> keys();
@@ -50,6 +51,7 @@ class qob_shell {
     char orgdir[4096];
     int orgdrive = -1;
     bool quit = false;
+    bool utf8_text = false; // --utf8 or QOB_UTF8: the viewer starts in the UTF-8 text mode
 
     // The configuration file (qob_shell_colors.cpp): where the colour record
     // came from at start-up, and whether it goes back there at the end; why

@@ -58,6 +58,7 @@ void qob_shell::getafile() {
         {
             dirmenu working;
             if (mouse) working.use_mouse();
+            working.utf8_names(fin->utf8());
             working.make_menu(screen - 6, 2, 3, cfg_info[3], cfg_info[6], cfg_info[5]);
             name = working.chosen_name(); // the exact name, whatever its length
             directory = working.chosen_is_directory();

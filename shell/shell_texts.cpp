@@ -86,104 +86,105 @@ constexpr help_row help_source[] = {
     {"F11  - Requests for a file name to write a marked block to."},  // 28
     {"       Block will be APPENDED to the file if it exists."},      // 29
     {"F12  - Switches display between 43/50 and 25 line mode."},      // 30
-    {""},                                                             // 31
-    {"Menu Line Hot Keys"},                                           // 32
-    {"", 18},                                                         // 33
-    {"The top line of the screen is the menu line. Each name on"},    // 34
-    {"it has a highlighted letter, its hot key: F for Files, D for"}, // 35
-    {"Drive, O for Options, C for Colors, H for Help, E for Exit."},  // 36
-    {"PgUp, PgDn, Home, End and the arrows are keys too. A mouse"},   // 37
-    {"click on a name or a key on this line acts as that key."},      // 38
-    {""},                                                             // 39
-    {"Convenience Keys"},                                             // 40
-    {"", 16},                                                         // 41
-    {"The Space Bar pages down, as PgDn does. The right mouse"},      // 42
-    {"button moves the cursor down one line, as Down does, and"},     // 43
-    {"goes on while it is held down. The wheel scrolls a line."},     // 44
-    {"Esc leaves any menu, prompt or box; at the page itself it"},    // 45
-    {"ends the program."},                                            // 46
-    {""},                                                             // 47
-    {"Status Line"},                                                  // 48
-    {"", 11},                                                         // 49
-    {"The second line shows the name of the file, the byte and"},     // 50
-    {"the line at the top of the page, the total number of lines"},   // 51
-    {"and the length of the file in bytes."},                         // 52
-    {""},                                                             // 53
-    {"Mouse Usage"},                                                  // 54
-    {"", 11},                                                         // 55
-    {"Click a name on the menu line with the left button to open"},   // 56
-    {"its menu or box, or a key name (PgUp, PgDn, Home, End) or an"}, // 57
-    {"arrow to act as that key. Hold the button down on a key name"}, // 58
-    {"or an arrow and the key repeats until you let go."},            // 59
-    {""},                                                             // 60
-    {"In a menu, click an item with the left button to choose it."},  // 61
-    {"Blocks with an up or a down arrow on the top border of a"},     // 62
-    {"menu or a box show that there is more above or below; click"},  // 63
-    {"them to move a page at a time."},                               // 64
-    {""},                                                             // 65
-    {"A click outside a menu closes it without a choice. A click"},   // 66
-    {"in a box such as this one, anywhere but on its arrow blocks,"}, // 67
-    {"closes it. The wheel moves the bar of a menu, or the text of"}, // 68
-    {"a box, up and down."},                                          // 69
-    {""},                                                             // 70
-    {"\xDA", 12, "\xBF"},                                             // 71
-    {"\xB3 FILES Menu \xB3"},                                         // 72
-    {"\xC0", 12, "\xD9"},                                             // 73
-    {"Files lists the current directory, sorted by name, with"},      // 74
-    {"the size, date and attributes of every file. The directories"}, // 75
-    {"below it are listed too, and '..' comes first: it leads to"},   // 76
-    {"the directory above."},                                         // 77
-    {""},                                                             // 78
-    {"Move the bar with the cursor keys, PgUp, PgDn, Home and End."}, // 79
-    {"Press Enter, or click with the left button, to view the file"}, // 80
-    {"under the bar or to enter the directory and list it. Esc"},     // 81
-    {"leaves the list and keeps the file you were viewing."},         // 82
-    {""},                                                             // 83
-    {"Started without a file name, QOB opens this list first, so"},   // 84
-    {"that a file can be chosen; leaving it there ends QOB."},        // 85
-    {"The list can be scrolled as any menu can."},                    // 86
-    {""},                                                             // 87
-    {"\xDA", 12, "\xBF"},                                             // 88
-    {"\xB3 DRIVE Menu \xB3"},                                         // 89
-    {"\xC0", 12, "\xD9"},                                             // 90
-    {"Drive lists the drives that were found when QOB was loaded."},  // 91
-    {"Choose one with Enter or a click and the file list of that"},   // 92
-    {"drive opens. A drive that is not ready shows the ERROR box;"},  // 93
-    {"press a key, then choose another drive or leave with Esc."},    // 94
-    {""},                                                             // 95
-    {"\xDA", 14, "\xBF"},                                             // 96
-    {"\xB3 OPTIONS Menu \xB3"},                                       // 97
-    {"\xC0", 14, "\xD9"},                                             // 98
-    {"Options offers the features of the function keys by name:"},    // 99
-    {"help, the two searches and the repeated one, hex mode, going"}, // 100
-    {"to a byte or a line, marking, unmarking, printing and"},        // 101
-    {"writing a block, and 25 or 43/50 lines. Choose one with"},      // 102
-    {"Enter or a click; the key shown beside it does the same."},     // 103
-    {"Another key closes the menu and then acts as itself."},         // 104
-    {""},                                                             // 105
-    {"\xDA", 13, "\xBF"},                                             // 106
-    {"\xB3 COLORS Menu \xB3"},                                        // 107
-    {"\xC0", 13, "\xD9"},                                             // 108
-    {"Colors sets the colour of every part of the screen: the menu"}, // 109
-    {"line and its hot keys, the status line, the text area, the"},   // 110
-    {"menu boxes, their borders and the bar on the chosen item."},    // 111
-    {""},                                                             // 112
-    {"Each line of the menu moves one colour on through the"},        // 113
-    {"palette, a step each time it is chosen. If the text"},          // 114
-    {"vanishes (the same colour in front and behind), choose the"},   // 115
-    {"line again until it comes back."},                              // 116
-    {""},                                                             // 117
-    {"The colours are kept for the next time QOB runs. Choose"},      // 118
-    {"EXIT, or press Esc, to leave the menu."},                       // 119
-    {""},                                                             // 120
-    {"\xDA", 6, "\xBF"},                                              // 121
-    {"\xB3 HELP \xB3"},                                               // 122
-    {"\xC0", 6, "\xD9"},                                              // 123
-    {"The Help area is where you are now."},                          // 124
-    {"For more information read the file QOB.DOC"},                   // 125
-    {"", 45, "End of Help", 4},                                       // 126
+    {"U    - Switches the UTF-8 text mode on or off."},               // 31
+    {""},                                                             // 32
+    {"Menu Line Hot Keys"},                                           // 33
+    {"", 18},                                                         // 34
+    {"The top line of the screen is the menu line. Each name on"},    // 35
+    {"it has a highlighted letter, its hot key: F for Files, D for"}, // 36
+    {"Drive, O for Options, C for Colors, H for Help, E for Exit."},  // 37
+    {"PgUp, PgDn, Home, End and the arrows are keys too. A mouse"},   // 38
+    {"click on a name or a key on this line acts as that key."},      // 39
+    {""},                                                             // 40
+    {"Convenience Keys"},                                             // 41
+    {"", 16},                                                         // 42
+    {"The Space Bar pages down, as PgDn does. The right mouse"},      // 43
+    {"button moves the cursor down one line, as Down does, and"},     // 44
+    {"goes on while it is held down. The wheel scrolls a line."},     // 45
+    {"Esc leaves any menu, prompt or box; at the page itself it"},    // 46
+    {"ends the program."},                                            // 47
+    {""},                                                             // 48
+    {"Status Line"},                                                  // 49
+    {"", 11},                                                         // 50
+    {"The second line shows the name of the file, the byte and"},     // 51
+    {"the line at the top of the page, the total number of lines"},   // 52
+    {"and the length of the file in bytes."},                         // 53
+    {""},                                                             // 54
+    {"Mouse Usage"},                                                  // 55
+    {"", 11},                                                         // 56
+    {"Click a name on the menu line with the left button to open"},   // 57
+    {"its menu or box, or a key name (PgUp, PgDn, Home, End) or an"}, // 58
+    {"arrow to act as that key. Hold the button down on a key name"}, // 59
+    {"or an arrow and the key repeats until you let go."},            // 60
+    {""},                                                             // 61
+    {"In a menu, click an item with the left button to choose it."},  // 62
+    {"Blocks with an up or a down arrow on the top border of a"},     // 63
+    {"menu or a box show that there is more above or below; click"},  // 64
+    {"them to move a page at a time."},                               // 65
+    {""},                                                             // 66
+    {"A click outside a menu closes it without a choice. A click"},   // 67
+    {"in a box such as this one, anywhere but on its arrow blocks,"}, // 68
+    {"closes it. The wheel moves the bar of a menu, or the text of"}, // 69
+    {"a box, up and down."},                                          // 70
+    {""},                                                             // 71
+    {"\xDA", 12, "\xBF"},                                             // 72
+    {"\xB3 FILES Menu \xB3"},                                         // 73
+    {"\xC0", 12, "\xD9"},                                             // 74
+    {"Files lists the current directory, sorted by name, with"},      // 75
+    {"the size, date and attributes of every file. The directories"}, // 76
+    {"below it are listed too, and '..' comes first: it leads to"},   // 77
+    {"the directory above."},                                         // 78
+    {""},                                                             // 79
+    {"Move the bar with the cursor keys, PgUp, PgDn, Home and End."}, // 80
+    {"Press Enter, or click with the left button, to view the file"}, // 81
+    {"under the bar or to enter the directory and list it. Esc"},     // 82
+    {"leaves the list and keeps the file you were viewing."},         // 83
+    {""},                                                             // 84
+    {"Started without a file name, QOB opens this list first, so"},   // 85
+    {"that a file can be chosen; leaving it there ends QOB."},        // 86
+    {"The list can be scrolled as any menu can."},                    // 87
+    {""},                                                             // 88
+    {"\xDA", 12, "\xBF"},                                             // 89
+    {"\xB3 DRIVE Menu \xB3"},                                         // 90
+    {"\xC0", 12, "\xD9"},                                             // 91
+    {"Drive lists the drives that were found when QOB was loaded."},  // 92
+    {"Choose one with Enter or a click and the file list of that"},   // 93
+    {"drive opens. A drive that is not ready shows the ERROR box;"},  // 94
+    {"press a key, then choose another drive or leave with Esc."},    // 95
+    {""},                                                             // 96
+    {"\xDA", 14, "\xBF"},                                             // 97
+    {"\xB3 OPTIONS Menu \xB3"},                                       // 98
+    {"\xC0", 14, "\xD9"},                                             // 99
+    {"Options offers the features of the function keys by name:"},    // 100
+    {"help, the two searches and the repeated one, hex mode, going"}, // 101
+    {"to a byte or a line, marking, unmarking, printing and"},        // 102
+    {"writing a block, and 25 or 43/50 lines. Choose one with"},      // 103
+    {"Enter or a click; the key shown beside it does the same."},     // 104
+    {"Another key closes the menu and then acts as itself."},         // 105
+    {""},                                                             // 106
+    {"\xDA", 13, "\xBF"},                                             // 107
+    {"\xB3 COLORS Menu \xB3"},                                        // 108
+    {"\xC0", 13, "\xD9"},                                             // 109
+    {"Colors sets the colour of every part of the screen: the menu"}, // 110
+    {"line and its hot keys, the status line, the text area, the"},   // 111
+    {"menu boxes, their borders and the bar on the chosen item."},    // 112
+    {""},                                                             // 113
+    {"Each line of the menu moves one colour on through the"},        // 114
+    {"palette, a step each time it is chosen. If the text"},          // 115
+    {"vanishes (the same colour in front and behind), choose the"},   // 116
+    {"line again until it comes back."},                              // 117
+    {""},                                                             // 118
+    {"The colours are kept for the next time QOB runs. Choose"},      // 119
+    {"EXIT, or press Esc, to leave the menu."},                       // 120
+    {""},                                                             // 121
+    {"\xDA", 6, "\xBF"},                                              // 122
+    {"\xB3 HELP \xB3"},                                               // 123
+    {"\xC0", 6, "\xD9"},                                              // 124
+    {"The Help area is where you are now."},                          // 125
+    {"For more information read the file QOB.DOC"},                   // 126
+    {"", 45, "End of Help", 4},                                       // 127
 };
-static_assert(sizeof help_source / sizeof help_source[0] == help_rows, "126 rows");
+static_assert(sizeof help_source / sizeof help_source[0] == help_rows, "127 rows");
 
 constexpr int length(const char* s) {
     int n = 0;

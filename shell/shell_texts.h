@@ -17,10 +17,10 @@ extern const char option_menu[];
 constexpr int color_menu_len = 392;
 extern const char color_menu[];
 
-// The help box's text, code page 437: 126 rows of 60 characters, back to
+// The help box's text, code page 437: 127 rows of 60 characters, back to
 // back, no line ends.
 constexpr int help_width = 60;
-constexpr int help_rows = 126;
+constexpr int help_rows = 127;
 constexpr int helptext_len = help_width * help_rows;
 extern const char* const helptext;
 

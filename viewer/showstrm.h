@@ -6,13 +6,15 @@
 // showstrm_hex.cpp, showstrm_banner.cpp, showstrm_prompt.cpp (boxes, line
 // editor, go-to), showstrm_search.cpp, showstrm_block.cpp (marking),
 // showstrm_block_out.cpp (printing, writing), showstrm_grow.cpp (files that
-// grow, streams).
+// grow, streams), showstrm_utf8.cpp (the UTF-8 text mode).
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
+#include "platform/cell_line.h"
 #include "text/line_table.h"
 
 namespace dos {
@@ -59,6 +61,9 @@ class showstrm {
     // even when the index is built in the background.
     static constexpr int64_t index_wait_limit = 4 * 1024 * 1024;
     static constexpr int max_rows = 50;
+    // A prompt's text: 30 cells of characters of up to 4 bytes, and the
+    // marks typed after them.
+    static constexpr int entry_bytes = 128;
 
     showstrm(int topbanner, int botbanner, int text, int help, int key, unsigned char mode,
              unsigned char rows, int screen_rows, int screen_cols);
@@ -114,6 +119,18 @@ class showstrm {
     int jumptobyte();
     int jumptoline();
 
+    // The UTF-8 text mode (showstrm_utf8.cpp). Off, every byte is its code
+    // page 437 character in one cell. On, a valid UTF-8 sequence is one
+    // character in the cells wcwidth gives it, and the mode's display-line
+    // rule is the one rule of the index, the totals, the moves and the
+    // blocks; the hexadecimal view is the same either way. set_utf8 chooses
+    // the mode (an index already built is built again by the new rule);
+    // utf8mode is the key U: it switches the mode, keeping the page's first
+    // byte, and returns status.
+    void set_utf8(bool on);
+    bool utf8() const { return utf8_mode; }
+    int utf8mode();
+
     // Search (showstrm_search.cpp): in any case, exactly, and again.
     int anycase_search();
     int do_search();
@@ -167,6 +184,9 @@ class showstrm {
     // The status line's name: the last path component, or its first and last
     // characters around a '~' when it is longer than the 13-character field.
     static void short_name(const char* path, char* out /* 14 bytes */);
+    // The same in the UTF-8 text mode: the name's characters, at most 13
+    // cells (the first and last 6 around a '~').
+    static std::vector<dos::text_cell> short_name_cells(const char* path);
 
   private:
     friend struct showstrm_probe; // unit tests look at the members
@@ -178,7 +198,7 @@ class showstrm {
     int screen_rows;
     unsigned buf_count = 0;
     int64_t block_count = 0;
-    std::unique_ptr<uint8_t[]> buffer; // window_size + 2
+    std::unique_ptr<uint8_t[]> buffer; // window_size + 4: the data, then up to 3 bytes past it
     uint8_t row_cells[161];
     char byte_box[viewer::byte_box_at.cells()];
     char line_box[viewer::line_box_at.cells()];
@@ -213,7 +233,7 @@ class showstrm {
     int64_t file_length = 0;
     int64_t tail_size = 0;
     const char* path = nullptr;
-    char last_file_name[31];
+    char last_file_name[entry_bytes];
     char display_name[14];
     int cur_attr;
     int text_attr;
@@ -235,8 +255,8 @@ class showstrm {
     char length_text[21];
     char status_text[81];
     uint8_t status_cells[161];
-    char search_text[31];
-    char input_text[31];
+    char search_text[entry_bytes];
+    char input_text[entry_bytes];
 
     // The block copy streams the file through its own buffer, so the window
     // it leaves behind is untouched by its size.
@@ -344,6 +364,31 @@ class showstrm {
     // showstrm_search.cpp
     void ascii_search();
     void wait_key_or_click() const;
+    // showstrm_utf8.cpp. In the UTF-8 text mode a window load also reads
+    // the bytes that complete a character crossing the window's end
+    // (window_more of them, within the file), and a scan from the window's
+    // first byte skips those that end a character counted in the block
+    // before (window_carry).
+    bool utf8_mode = false;
+    unsigned window_more = 0;
+    dos::cell_line page_line{80}; // the row being drawn
+    size_t window_avail() const { return buf_count + window_more; }
+    void read_window_margin(int64_t data_end);
+    int window_carry();
+    void next_window_keeping_carry();
+    void draw_row_utf8(int64_t found);
+    void start_at_byte_utf8(int64_t chunk_block, int64_t target);
+    bool scan_to_line_utf8(int64_t target);
+    bool count_tail_utf8(int64_t budget);
+    void restart_index();
+    // The first byte of the character that holds `byte`; the last byte of
+    // the character that begins at `byte` and of the zero-width characters
+    // that join it (the last byte of a block that ends there).
+    int64_t char_start(int64_t byte);
+    int64_t block_end_at(int64_t byte);
+    int64_t byte_under_cursor_utf8(int col, int row);
+    // The name on the status row, as the mode shows it.
+    std::vector<dos::text_cell> name_cells;
     // showstrm_block.cpp
     unsigned next_mark_key(int* col, int* row);
     int64_t byte_under_cursor(int col, int row);

@@ -14,6 +14,11 @@
 
 namespace {
 
+// The menu line's mark while the UTF-8 text mode is on.
+constexpr char utf8_mark[] = " QOB - UTF-8 ";
+static_assert(sizeof utf8_mark - 1 == 13, "the mark's field is 13 columns");
+constexpr int name_field = 13;
+
 void fill_cells(uint8_t* cells, const char* text, int attr) {
     for (int k = 0; k < 80; ++k) {
         cells[2 * k] = static_cast<uint8_t>(text[k]);
@@ -25,7 +30,7 @@ void fill_cells(uint8_t* cells, const char* text, int attr) {
 
 int showstrm::show_tbanner() {
     const bool past_end = pos > file_length;
-    std::memcpy(menu_text + 67, past_end ? eof_text : mark_text, 13);
+    std::memcpy(menu_text + 67, past_end ? eof_text : utf8_mode ? utf8_mark : mark_text, 13);
     if (!past_end) view_flags &= ~banner_dirty;
     fill_cells(menu_cells, menu_text, topbanner_attr);
     auto key = [&](int first, int last) {
@@ -42,8 +47,12 @@ int showstrm::show_bbanner() {
     // Laid out afresh each time, so that a long number shown before leaves
     // nothing behind.
     set_total_text();
-    viewer::status_layout({display_name, byte_text, line_text, total_text, length_text},
-                          status_text);
+    // In the UTF-8 text mode the name's place is kept by blanks as wide as
+    // its cells, which are put there afterwards.
+    const std::string name_room(utf8_mode ? name_cells.size() : 0, ' ');
+    const bool name_shown = viewer::status_layout({utf8_mode ? name_room.c_str() : display_name,
+                                                   byte_text, line_text, total_text, length_text},
+                                                  status_text);
     fill_cells(status_cells, status_text, botbanner_attr);
     // While the index is built, the word loading stands out as it did on
     // the loading row. The total comes after the name and the position, so
@@ -55,7 +64,19 @@ int showstrm::show_bbanner() {
         if (at != std::string_view::npos)
             for (size_t k = 0; k < 7; ++k) status_cells[2 * (at + k) + 1] = 0xF0;
     }
-    dos::puttext(1, 2, screen_cols, 2, status_cells);
+    if (!utf8_mode) {
+        dos::puttext(1, 2, screen_cols, 2, status_cells);
+        return 0;
+    }
+    dos::text_cell cells[80];
+    for (int k = 0; k < 80; ++k)
+        cells[k] = dos::text_cell::of_byte(status_cells[2 * k], status_cells[2 * k + 1]);
+    if (name_shown)
+        for (size_t k = 0; k < name_cells.size() && k + 1 < 80; ++k) {
+            cells[k + 1] = name_cells[k];
+            cells[k + 1].attr = static_cast<uint8_t>(botbanner_attr);
+        }
+    dos::puttext_cells(1, 2, screen_cols, 2, cells);
     return 0;
 }
 
@@ -77,6 +98,19 @@ dos::mouse_regs showstrm::left_presses() {
     r.bx = 0;
     dos::int33(r);
     return r;
+}
+
+std::vector<dos::text_cell> showstrm::short_name_cells(const char* path_in) {
+    const char* last = path_in ? std::strrchr(path_in, '/') : nullptr;
+    last = last ? last + 1 : (path_in ? path_in : "");
+    std::vector<dos::text_cell> cells = dos::utf8_cells(last, 0);
+    if (static_cast<int>(cells.size()) <= name_field) return cells;
+    // Both ends stay readable, as in the code page 437 name.
+    std::vector<dos::text_cell> shown = dos::cut_cells(cells, 6, false);
+    shown.push_back(dos::text_cell::of_byte('~', 0));
+    const std::vector<dos::text_cell> tail = dos::cut_cells(cells, 6, true);
+    shown.insert(shown.end(), tail.begin(), tail.end());
+    return shown;
 }
 
 void showstrm::short_name(const char* path_in, char* out) {

@@ -59,11 +59,12 @@ int showstrm::markblock() {
             const int64_t p = byte_under_cursor(col, row);
             if (!anchored) {
                 anchored = true;
-                mark_start = mark_anchor = mark_end = p;
+                mark_start = mark_anchor = p;
+                mark_end = block_end_at(p);
                 ui_flags |= block_marked;
             } else {
                 mark_start = std::min(mark_anchor, p);
-                mark_end = std::max(mark_anchor, p);
+                mark_end = block_end_at(std::max(mark_anchor, p));
                 done = true;
                 refreshscreen();
             }
@@ -115,7 +116,7 @@ int showstrm::markblock() {
         if (follow && anchored && status == 0) {
             const int64_t p = byte_under_cursor(col, row);
             mark_start = std::min(mark_anchor, p);
-            mark_end = std::max(mark_anchor, p);
+            mark_end = block_end_at(std::max(mark_anchor, p));
             refreshscreen();
         }
         dos::gotoxy(col, row);
@@ -167,6 +168,7 @@ unsigned showstrm::next_mark_key(int* col, int* row) {
 // columns stand for the row's remaining bytes (its CR and LF), then for the
 // first byte of the next row. Never past the file's last byte.
 int64_t showstrm::byte_under_cursor(int col, int row) {
+    if (utf8_mode) return byte_under_cursor_utf8(col, row);
     const int r = std::clamp(row - 3, 0, text_rows - 1);
     const int64_t first = row_starts[r], next = row_starts[r + 1];
     const int target = col - 1;
@@ -194,12 +196,20 @@ int64_t showstrm::byte_under_cursor(int col, int row) {
     return std::clamp<int64_t>(p, 1, std::max<int64_t>(file_length, 1));
 }
 
+// The cell keeps what it shows, a Unicode character included; a wide
+// character is painted whole, whichever half the cursor is on.
 void showstrm::paint_cursor_cell(int col, int row) {
     mouse_pointer(false);
-    uint8_t cell[2];
-    if (dos::gettext(col, row, col, row, cell)) {
-        cell[1] = static_cast<uint8_t>(mark_attr);
-        dos::puttext(col, row, col, row, cell);
+    const int first = std::max(col - 1, 1), last = std::min(col + 1, screen_cols);
+    dos::text_cell cells[3];
+    if (dos::gettext_cells(first, row, last, row, cells)) {
+        const int at = col - first;
+        cells[at].attr = static_cast<uint8_t>(mark_attr);
+        if (cells[at].kind == dos::text_cell::continuation && at > 0)
+            cells[at - 1].attr = cells[at].attr;
+        if (cells[at].kind == dos::text_cell::wide && col < last)
+            cells[at + 1].attr = cells[at].attr;
+        dos::puttext_cells(first, row, last, row, cells);
     }
     mouse_pointer(true);
 }

@@ -17,6 +17,7 @@
 #include "text/line_scan.h"
 #include "text/index_pass.h"
 #include "viewer/showstrm.h"
+#include "text/utf8_rule.h"
 
 namespace {
 
@@ -107,7 +108,8 @@ int showstrm::intake() {
 // grows again.
 bool showstrm::count_tail(int64_t budget) {
     if (indexed_length >= file_length) return true;
-    if (!tail_buffer) tail_buffer.reset(new uint8_t[tail_read_size]);
+    if (!tail_buffer) tail_buffer.reset(new uint8_t[tail_read_size + 3]);
+    if (utf8_mode) return count_tail_utf8(budget);
     int64_t at = tail_block * block_size;
     int64_t lines = line_index.line(tail_block);
     int col = line_index.column(tail_block);
@@ -141,10 +143,62 @@ bool showstrm::count_tail(int64_t budget) {
     return true;
 }
 
+// The same by the UTF-8 text mode's rule. A character belongs to the block
+// of its first byte, so a block's entry is final only once the 3 bytes after
+// the block are in the file: the entries after the last final one are
+// counted again as the file grows, from that block's carry.
+bool showstrm::count_tail_utf8(int64_t budget) {
+    int64_t at = tail_block * block_size;
+    int64_t lines = line_index.line(tail_block);
+    viewer::utf8_state s{line_index.column(tail_block), 0};
+    if (at > 0) {
+        uint8_t around[7] = {};
+        const unsigned n = static_cast<unsigned>(std::min<int64_t>(7, file_length - at + 3));
+        unsigned got = 0;
+        dos::read_at(handle, at - 3, around, n, &got);
+        s.carry = viewer::utf8_carry_at(around + 3, 3, n - 3);
+    }
+    int64_t entry = tail_block;
+    bool final_so_far = true;
+    while (at < file_length && budget > 0) {
+        const unsigned want =
+            static_cast<unsigned>(std::min<int64_t>(tail_read_size, file_length - at));
+        const unsigned ahead = static_cast<unsigned>(std::min<int64_t>(3, file_length - at - want));
+        unsigned got = 0;
+        const int rc = dos::read_at(handle, at, tail_buffer.get(), want + ahead, &got);
+        if (got < want + ahead) {
+            // What cannot be read counts as NULs, as the window shows it.
+            std::memset(tail_buffer.get() + got, 0, want + ahead - got);
+            if (rc != 0 && tail_error == 0) tail_error = rc;
+        }
+        for (unsigned k = 0; k < want; k += block_size) {
+            const unsigned n = std::min<unsigned>(block_size, want - k);
+            lines += viewer::count_breaks_utf8(tail_buffer.get() + k, n, want + ahead - k,
+                                               screen_cols, &s);
+            line_index.set(++entry, lines, s.column);
+            const bool final =
+                n == static_cast<unsigned>(block_size) && at + k + n + 3 <= file_length;
+            final_so_far = final_so_far && final;
+            if (final_so_far) tail_block = entry;
+        }
+        at += want;
+        budget -= want;
+    }
+    if (at < file_length) return false;
+    // The entry after the last repeats it.
+    line_index.set(block_count + 1, line_index.line(block_count), line_index.column(block_count));
+    indexed_length = file_length;
+    return true;
+}
+
 void showstrm::grow_to(int64_t new_length) {
     const int64_t blocks = new_length / block_size + (new_length % block_size != 0);
     if (!line_index.grow(blocks + 2)) return; // no room: the file stays as it was seen
-    if (indexed_length >= file_length) tail_block = indexed_length / block_size;
+    // By the UTF-8 rule, the blocks that end within 3 bytes of the old end
+    // were counted without the bytes after them.
+    if (indexed_length >= file_length)
+        tail_block =
+            (utf8_mode ? std::max<int64_t>(indexed_length - 3, 0) : indexed_length) / block_size;
     file_length = new_length;
     tail_size = file_length % block_size;
     block_count = blocks;

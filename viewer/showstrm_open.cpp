@@ -48,6 +48,7 @@ void showstrm::take_file(const char* name, int handle_in) {
     line_before = 0;
     path = name;
     short_name(name, display_name);
+    name_cells = short_name_cells(name);
 
     handle = handle_in;
     // Whatever the program writes, it is never this file.
@@ -75,6 +76,7 @@ void showstrm::take_file(const char* name, int handle_in) {
 
 void showstrm::window_load() {
     buf_count = 0;
+    window_more = 0;
     at_eof = 1;
     if (handle < 0) return;
     int64_t start = std::max<int64_t>(dos::tell(handle), 0);
@@ -92,6 +94,7 @@ void showstrm::window_load() {
     }
     buf_count = expected;
     at_eof = start + expected >= file_length;
+    read_window_margin(start + expected);
 }
 
 void showstrm::load_next_window() {

@@ -80,6 +80,15 @@ void showstrm::showpage() {
     if (pos > file_length && file_length > 0) {
         pos = file_length;
         offset -= 1;
+        // In the UTF-8 text mode, with the last character.
+        if (utf8_mode) {
+            pos = char_start(file_length);
+            offset -= file_length - pos;
+            if (offset < 0) {
+                load_window_at((pos - 1) / block_size + 1);
+                offset = pos - 1 - (block - 1) * block_size;
+            }
+        }
     }
     if (offset == 0 && block == 0) pos = 1;
     top_offset = offset;
@@ -89,7 +98,10 @@ void showstrm::showpage() {
     row = 0;
     row_starts[0] = top_pos;
     if ((offset >= static_cast<int64_t>(buf_count) && !at_eof) || block == 0) {
-        load_next_window();
+        if (utf8_mode && block != 0)
+            next_window_keeping_carry(); // the page's first character may begin past the window
+        else
+            load_next_window();
         if (block <= 4) {
             line = 1;
             block = 1;
@@ -100,8 +112,12 @@ void showstrm::showpage() {
         }
     }
     while (row < text_rows) {
-        draw_row(found);
-        dos::puttext(1, row + 3, screen_cols, row + 3, row_cells);
+        if (utf8_mode) {
+            draw_row_utf8(found);
+        } else {
+            draw_row(found);
+            dos::puttext(1, row + 3, screen_cols, row + 3, row_cells);
+        }
         ++row;
         row_starts[row] = pos;
         ++line;

@@ -1,11 +1,15 @@
-// Prompt boxes and their one-line editor, the warning tone, and the two
-// go-to commands built on them: go to a byte number, go to a display line.
+// Prompt boxes and their one-line editor (any character, typed as UTF-8 or
+// not), the warning tone, and the two go-to commands built on them: go to a
+// byte number, go to a display line.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/keycodes.h"
+#include "viewer/prompt_field.h"
 #include "viewer/showstrm.h"
 #include "widgets/box_image.h"
 
@@ -14,6 +18,9 @@ namespace {
 // The widest field a box can hold: the byte field ends before the right
 // frame of its 20-column box, and so does the line field.
 constexpr int widest_number = 15;
+
+// A prompt's field holds at most this many cells.
+constexpr int widest_field = 30;
 
 // A number field as wide as the file's largest number needs, never narrower
 // than `least`: files past ten million bytes (or a million lines) are reached
@@ -43,11 +50,6 @@ int64_t read_number(const char* text) {
     return negative ? -n : n;
 }
 
-void put_cell(int col, int row, char ch, int attr) {
-    const uint8_t cell[2] = {static_cast<uint8_t>(ch), static_cast<uint8_t>(attr)};
-    dos::puttext(col, row, col, row, cell);
-}
-
 } // namespace
 
 void showstrm::displaybox(int left, int top, int width, int count, const char* image) {
@@ -64,87 +66,73 @@ void showstrm::beep() {
 }
 
 char* showstrm::user_input(int max_len, int field_col, int field_row) {
-    max_len = std::clamp(max_len, 0, static_cast<int>(sizeof input_text) - 1);
+    max_len = std::clamp(max_len, 0, widest_field);
     view_flags &= ~insert_mode; // every entry starts overwriting
-    int length = 0;
-    if (ui_flags & name_entry) {
-        length = static_cast<int>(strnlen(last_file_name, max_len));
-        std::memcpy(input_text, last_file_name, length);
-        for (int i = 0; i < length; ++i)
-            put_cell(field_col + i, field_row, input_text[i], help_attr);
-    } else {
-        std::memset(input_text, ' ', sizeof input_text - 1);
-    }
-    int cursor = length;
-    // Characters from `from` on, as they now stand, and a blank where the
-    // former last one was.
-    auto redraw_from = [&](int from, int old_length) {
-        for (int i = from; i < std::max(length, old_length); ++i)
-            put_cell(field_col + i, field_row, i < length ? input_text[i] : ' ', help_attr);
+    viewer::prompt_field field(max_len, static_cast<int>(sizeof input_text) - 1);
+    if (ui_flags & name_entry) field.set(last_file_name);
+    // The field's characters as they now stand, and blanks where former
+    // ones stood; nothing is drawn before anything is there.
+    int drawn = 0;
+    auto show = [&] {
+        std::vector<dos::text_cell> cells = field.shown(static_cast<uint8_t>(help_attr));
+        const int now = static_cast<int>(cells.size());
+        cells.resize(static_cast<size_t>(std::max(now, drawn)),
+                     dos::text_cell::of_byte(' ', static_cast<uint8_t>(help_attr)));
+        if (!cells.empty())
+            dos::puttext_cells(field_col, field_row, field_col + static_cast<int>(cells.size()) - 1,
+                               field_row, cells.data());
+        drawn = now;
     };
-    auto delete_at_cursor = [&] {
-        std::memmove(input_text + cursor, input_text + cursor + 1, length - cursor - 1);
-        input_text[length - 1] = ' ';
-        --length;
-        redraw_from(cursor, length + 1);
+    show();
+    auto typed = [&](viewer::prompt_field::result r) {
+        // The character that fills the field while inserting beeps, and so
+        // does every one refused (a full field refuses silently while
+        // overwriting): nothing typed goes without a sign.
+        if (r == viewer::prompt_field::result::filled || r == viewer::prompt_field::result::refused)
+            beep();
     };
 
-    dos::gotoxy(field_col + cursor, field_row);
+    dos::gotoxy(field_col + field.cursor_cells(), field_row);
     dos::_setcursortype(dos::_NORMALCURSOR);
     bool cancelled = false, done = false;
     while (!done && status == 0) {
         while (!dos::bioskey(1)) dos::wait_input();
         const unsigned key = static_cast<unsigned>(dos::bioskey(0)) & 0xFFFF;
         const unsigned scan = dos::scan_of(key), ch = key & 0xFF;
+        const bool insert = (view_flags & insert_mode) != 0;
+        // A character beyond ASCII arrives as its UTF-8 bytes, one key each.
+        const bool types = (ch >= 0x20 && ch <= 0x7E) || (scan == 0 && ch >= 0x80);
+        if (!types) typed(field.flush(insert)); // a character cut short stays as its bytes
         if (scan == dos::S_ESC) {
             done = cancelled = true;
             status = 1;
         } else if (scan == dos::S_ENTER) {
             done = true;
         } else if (scan == dos::S_BACKSPACE) {
-            if (cursor > 0) {
-                --cursor;
-                delete_at_cursor();
-            }
+            field.backspace();
         } else if (ch == 0) {
             // The editing keys act only without a character: the keypad's
             // keys with Num Lock on type their digits instead.
-            if (scan == dos::S_HOME) cursor = 0;
-            if (scan == dos::S_LEFT && cursor > 0) --cursor;
-            if (scan == dos::S_RIGHT && cursor < max_len && cursor < length) ++cursor;
-            if (scan == dos::S_END) cursor = length;
-            if (scan == dos::S_DEL && cursor < length) delete_at_cursor();
+            if (scan == dos::S_HOME) field.home();
+            if (scan == dos::S_LEFT) field.left();
+            if (scan == dos::S_RIGHT) field.right();
+            if (scan == dos::S_END) field.end();
+            if (scan == dos::S_DEL) field.del();
             if (scan == dos::S_INS) {
                 view_flags ^= insert_mode;
                 dos::_setcursortype(view_flags & insert_mode ? dos::_SOLIDCURSOR
                                                              : dos::_NORMALCURSOR);
             }
         }
-        if (ch >= 0x20 && ch <= 0x7E) {
-            if (view_flags & insert_mode) {
-                if (length < max_len) {
-                    std::memmove(input_text + cursor + 1, input_text + cursor, length - cursor);
-                    input_text[cursor] = static_cast<char>(ch);
-                    ++length;
-                    redraw_from(cursor, length);
-                    ++cursor;
-                }
-                // The character that fills the field beeps, and so does
-                // every one refused after it, wherever the cursor stands.
-                if (length >= max_len) beep();
-            } else if (cursor < max_len) {
-                // A full field takes no more characters, silently.
-                input_text[cursor] = static_cast<char>(ch);
-                put_cell(field_col + cursor, field_row, static_cast<char>(ch), help_attr);
-                ++cursor;
-                length = std::max(length, cursor);
-            }
-        }
-        dos::gotoxy(field_col + cursor, field_row);
+        if (types) typed(field.type(static_cast<uint8_t>(ch), insert));
+        show();
+        dos::gotoxy(field_col + field.cursor_cells(), field_row);
     }
 
     dos::_setcursortype(dos::_NOCURSOR);
-    if (cancelled) length = 0;
+    const std::string text = cancelled ? std::string() : field.text();
+    const size_t length = std::min(text.size(), sizeof input_text - 1);
+    std::memcpy(input_text, text.data(), length);
     input_text[length] = 0;
     if (ui_flags & name_entry) std::memcpy(last_file_name, input_text, length + 1);
     return input_text;

@@ -82,10 +82,17 @@ void showstrm::load_window_at(int64_t first_block) {
 // the middle of a display line. Draws nothing.
 void showstrm::start_at_byte() {
     pos = std::clamp<int64_t>(pos, 1, std::max<int64_t>(file_length, 1));
+    // In the UTF-8 text mode a text page begins with a whole character.
+    if (utf8_mode && !(view_flags & hex_mode)) pos = char_start(pos);
     const int64_t chunk_block = (pos - 1) / window_size * 4; // 0-based
     const int64_t target = (pos - 1) % window_size;
     top_offset = target;
     load_window_at(chunk_block + 1);
+    if (utf8_mode) {
+        start_at_byte_utf8(chunk_block, target);
+        offset = target;
+        return;
+    }
     line = line_index.line(chunk_block);
     column = line_index.column(chunk_block);
     // A file that shrank has fewer bytes in the window than the index saw.
@@ -110,6 +117,7 @@ void showstrm::place_at_line(int64_t target) {
 }
 
 bool showstrm::scan_to_line(int64_t target) {
+    if (utf8_mode) return scan_to_line_utf8(target);
     line = line_index.line(block - 1);
     column = line_index.column(block - 1);
     int64_t left = target - line;

@@ -73,16 +73,17 @@ int place(const status_values& v, step s, char* out) {
 
 } // namespace
 
-void status_layout(const status_values& v, char* out) {
+bool status_layout(const status_values& v, char* out) {
     std::memset(out, ' ', 80);
     out[79] = 0;
     for (int s = fixed_columns; s < steps; ++s) {
         if (place(v, static_cast<step>(s), nullptr) <= 80) {
             place(v, static_cast<step>(s), out);
-            return;
+            return s < no_name;
         }
     }
     place(v, no_name, out); // numbers wider than any 64-bit one: cut at the edge
+    return false;
 }
 
 } // namespace viewer

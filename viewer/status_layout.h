@@ -21,7 +21,8 @@ struct status_values {
 // Lines= becomes Lines=, Filelength= becomes Size=); the spaces (one blank
 // between fields, the name as long as it is); the labels Byte and Line; the
 // other labels; the name. A number is never cut, and a blank always stands
-// between it and the next field.
-void status_layout(const status_values& v, char* out /* 80 */);
+// between it and the next field. Returns whether the name is on the row
+// (from column 2).
+bool status_layout(const status_values& v, char* out /* 80 */);
 
 } // namespace viewer

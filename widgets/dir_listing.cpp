@@ -7,6 +7,7 @@
 #include <cstring>
 #include <numeric>
 
+#include "platform/cell_line.h"
 #include "platform/cp437.h"
 
 namespace widgets {
@@ -87,6 +88,50 @@ void format_path_line(const std::string& system_path, char* out) {
         std::memcpy(out + 10, last.data(), last_room - 1);
         out[10 + last_room - 1] = static_cast<char>(cut_mark);
     }
+}
+
+namespace {
+
+// `cells` at out[0 .. room): cut to room - 1 cells and the cut mark when
+// longer, blank-padded to `room`.
+void put_cells(std::vector<dos::text_cell> cells, int room, uint8_t attr, dos::text_cell* out) {
+    if (static_cast<int>(cells.size()) > room) {
+        cells = dos::cut_cells(cells, room - 1, false);
+        cells.push_back(dos::text_cell::of_byte(cut_mark, attr));
+    }
+    for (int k = 0; k < room; ++k) {
+        out[k] = k < static_cast<int>(cells.size()) ? cells[static_cast<size_t>(k)]
+                                                    : dos::text_cell::of_byte(' ', attr);
+        out[k].attr = attr;
+    }
+}
+
+} // namespace
+
+void path_cells(const std::string& path, uint8_t attr, dos::text_cell* out) {
+    for (int k = 0; k < entry_width; ++k) out[k] = dos::text_cell::of_byte(' ', attr);
+    const std::vector<dos::text_cell> cells = dos::utf8_cells(path, attr);
+    constexpr int room = 42; // positions 2 to 43
+    if (static_cast<int>(cells.size()) <= room) {
+        put_cells(cells, room, attr, out + 2);
+        return;
+    }
+    const char lead[] = "/...../ ";
+    for (int k = 0; k < 8; ++k) out[2 + k] = dos::text_cell::of_byte(lead[k], attr);
+    const size_t slash = path.rfind('/');
+    const std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
+    put_cells(dos::utf8_cells(last, attr), room - 8, attr, out + 10);
+}
+
+void dir_listing::cells_of(int i, uint8_t attr, dos::text_cell* out) const {
+    const char* line = entry(i);
+    for (int k = 0; k < entry_width; ++k)
+        out[k] = dos::text_cell::of_byte(static_cast<uint8_t>(line[k]), attr);
+    std::string shown = name(i);
+    if (!is_directory(i))
+        for (char& c : shown)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    put_cells(dos::utf8_cells(shown, attr), name_field, attr, out);
 }
 
 void dir_listing::add(const dos::ffblk& rec) {

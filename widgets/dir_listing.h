@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
 #include "platform/directory.h"
 
 namespace widgets {
@@ -21,6 +22,10 @@ void format_dirlist(const dos::ffblk& rec, char* out);
 // The line above the entries: the path at position 2, or, when longer than
 // 42 characters, its root, five dots, '/', a blank and its last component.
 void format_path_line(const std::string& path, char* out);
+
+// The path line in the UTF-8 text mode: names as their characters (wcwidth
+// cells), cut at a whole character, laid out as above.
+void path_cells(const std::string& path, uint8_t attr, dos::text_cell* out /* 46 */);
 
 class dir_listing {
   public:
@@ -39,6 +44,9 @@ class dir_listing {
     bool is_directory(int i) const {
         return (attribs[static_cast<size_t>(i)] & dos::FA_DIREC) != 0;
     }
+    // Entry i's line in the UTF-8 text mode: the name field shows the
+    // name's characters (files with A-Z in lower case), the rest as entry(i).
+    void cells_of(int i, uint8_t attr, dos::text_cell* out /* 46 */) const;
 
   private:
     std::vector<char> text; // count() lines of entry_width characters

@@ -32,11 +32,13 @@ dirmenu::dirmenu() {
     std::string path = current_path();
     show_notice();
     widgets::format_path_line(path, path_text);
+    path_name = path;
     list.read_current();
     list.sortmenu();
 }
 
-dirmenu::dirmenu(widgets::dir_listing listing, const std::string& path) : list(std::move(listing)) {
+dirmenu::dirmenu(widgets::dir_listing listing, const std::string& path)
+    : list(std::move(listing)), path_name(path) {
     widgets::format_path_line(path, path_text);
     list.sortmenu();
 }
@@ -103,9 +105,23 @@ void dirmenu::paint_menu() {
                 dos::cell{static_cast<uint8_t>(text[c]), static_cast<uint8_t>(attr)};
         frame.draw_row(inner_row, line.data(), frame_attr);
     };
-    show(0, path_text, view.bar_row == -1 ? bar_attr : frame_attr);
-    for (int r = 0; r < view.item_rows; ++r)
-        show(1 + r, list.entry(view.first_item + r), r == view.bar_row ? bar_attr : item_attr);
+    dos::text_cell cells[widgets::entry_width];
+    const int path_attr = view.bar_row == -1 ? bar_attr : frame_attr;
+    if (utf8) {
+        widgets::path_cells(path_name, static_cast<uint8_t>(path_attr), cells);
+        frame.draw_row_cells(0, cells, frame_attr);
+    } else {
+        show(0, path_text, path_attr);
+    }
+    for (int r = 0; r < view.item_rows; ++r) {
+        const int attr = r == view.bar_row ? bar_attr : item_attr;
+        if (utf8) {
+            list.cells_of(view.first_item + r, static_cast<uint8_t>(attr), cells);
+            frame.draw_row_cells(1 + r, cells, frame_attr);
+        } else {
+            show(1 + r, list.entry(view.first_item + r), attr);
+        }
+    }
     frame.draw_bottom(frame_attr);
     widgets::show_pointer(mouse);
 }

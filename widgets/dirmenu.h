@@ -30,6 +30,8 @@ class dirmenu {
     void erase_menu();
     void paint_menu();
     void use_mouse() { mouse = true; }
+    // Names as the UTF-8 text mode shows them: their characters.
+    void utf8_names(bool on) { utf8 = on; }
     void scroll_up() { view.line_up(); }
     void scroll_dn() { view.line_dn(); }
     void mouse_scroll_up() { view.page_up(); }
@@ -51,6 +53,8 @@ class dirmenu {
 
     widgets::dir_listing list;
     char path_text[widgets::entry_width];
+    std::string path_name; // the path the listing was read from
+    bool utf8 = false;
     widgets::list_view view;
     widgets::popup_frame frame;
     dos::text_cell notice_save[19];

@@ -94,6 +94,21 @@ void popup_frame::draw_row(int r, const dos::cell* inner, int frame_attr) const 
     put_line(box_row + 1 + r, line);
 }
 
+void popup_frame::draw_row_cells(int r, const dos::text_cell* inner, int frame_attr) const {
+    const int row = box_row + 1 + r;
+    if (row < 1 || row > dos::screen().rows) return;
+    std::vector<dos::text_cell> line;
+    line.reserve(static_cast<size_t>(inner_width) + 2);
+    const uint8_t attr = static_cast<uint8_t>(frame_attr);
+    line.push_back(dos::text_cell::of_byte(vertical, attr));
+    line.insert(line.end(), inner, inner + inner_width);
+    line.push_back(dos::text_cell::of_byte(vertical, attr));
+    const int first = std::max(box_col, 1);
+    const int last = std::min(box_col + static_cast<int>(line.size()) - 1, dos::screen_width);
+    if (first > last) return;
+    dos::puttext_cells(first, row, last, row, line.data() + (first - box_col));
+}
+
 void popup_frame::draw_bottom(int frame_attr) const {
     cells line = frame_line(inner_width, bottom_left, horizontal, bottom_right, frame_attr);
     put_line(box_row + inner_height + 1, line);

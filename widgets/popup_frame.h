@@ -32,6 +32,8 @@ class popup_frame {
     void draw_top(int frame_attr, int block_attr, bool up, bool down) const;
     // Inner row r (from 0) between its two side edges; `inner` holds width cells.
     void draw_row(int r, const dos::cell* inner, int frame_attr) const;
+    // The same with cells that may show Unicode characters.
+    void draw_row_cells(int r, const dos::text_cell* inner, int frame_attr) const;
     void draw_bottom(int frame_attr) const;
 
     // Mouse bounds in pixels (8 to a cell) of the inner area.

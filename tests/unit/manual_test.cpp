@@ -18,7 +18,7 @@ const std::map<std::string, uint16_t> key_names = {
     {"F2", 0x3C00},    {"F3", 0x3D00},   {"F4", 0x3E00},   {"F5", 0x3F00},  {"F6", 0x4000},
     {"F7", 0x4100},    {"F8", 0x4200},   {"F9", 0x4300},   {"F10", 0x4400}, {"F11", 0x8500},
     {"F12", 0x8600},   {"O", 0x1800},    {"H", 0x2300},    {"C", 0x2E00},   {"D", 0x2000},
-    {"F", 0x2100},
+    {"F", 0x2100},     {"U", 0x1600},
 };
 
 // The tags of the KEYS section: the line after each .TP, its macro dropped,

@@ -155,12 +155,12 @@ TEST(QobHelp, OpensWithHAndF1AndScrolls) {
     memplat::push_key(dos::K_DOWN); // the wheel comes as Down and Up
     memplat::push_check([] { expect_help_box(2); });
     memplat::push_key(dos::K_END);
-    memplat::push_check([] { expect_help_box(109); });
+    memplat::push_check([] { expect_help_box(110); });
     memplat::push_key(dos::K_ESC);
     memplat::push_check([&] { EXPECT_EQ(first_difference(snapshot(), page), ""); });
     // It opens where it was left.
     memplat::push_key(dos::K_F1);
-    memplat::push_check([] { expect_help_box(109); });
+    memplat::push_check([] { expect_help_box(110); });
     memplat::push_key(dos::K_HOME);
     memplat::push_key(dos::K_UP);
     memplat::push_check([] { expect_help_box(1); });

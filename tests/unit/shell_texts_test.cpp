@@ -53,12 +53,13 @@ TEST(HelpText, QuotedRows) {
         "F11  - Requests for a file name to write a marked block to.",
         "       Block will be APPENDED to the file if it exists.",
         "F12  - Switches display between 43/50 and 25 line mode.",
+        "U    - Switches the UTF-8 text mode on or off.",
     };
-    for (int k = 0; k < 24; ++k) EXPECT_EQ(help_row(7 + k), padded(keys[k])) << "row " << 7 + k;
+    for (int k = 0; k < 25; ++k) EXPECT_EQ(help_row(7 + k), padded(keys[k])) << "row " << 7 + k;
     EXPECT_EQ(help_row(25), std::string(keys[18])) << "the F8 row fills the box exactly";
-    EXPECT_EQ(help_row(124), padded("The Help area is where you are now."));
-    EXPECT_EQ(help_row(125), padded("For more information read the file QOB.DOC"));
-    EXPECT_EQ(help_row(126), rules(45) + "End of Help" + rules(4));
+    EXPECT_EQ(help_row(125), padded("The Help area is where you are now."));
+    EXPECT_EQ(help_row(126), padded("For more information read the file QOB.DOC"));
+    EXPECT_EQ(help_row(127), rules(45) + "End of Help" + rules(4));
 }
 
 // Each section starts at its row, a blank row before it; the plain sections
@@ -70,15 +71,15 @@ TEST(HelpText, Sections) {
         bool boxed;
     };
     const section sections[] = {
-        {32, "Menu Line Hot Keys", false},
-        {40, "Convenience Keys", false},
-        {48, "Status Line", false},
-        {54, "Mouse Usage", false},
-        {71, "FILES Menu", true},
-        {88, "DRIVE Menu", true},
-        {96, "OPTIONS Menu", true},
-        {106, "COLORS Menu", true},
-        {121, "HELP", true},
+        {33, "Menu Line Hot Keys", false},
+        {41, "Convenience Keys", false},
+        {49, "Status Line", false},
+        {55, "Mouse Usage", false},
+        {72, "FILES Menu", true},
+        {89, "DRIVE Menu", true},
+        {97, "OPTIONS Menu", true},
+        {107, "COLORS Menu", true},
+        {122, "HELP", true},
     };
     for (const section& s : sections) {
         SCOPED_TRACE(s.title);

@@ -3,6 +3,7 @@
 // in, End keeps to the new end, and a file that shrinks is only told.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "platform/console.h"
 #include "platform/mem/mem_platform.h"
 #include "showstrm_probe.h"
+#include "utf8_reference.h"
 
 namespace {
 
@@ -79,6 +81,38 @@ TEST(ShowstrmGrow, TheIndexFollowsAFileAsItGrows) {
         bytes += more;
         let_it_follow(f);
         expect_index_of(f, bytes);
+    }
+}
+
+// The same by the UTF-8 text mode's rule: growths that cut characters,
+// end a byte or three before a block's end, or bring marks that join what
+// came before.
+TEST(ShowstrmGrow, TheIndexFollowsByTheUtf8Rule) {
+    const size_t steps[] = {1, 1, 2043, 2, 1, 4095, 5000, 3, 70000, 7};
+    std::mt19937 rng(3);
+    memplat::reset();
+    std::string bytes = utf8_reference::random_text(rng, utf8_reference::text_kind::broken, 2047);
+    viewed f(bytes);
+    f.v->set_utf8(true);
+    f.v->gotostart();
+    const utf8_reference::text_kind kinds[] = {utf8_reference::text_kind::marks,
+                                               utf8_reference::text_kind::wide_lines,
+                                               utf8_reference::text_kind::mixed};
+    int round = 0;
+    for (size_t n : steps) {
+        SCOPED_TRACE(n);
+        const std::string more = utf8_reference::random_text(rng, kinds[round++ % 3], n);
+        f.file.append(more);
+        bytes += more;
+        let_it_follow(f);
+        const std::vector<utf8_reference::entry> want = utf8_reference::index(bytes);
+        auto p = f.probe();
+        ASSERT_EQ(p.block_count() + 1, static_cast<int64_t>(want.size()));
+        for (size_t b = 0; b < want.size(); ++b) {
+            ASSERT_EQ(p.index_line(static_cast<int64_t>(b)), want[b].line) << "entry " << b;
+            ASSERT_EQ(p.index_column(static_cast<int64_t>(b)), want[b].column) << "entry " << b;
+        }
+        EXPECT_EQ(f.v->total_lines(), want.back().line);
     }
 }
 

@@ -40,6 +40,16 @@ inline dos::char_class class_at(const std::string& s, size_t i, size_t len) {
     return len ? dos::class_of(code_point(s, i, len)) : dos::char_class::narrow;
 }
 
+// The first byte of the character that holds byte s[i] (a valid sequence,
+// or the single byte itself).
+inline size_t char_start(const std::string& s, size_t i) {
+    for (size_t k = 1; k <= 3 && k <= i; ++k) {
+        const uint8_t b = static_cast<uint8_t>(s[i - k]);
+        if (b >= 0x80 && sequence_at(s, i - k) > k) return i - k;
+    }
+    return i;
+}
+
 // How a line broke.
 enum class break_kind {
     lf,     // the next line begins after the LF

@@ -1,0 +1,264 @@
+// The UTF-8 text mode: switching it, the rows of its pages, placing the
+// window by its display-line rule, and the characters around a byte. Its
+// rule is that of utf8_rule.h; a row ends exactly where that rule breaks a
+// line, so the lines counted by the pages stay those of the index.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/files.h"
+#include "text/index_pass.h"
+#include "text/utf8_rule.h"
+#include "viewer/showstrm.h"
+
+namespace {
+// How far block_end_at follows zero-width characters after a block's last
+// character (a longer run of them is cut there).
+constexpr int64_t most_joined_bytes = 4096;
+} // namespace
+
+void showstrm::set_utf8(bool on) {
+    if (on == utf8_mode) return;
+    utf8_mode = on;
+    view_flags |= banner_dirty; // the menu line's mark says which mode is on
+    // The window's margin is read by the mode's loads only.
+    if (block >= 1 && handle >= 0) read_window_margin((block - 1) * block_size + buf_count);
+    if (on && (ui_flags & block_marked) && mark_start > 0) {
+        // A block holds whole characters in this mode.
+        mark_start = char_start(mark_start);
+        mark_end = block_end_at(char_start(mark_end));
+    }
+    if (view_flags & indexed) restart_index();
+}
+
+// The index counted again from the start by the mode's rule, as the first
+// page of a file starts it (in the background for a large file).
+void showstrm::restart_index() {
+    pass->stop();
+    index_started = false;
+    start_index();
+}
+
+int showstrm::utf8mode() {
+    const bool was = utf8_mode;
+    const int64_t top = top_pos, old_line = line;
+    set_utf8(!was);
+    if (view_flags & hex_mode) return hex_refresh(); // the same bytes: only the name changes
+    if (file_length == 0) return gotostart();
+    // The page keeps its first byte; its line by the new rule needs the index
+    // that far. Given up (Esc), the mode and the page stay as they were.
+    if (!wait_for_byte(top)) {
+        set_utf8(was);
+        line = old_line;
+        refreshscreen();
+        return status;
+    }
+    pos = top_pos = top;
+    start_at_byte();
+    showpage();
+    return status;
+}
+
+void showstrm::read_window_margin(int64_t data_end) {
+    window_more = 0;
+    if (!utf8_mode || handle < 0 || data_end >= file_length || data_end < 0) return;
+    const unsigned want = static_cast<unsigned>(std::min<int64_t>(3, file_length - data_end));
+    unsigned got = 0;
+    dos::read_at(handle, data_end, buffer.get() + buf_count, want, &got);
+    // What cannot be read counts as NULs, as the window shows it.
+    if (got < want) std::memset(buffer.get() + buf_count + got, 0, want - got);
+    window_more = want;
+}
+
+int showstrm::window_carry() {
+    if (block <= 1 || buf_count == 0 || handle < 0) return 0;
+    uint8_t around[7] = {};
+    unsigned got = 0;
+    dos::read_at(handle, (block - 1) * block_size - 3, around, 3, &got);
+    if (got < 3) std::memset(around + got, 0, 3 - got);
+    const size_t n = std::min<size_t>(4, window_avail());
+    std::memcpy(around + 3, buffer.get(), n);
+    return viewer::utf8_carry_at(around + 3, 3, n);
+}
+
+// On to the next window while a character that crossed the old one's end
+// has been taken: the new window is read from there on.
+void showstrm::next_window_keeping_carry() {
+    const int64_t over = std::max<int64_t>(offset - static_cast<int64_t>(buf_count), 0);
+    load_next_window();
+    offset = over;
+}
+
+int64_t showstrm::char_start(int64_t byte) {
+    if (byte <= 1 || byte > file_length || handle < 0) return byte;
+    const int64_t at = byte - 1, from = std::max<int64_t>(at - 3, 0);
+    uint8_t b[7] = {};
+    const unsigned n = static_cast<unsigned>(std::min<int64_t>(7, file_length - from));
+    unsigned got = 0;
+    dos::read_at(handle, from, b, n, &got);
+    const size_t here = static_cast<size_t>(at - from);
+    for (size_t k = 1; k <= here; ++k) {
+        const uint8_t lead = b[here - k];
+        if ((lead & 0xC0) == 0x80) continue; // a continuation byte: its lead is further back
+        char32_t u;
+        const int len = dos::utf8_length(b + here - k, n - (here - k), &u);
+        return len > static_cast<int>(k) ? byte - static_cast<int64_t>(k) : byte;
+    }
+    return byte;
+}
+
+int64_t showstrm::block_end_at(int64_t byte) {
+    if (!utf8_mode || byte < 1 || byte > file_length || handle < 0) return byte;
+    uint8_t b[64 + 3];
+    int64_t at = byte - 1; // the offset of the next character to look at
+    int64_t end = byte;
+    bool first = true;
+    while (at < file_length && at - (byte - 1) < most_joined_bytes) {
+        const unsigned n = static_cast<unsigned>(std::min<int64_t>(sizeof b, file_length - at));
+        unsigned got = 0;
+        dos::read_at(handle, at, b, n, &got);
+        if (got < n) std::memset(b + got, 0, n - got);
+        size_t i = 0;
+        while (i < std::min<size_t>(n, 64)) {
+            const dos::utf8_unit c = dos::utf8_unit_at(b + i, n - i);
+            if (first) {
+                first = false;
+                // Nothing joins a line end.
+                if (c.single() && (c.code == '\n' || c.code == '\r')) return byte;
+            } else if (!c.zero_width()) {
+                return end;
+            }
+            i += static_cast<size_t>(c.bytes);
+            end = at + static_cast<int64_t>(i);
+        }
+        at += static_cast<int64_t>(i);
+    }
+    return std::min(end, file_length);
+}
+
+// One row in the mode: characters placed as the rule places them, from
+// pos/offset on. A full row takes the zero-width characters that follow it;
+// a wide character that finds only its last cell begins the next row; the
+// LF that ends a row that is not full is consumed.
+void showstrm::draw_row_utf8(int64_t found) {
+    page_line.clear();
+    const int unlit = (view_flags & show_found) ? ~0x80 : ~0;
+    bool ended_at_lf = false;
+    for (;;) {
+        if (ui_flags & block_marked)
+            cur_attr = mark_start <= pos && pos <= mark_end ? mark_attr : text_attr;
+        if (pos <= file_length && offset >= static_cast<int64_t>(buf_count) && !at_eof)
+            next_window_keeping_carry();
+        if (pos > file_length) break; // past the last byte: blanks
+        const uint8_t b = byte_at(offset);
+        if (b == '\n') {
+            ended_at_lf = !page_line.full();
+            break;
+        }
+        const dos::utf8_unit c =
+            b < 0x80 ? dos::utf8_unit{1, b, dos::char_class::narrow}
+                     : dos::utf8_unit_at(buffer.get() + offset, window_avail() - offset);
+        if (page_line.full() && !c.zero_width()) break;
+        if (view_flags & show_found) {
+            if (found <= pos && pos < found + search_len)
+                cur_attr |= 0x80;
+            else
+                cur_attr &= ~0x80;
+        }
+        const uint8_t attr = static_cast<uint8_t>(cur_attr);
+        bool placed = true; // a CR takes no cell
+        if (b == '\t')
+            placed = page_line.place_blanks(8 - page_line.used() % 8, attr);
+        else if (b != '\r')
+            placed = page_line.place(c, attr);
+        if (!placed) break;
+        offset += c.bytes;
+        pos += c.bytes;
+    }
+    if (ended_at_lf) {
+        ++offset;
+        ++pos;
+    }
+    // The tail takes the attribute of the row's last character.
+    cur_attr &= unlit;
+    page_line.fill(static_cast<uint8_t>(cur_attr));
+    dos::puttext_cells(1, row + 3, screen_cols, row + 3, page_line.cells());
+}
+
+// start_at_byte's count by the mode's rule: the window holds the chunk that
+// begins with block chunk_block + 1, and pos is at target in it.
+void showstrm::start_at_byte_utf8(int64_t chunk_block, int64_t target) {
+    line = line_index.line(chunk_block);
+    viewer::utf8_state s{line_index.column(chunk_block), window_carry()};
+    const size_t seen = static_cast<size_t>(std::min<int64_t>(target, buf_count));
+    line += viewer::count_breaks_utf8(buffer.get(), seen, window_avail(), screen_cols, &s);
+    // The line that holds the character at target: a wide one that finds
+    // only a row's last cell begins the next; a zero-width one after a full
+    // row still belongs to that row.
+    if (s.carry == 0 && seen == static_cast<size_t>(target) && seen < window_avail()) {
+        const dos::utf8_unit c =
+            dos::utf8_unit_at(buffer.get() + target, window_avail() - static_cast<size_t>(target));
+        if (c.kind == dos::char_class::wide && !c.single() && s.column == screen_cols - 1) ++line;
+        if (c.zero_width() && !c.single() && s.column == screen_cols) --line;
+    }
+    column = s.column;
+}
+
+bool showstrm::scan_to_line_utf8(int64_t target) {
+    line = line_index.line(block - 1);
+    viewer::utf8_state s{line_index.column(block - 1), window_carry()};
+    int64_t left = target - line;
+    offset = static_cast<int64_t>(
+        viewer::skip_breaks_utf8(buffer.get(), buf_count, window_avail(), screen_cols, &s, &left));
+    line = target - left;
+    column = s.column;
+    return left == 0;
+}
+
+// byte_under_cursor in the mode: the row's characters placed again as the
+// page placed them. Right of the row's last character the columns stand for
+// its remaining bytes (a CR, an LF), then for the next row's first byte.
+int64_t showstrm::byte_under_cursor_utf8(int col, int row) {
+    const int r = std::clamp(row - 3, 0, text_rows - 1);
+    const int64_t first = row_starts[r], next = row_starts[r + 1];
+    const int target = col - 1;
+    dos::cell_line cells(screen_cols);
+    int64_t after_last = first; // the byte after the last character shown
+    int64_t found = -1;
+    constexpr size_t piece = 4096;
+    uint8_t b[piece + 3];
+    bool row_done = false;
+    for (int64_t at = first; !row_done && at < next && at <= file_length;) {
+        const unsigned n =
+            static_cast<unsigned>(std::min<int64_t>(sizeof b, file_length - (at - 1)));
+        unsigned got = 0;
+        dos::read_at(handle, at - 1, b, n, &got);
+        if (got < n) std::memset(b + got, 0, n - got);
+        size_t i = 0;
+        while (!row_done && i < std::min<size_t>(n, piece) && at + static_cast<int64_t>(i) < next) {
+            const dos::utf8_unit c = dos::utf8_unit_at(b + i, n - i);
+            const int before = cells.used();
+            const bool cr = c.single() && c.code == '\r';
+            bool placed;
+            if (c.single() && c.code == '\n')
+                placed = false;
+            else if (c.single() && c.code == '\t')
+                placed = cells.place_blanks(8 - before % 8, 0);
+            else if (cr)
+                placed = !cells.full();
+            else
+                placed = cells.place(c, 0);
+            if (!placed) {
+                row_done = true;
+            } else if (target >= before && target < cells.used()) {
+                found = at + static_cast<int64_t>(i);
+                row_done = true;
+            } else {
+                i += static_cast<size_t>(c.bytes);
+                if (!cr) after_last = at + static_cast<int64_t>(i);
+            }
+        }
+        at += static_cast<int64_t>(i);
+    }
+    const int64_t p = found >= 0 ? found : std::min(after_last + (target - cells.used()), next);
+    return std::clamp<int64_t>(p, 1, std::max<int64_t>(file_length, 1));
+}
