@@ -11,8 +11,10 @@ alignas(32) uint8_t utf8_e3_bitmaps[32];
 
 namespace {
 
-// Fills utf8_cell_table before main: the class table it reads is constant.
-const bool bmp_cells_filled = [] {
+// Fills utf8_cell_table and utf8_e3_bitmaps from the class table, once, the
+// first time a count or a skip needs them: the program starts without paying
+// for them (128 K look-ups) when the UTF-8 text mode is off.
+void fill_tables() {
     for (char32_t u = 0; u < utf8_cell_table_end; ++u) {
         const dos::char_class kind = dos::class_of(u);
         const int cells = kind == dos::char_class::invisible ? utf8_invisible
@@ -23,8 +25,13 @@ const bool bmp_cells_filled = [] {
         if (u >= 0x3000 && u < 0x3100 && cells != 2)
             utf8_e3_bitmaps[(u - 0x3000) >> 3] |= static_cast<uint8_t>(1u << (u & 7));
     }
-    return true;
-}();
+}
+
+// Safe from any thread: the index pass's workers may be the first.
+inline void tables_ready() {
+    static const bool filled = (fill_tables(), true);
+    (void)filled;
+}
 
 // One byte that is not part of a sequence; true when it ends a display line.
 // A row that is full (column == width) is left once something other than a
@@ -167,21 +174,25 @@ int utf8_carry_at(const uint8_t* p, size_t before, size_t avail) {
 }
 
 int64_t count_breaks_utf8(const uint8_t* p, size_t n, size_t avail, int width, utf8_state* s) {
+    tables_ready();
     return count_with(best_scan_kernels(), p, n, avail, width, s);
 }
 
 size_t skip_breaks_utf8(const uint8_t* p, size_t n, size_t avail, int width, utf8_state* s,
                         int64_t* breaks_left) {
+    tables_ready();
     return skip_with(best_scan_kernels(), p, n, avail, width, s, breaks_left);
 }
 
 int64_t count_breaks_utf8_isa(scan_isa isa, const uint8_t* p, size_t n, size_t avail, int width,
                               utf8_state* s) {
+    tables_ready();
     return count_with(scan_kernels_for(isa), p, n, avail, width, s);
 }
 
 size_t skip_breaks_utf8_isa(scan_isa isa, const uint8_t* p, size_t n, size_t avail, int width,
                             utf8_state* s, int64_t* breaks_left) {
+    tables_ready();
     return skip_with(scan_kernels_for(isa), p, n, avail, width, s, breaks_left);
 }
 

@@ -103,8 +103,8 @@ size_t utf8_count_plain(const uint8_t* p, size_t from, size_t end, size_t avail,
 // The cells of every code point below U+20000 (the planes of nearly all
 // text and emoji) by its class, two bits each, four to a byte from the
 // lowest bits: 0 invisible, 1 one cell, 2 two cells, 3 a mark. Filled from
-// the class table as the program starts: one look-up for the characters
-// the kernels' masks leave.
+// the class table by the first count or skip (the functions above): one
+// look-up for the characters the kernels' masks leave.
 constexpr int utf8_invisible = 0, utf8_mark = 3;
 constexpr char32_t utf8_cell_table_end = 0x20000;
 extern uint8_t utf8_cell_table[utf8_cell_table_end / 4];
