@@ -380,6 +380,8 @@ class showstrm {
     void start_at_byte_utf8(int64_t chunk_block, int64_t target);
     bool scan_to_line_utf8(int64_t target);
     bool count_tail_utf8(int64_t budget);
+    void read_tail(int64_t at, unsigned n);
+    bool tail_counted();
     void restart_index();
     // The first byte of the character that holds `byte`; the last byte of
     // the character that begins at `byte` and of the zero-width characters

@@ -102,6 +102,23 @@ int showstrm::intake() {
     return sleep;
 }
 
+// Bytes [at, at + n) of the file into tail_buffer. What cannot be read counts
+// as NULs, as the window shows it; the first failure is kept for the user.
+void showstrm::read_tail(int64_t at, unsigned n) {
+    unsigned got = 0;
+    const int rc = dos::read_at(handle, at, tail_buffer.get(), n, &got);
+    if (got == n) return;
+    std::memset(tail_buffer.get() + got, 0, n - got);
+    if (rc != 0 && tail_error == 0) tail_error = rc;
+}
+
+// The tail is counted to the file's end: the entry after the last repeats it.
+bool showstrm::tail_counted() {
+    line_index.set(block_count + 1, line_index.line(block_count), line_index.column(block_count));
+    indexed_length = file_length;
+    return true;
+}
+
 // Counts bytes tail_block * block_size .. file_length into the index, at
 // most about `budget` of them. Entries of whole blocks are final; the last
 // block's entry, and the one after it, hold the end of the file until it
@@ -116,13 +133,7 @@ bool showstrm::count_tail(int64_t budget) {
     while (at < file_length && budget > 0) {
         const unsigned want =
             static_cast<unsigned>(std::min<int64_t>(tail_read_size, file_length - at));
-        unsigned got = 0;
-        const int rc = dos::read_at(handle, at, tail_buffer.get(), want, &got);
-        if (got < want) {
-            // What cannot be read counts as NULs, as the window shows it.
-            std::memset(tail_buffer.get() + got, 0, want - got);
-            if (rc != 0 && tail_error == 0) tail_error = rc;
-        }
+        read_tail(at, want);
         for (unsigned k = 0; k < want; k += block_size) {
             const unsigned n = std::min<unsigned>(block_size, want - k);
             lines += viewer::count_breaks(tail_buffer.get() + k, n, screen_cols, &col);
@@ -136,11 +147,7 @@ bool showstrm::count_tail(int64_t budget) {
         at += want;
         budget -= want;
     }
-    if (at < file_length) return false;
-    // The entry after the last repeats it.
-    line_index.set(block_count + 1, line_index.line(block_count), line_index.column(block_count));
-    indexed_length = file_length;
-    return true;
+    return at >= file_length && tail_counted();
 }
 
 // The same by the UTF-8 text mode's rule. A character belongs to the block
@@ -164,13 +171,7 @@ bool showstrm::count_tail_utf8(int64_t budget) {
         const unsigned want =
             static_cast<unsigned>(std::min<int64_t>(tail_read_size, file_length - at));
         const unsigned ahead = static_cast<unsigned>(std::min<int64_t>(3, file_length - at - want));
-        unsigned got = 0;
-        const int rc = dos::read_at(handle, at, tail_buffer.get(), want + ahead, &got);
-        if (got < want + ahead) {
-            // What cannot be read counts as NULs, as the window shows it.
-            std::memset(tail_buffer.get() + got, 0, want + ahead - got);
-            if (rc != 0 && tail_error == 0) tail_error = rc;
-        }
+        read_tail(at, want + ahead);
         for (unsigned k = 0; k < want; k += block_size) {
             const unsigned n = std::min<unsigned>(block_size, want - k);
             lines += viewer::count_breaks_utf8(tail_buffer.get() + k, n, want + ahead - k,
@@ -184,11 +185,7 @@ bool showstrm::count_tail_utf8(int64_t budget) {
         at += want;
         budget -= want;
     }
-    if (at < file_length) return false;
-    // The entry after the last repeats it.
-    line_index.set(block_count + 1, line_index.line(block_count), line_index.column(block_count));
-    indexed_length = file_length;
-    return true;
+    return at >= file_length && tail_counted();
 }
 
 void showstrm::grow_to(int64_t new_length) {

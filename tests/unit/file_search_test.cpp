@@ -16,18 +16,8 @@
 #include "platform/mem/mem_platform.h"
 #include "showstrm_probe.h"
 #include "text/file_search.h"
-#include "text/file_search.h"
 
 namespace {
-
-struct opened {
-    temp_file file;
-    int handle = -1;
-    explicit opened(const std::string& bytes) : file(bytes) {
-        if (dos::_dos_open(file.path().c_str(), dos::O_READ, &handle) != 0) std::abort();
-    }
-    ~opened() { dos::close(handle); }
-};
 
 // Every part searched by the workers: start() searches none itself.
 viewer::file_search_options split(int threads, int64_t part, unsigned read) {

@@ -25,15 +25,6 @@ int64_t reference(const std::string& bytes, int64_t from, int64_t end, const std
     return -1;
 }
 
-struct opened {
-    temp_file file;
-    int handle = -1;
-    explicit opened(const std::string& bytes) : file(bytes) {
-        if (dos::_dos_open(file.path().c_str(), dos::O_READ, &handle) != 0) std::abort();
-    }
-    ~opened() { dos::close(handle); }
-};
-
 // read: the bytes of one read; the range is one part, searched in turn.
 int64_t scan(int handle, int64_t from, int64_t end, const std::string& text, bool any_case,
              unsigned read, int* first = nullptr) {

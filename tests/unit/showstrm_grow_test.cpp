@@ -49,14 +49,19 @@ void let_it_follow(viewed& f) {
     f.v->follow_growth();
 }
 
-void expect_index_of(viewed& f, const std::string& bytes) {
-    const std::vector<rule_state> want = reference_index(bytes);
+// The viewer's index entries equal a reference's (lines and columns).
+template <class Entry> void expect_entries(viewed& f, const std::vector<Entry>& want) {
     auto p = f.probe();
     ASSERT_EQ(p.block_count() + 1, static_cast<int64_t>(want.size()));
     for (size_t b = 0; b < want.size(); ++b) {
         ASSERT_EQ(p.index_line(static_cast<int64_t>(b)), want[b].line) << "entry " << b;
         ASSERT_EQ(p.index_column(static_cast<int64_t>(b)), want[b].column) << "entry " << b;
     }
+}
+
+void expect_index_of(viewed& f, const std::string& bytes) {
+    const std::vector<rule_state> want = reference_index(bytes);
+    expect_entries(f, want);
     EXPECT_EQ(f.v->total_lines(), want.back().line);
     EXPECT_EQ(f.v->length(), static_cast<int64_t>(bytes.size()));
     const std::string status = memplat::row_text(2);
@@ -106,12 +111,7 @@ TEST(ShowstrmGrow, TheIndexFollowsByTheUtf8Rule) {
         bytes += more;
         let_it_follow(f);
         const std::vector<utf8_reference::entry> want = utf8_reference::index(bytes);
-        auto p = f.probe();
-        ASSERT_EQ(p.block_count() + 1, static_cast<int64_t>(want.size()));
-        for (size_t b = 0; b < want.size(); ++b) {
-            ASSERT_EQ(p.index_line(static_cast<int64_t>(b)), want[b].line) << "entry " << b;
-            ASSERT_EQ(p.index_column(static_cast<int64_t>(b)), want[b].column) << "entry " << b;
-        }
+        ASSERT_NO_FATAL_FAILURE(expect_entries(f, want));
         EXPECT_EQ(f.v->total_lines(), want.back().line);
     }
 }

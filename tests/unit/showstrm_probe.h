@@ -60,6 +60,16 @@ class temp_file {
     std::string dir_, path_;
 };
 
+// A temporary file open for reading through the platform.
+struct opened {
+    temp_file file;
+    int handle = -1;
+    explicit opened(const std::string& bytes) : file(bytes) {
+        if (dos::_dos_open(file.path().c_str(), dos::O_READ, &handle) != 0) std::abort();
+    }
+    ~opened() { dos::close(handle); }
+};
+
 // A viewer as the shell builds it (colour defaults, 25 rows) on a file.
 struct viewed {
     temp_file file;
