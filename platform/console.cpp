@@ -55,19 +55,21 @@ uint16_t older_service_code(uint16_t code) {
 void screen_state::clear(uint8_t attribute) {
     for (auto& row : cells)
         for (auto& c : row) c = cell{' ', attribute};
-    for (auto& row : glyphs)
-        for (auto& g : row) g = glyph{};
+    for (auto& row : kinds)
+        for (auto& k : row) k = text_cell::byte;
     all_dirty = true;
 }
 
 text_cell screen_state::text_at(int col, int row) const {
     const cell& c = cells[row - 1][col - 1];
-    const glyph& g = glyphs[row - 1][col - 1];
     text_cell t;
-    t.kind = g.kind;
+    t.kind = kinds[row - 1][col - 1];
     t.ch = c.ch;
     t.attr = c.attr;
-    std::copy(std::begin(g.code), std::end(g.code), t.code);
+    if (t.kind != text_cell::byte) {
+        const glyph& g = glyphs[row - 1][col - 1];
+        std::copy(std::begin(g.code), std::end(g.code), t.code);
+    }
     return t;
 }
 
@@ -139,7 +141,7 @@ int puttext(int left, int top, int right, int bottom, const void* src) {
         for (int c = left; c <= right; ++c) {
             row[c - 1].ch = *in++;
             row[c - 1].attr = *in++;
-            the_screen.glyphs[r - 1][c - 1] = glyph{};
+            the_screen.kinds[r - 1][c - 1] = text_cell::byte;
         }
         the_screen.row_dirty[r - 1] = true;
     }
@@ -158,11 +160,9 @@ int puttext_cells(int left, int top, int right, int bottom, const text_cell* src
     if (!valid_rect(left, top, right, bottom) || !src) return 0;
     for (int r = top; r <= bottom; ++r) {
         for (int c = left; c <= right; ++c, ++src) {
-            glyph& g = the_screen.glyphs[r - 1][c - 1];
-            g = glyph{};
-            g.kind = src->kind;
             uint8_t ch = src->ch;
             if (src->kind != text_cell::byte) {
+                glyph& g = the_screen.glyphs[r - 1][c - 1];
                 std::copy(std::begin(src->code), std::end(src->code), g.code);
                 const int pc = unicode_to_cp437(src->code[0]);
                 ch = src->kind == text_cell::continuation ? ' '
@@ -170,6 +170,7 @@ int puttext_cells(int left, int top, int right, int bottom, const text_cell* src
                                                           : '?';
             }
             the_screen.cells[r - 1][c - 1] = cell{ch, src->attr};
+            the_screen.kinds[r - 1][c - 1] = src->kind;
         }
         the_screen.row_dirty[r - 1] = true;
     }

@@ -16,10 +16,9 @@ struct cell {
     bool operator!=(const cell& o) const { return !(*this == o); }
 };
 
-// What a cell shows besides its code page 437 byte (console.h's text_cell
-// without the byte and attribute, which `cells` hold).
+// The characters a cell shows when its kind is not byte (console.h's
+// text_cell without the byte, attribute and kind, which `cells` hold).
 struct glyph {
-    text_cell::kind_t kind = text_cell::byte;
     char32_t code[1 + max_marks] = {};
 };
 
@@ -32,7 +31,12 @@ class screen_state {
     int cursor_kind = _NORMALCURSOR;
     int attr = 0x07; // attribute of clrscr and cprintf
     cell cells[max_screen_rows][screen_width];
-    glyph glyphs[max_screen_rows][screen_width]; // kind byte: the cell is its byte alone
+    // What each cell is; byte: the cell is its byte alone.
+    text_cell::kind_t kinds[max_screen_rows][screen_width] = {};
+    // Read and written only for cells whose kind is not byte: a screen of
+    // bytes leaves these pages untouched (each first touch costs a page
+    // fault, and starting up pays for every one).
+    glyph glyphs[max_screen_rows][screen_width];
     // Rows changed since the backend last showed them; all_dirty after a mode
     // change. Backends clear these.
     bool row_dirty[max_screen_rows] = {};

@@ -103,7 +103,8 @@ void painter::draw_row(const screen_state& s, int row) {
     const bool mono = s.monochrome();
     for (int col = 0; col < screen_width; ++col) {
         const cell& k = s.cells[row][col];
-        const glyph& g = s.glyphs[row][col];
+        const text_cell::kind_t kind = s.kinds[row][col];
+        const glyph& g = s.glyphs[row][col]; // read only when kind is not byte
         cell_style st = style_for(k.attr, mono, caps_);
         if (st.invisible && st.bg >= 0) {
             // A blank shows only the background: any pair with it will do.
@@ -112,12 +113,12 @@ void painter::draw_row(const screen_state& s, int row) {
         }
         short pair = caps_.colors >= 8 ? pair_for(st.fg, st.bg) : 0;
         attr_t a = video_attributes(st);
-        if (st.invisible || g.kind == text_cell::byte) {
+        if (st.invisible || kind == text_cell::byte) {
             put_byte(utf8_, row, col, st.invisible ? ' ' : k.ch, a, pair);
-        } else if (g.kind == text_cell::narrow) {
+        } else if (kind == text_cell::narrow) {
             put_char(utf8_, row, col, g, 1, a, pair);
-        } else if (g.kind == text_cell::wide && col + 1 < screen_width &&
-                   s.glyphs[row][col + 1].kind == text_cell::continuation) {
+        } else if (kind == text_cell::wide && col + 1 < screen_width &&
+                   s.kinds[row][col + 1] == text_cell::continuation) {
             if (put_char(utf8_, row, col, g, 2, a, pair)) ++col; // its continuation goes with it
         } else {
             // Half a wide character, the other half covered (by a pop-up's
