@@ -124,6 +124,12 @@ viewer() {
             row "$op" "$large_us us" "$small_us us" "$ratio"
         done
     row "peak resident memory viewing 10 GB" "$(("$("$bin/qob_bench_viewer" memory "$large")" / 1024)) MB" "" ""
+    echo
+    row "viewer, 10 GB sparse file, the two modes" "UTF-8" "default" ratio
+    "$bin/qob_bench_viewer" same-mode "$large" 201 |
+        while IFS=$'\t' read -r op utf8_us plain_us ratio; do
+            row "$op" "$utf8_us us" "$plain_us us" "$ratio"
+        done
     rm -f "$large" "$small"
 }
 

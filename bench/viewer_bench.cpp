@@ -7,6 +7,10 @@
 //   same-cost SMALL LARGE N  each operation N times on both files, in turn;
 //                            prints per operation the median microseconds on
 //                            each file and the ratio LARGE / SMALL
+//   same-mode FILE N         each operation N times on the file in the UTF-8
+//                            text mode and in the default one, in turn;
+//                            prints per operation the median microseconds
+//                            of both and the ratio UTF-8 / default
 //   memory FILE              open and first page; prints the peak resident
 //                            memory in KB
 //   search-vs-grep FILE TEXT N
@@ -43,9 +47,11 @@ struct viewing {
     std::unique_ptr<showstrm> v;
     bool hex = false;
     bool background = false; // the index built while the first page returns
+    bool utf8 = false;       // the UTF-8 text mode
     bool open(const char* path) {
         v = std::make_unique<showstrm>(0x3E, 0x3F, 0x07, 0x3E, 0x04, 3, 25, 25, 80);
         v->index_in_background(background);
+        v->set_utf8(utf8);
         if (dos::_dos_open(path, dos::O_READ, &handle) != 0) return false;
         return v->open(path, handle) == 0 && v->gotostart() == 0;
     }
@@ -125,6 +131,27 @@ int same_cost(const char* small_path, const char* large_path, int rounds) {
             on_large.push_back(microseconds(op, *large.v));
         }
         double a = median(on_small), b = median(on_large);
+        std::printf("%s\t%.1f\t%.1f\t%.2f\n", op.name, b, a, a > 0 ? b / a : 0);
+    }
+    return 0;
+}
+
+// The same moves on one file in the two text modes: the UTF-8 mode's rule
+// must cost no more where it matters, whatever the file's length.
+int same_mode(const char* path, int rounds) {
+    viewing plain, utf8;
+    utf8.utf8 = true;
+    if (!plain.open(path) || !utf8.open(path))
+        return std::fputs("cannot open the file\n", stderr), 1;
+    for (const operation& op : operations) {
+        plain.place(op.hex, op.at_end);
+        utf8.place(op.hex, op.at_end);
+        std::vector<double> on_plain, on_utf8;
+        for (int r = 0; r < rounds; ++r) {
+            on_plain.push_back(microseconds(op, *plain.v));
+            on_utf8.push_back(microseconds(op, *utf8.v));
+        }
+        double a = median(on_plain), b = median(on_utf8);
         std::printf("%s\t%.1f\t%.1f\t%.2f\n", op.name, b, a, a > 0 ? b / a : 0);
     }
     return 0;
@@ -219,6 +246,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (cmd == "same-cost" && argc == 5) return same_cost(argv[2], argv[3], std::atoi(argv[4]));
+    if (cmd == "same-mode" && argc == 4) return same_mode(argv[2], std::atoi(argv[3]));
     if (cmd == "search-vs-grep" && argc == 5)
         return search_vs_grep(argv[2], argv[3], std::atoi(argv[4]));
     if (cmd == "memory" && argc == 3) {
@@ -229,7 +257,7 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr,
                  "usage: %s first-page FILE | first-page-ms FILE | same-cost SMALL LARGE ROUNDS | "
-                 "memory FILE | "
+                 "same-mode FILE ROUNDS | memory FILE | "
                  "search-vs-grep FILE TEXT ROUNDS\n",
                  argv[0]);
     return 2;
