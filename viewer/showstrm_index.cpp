@@ -59,7 +59,7 @@ int64_t showstrm::total_lines() const {
 }
 
 int64_t showstrm::entry_of_byte(int64_t byte) const {
-    return std::clamp<int64_t>(block_of(byte), 0, block_count);
+    return std::clamp<int64_t>(viewer::file_window::block_of(byte), 0, block_count);
 }
 
 // Until ready(*this, n): the progress on the status line meanwhile (the

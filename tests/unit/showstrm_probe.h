@@ -19,8 +19,8 @@ struct showstrm_probe {
     int64_t& pos() { return v.pos; }
     int64_t& top_pos() { return v.top_pos; }
     int64_t& line() { return v.line; }
-    int64_t& block() { return v.block; }
-    int64_t& offset() { return v.offset; }
+    int64_t block() const { return v.window.block(); }
+    int64_t offset() const { return v.window.offset(); }
     int64_t& mark_start() { return v.mark_start; }
     int64_t& mark_end() { return v.mark_end; }
     int& search_len() { return v.search_len; }
@@ -30,7 +30,7 @@ struct showstrm_probe {
     char* last_file_name() { return v.last_file_name; }
     unsigned& view_flags() { return v.view_flags; }
     unsigned& ui_flags() { return v.ui_flags; }
-    unsigned buf_count() const { return v.buf_count; }
+    unsigned buf_count() const { return v.window.count(); }
     int64_t block_count() const { return v.block_count; }
     int64_t tail_size() const { return v.tail_size; }
     int text_rows() const { return v.text_rows; }
@@ -99,12 +99,13 @@ struct rule_state {
 std::vector<rule_state> reference_index(const std::string& bytes);
 
 inline bool showstrm_probe::window_matches(const std::string& file) const {
-    int64_t start = (v.block - 1) * showstrm::block_size;
-    for (unsigned i = 0; i < v.buf_count; ++i)
+    const viewer::file_window& w = v.window;
+    const int64_t start = viewer::file_window::byte_at(w.block(), 0) - 1;
+    for (unsigned i = 0; i < w.count(); ++i)
         if (start + i >= static_cast<int64_t>(file.size()) ||
-            v.buffer[i] != static_cast<uint8_t>(file[start + i]))
+            w.data()[i] != static_cast<uint8_t>(file[start + i]))
             return false;
-    return v.pos == start + v.offset + 1;
+    return v.pos == w.byte();
 }
 
 namespace test_files {
