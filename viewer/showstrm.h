@@ -23,6 +23,7 @@ struct mouse_regs;
 }
 namespace viewer {
 class index_pass;
+class index_pass_hook;
 class job_meter;
 
 // The boxes the viewer draws: where each stands and its size, the one place
@@ -154,6 +155,9 @@ class showstrm {
     // progress, and a command that needs the index further than it is built
     // waits for it, showing the progress, until Esc gives the wait up.
     void index_in_background(bool on) { background_index = on; }
+    // For tests: the passes this viewer starts from now on use `hook`
+    // (text/index_pass_hook.h), which must outlive them; nullptr: none.
+    void index_hook(viewer::index_pass_hook* hook) { pass_hook = hook; }
     // Run by the program's wait, whichever loop waits: the progress, or the
     // totals once the pass has ended, on the status line when its text
     // changed; a read fault of the pass is reported here, as a failed read
@@ -267,6 +271,7 @@ class showstrm {
     // Held by pointer so that this header brings no threads with it.
     std::unique_ptr<viewer::index_pass> pass;
     bool background_index = false;
+    viewer::index_pass_hook* pass_hook = nullptr;
     bool index_started = false; // the pass over this file has begun (pass is not the last one's)
     bool read_fault_reported = false;
     int progress_task = 0;      // the wait task: index_progress and intake

@@ -29,6 +29,7 @@ void showstrm::start_index() {
     tail_block = 0;
     viewer::index_pass_options how;
     how.utf8 = utf8_mode;
+    how.hook = pass_hook;
     pass->start(handle, indexed_length, screen_cols, &line_index, how);
     index_started = true;
     if (!in_background) finish_index();

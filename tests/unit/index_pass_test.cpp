@@ -206,13 +206,12 @@ TEST(IndexPass, StoppedPassKeepsWhatItJoined) {
     const std::vector<rule_state> want = reference_index(bytes);
     viewer::line_table table;
     ASSERT_TRUE(table.reset(static_cast<int64_t>(want.size()) + 1));
-    viewer::index_pass::hold_parts_from(3);
+    viewer::index_pass_hook hook(3);
     viewer::index_pass pass;
-    pass.start(fd, static_cast<int64_t>(bytes.size()), 80, &table, {2, 4 * block});
+    pass.start(fd, static_cast<int64_t>(bytes.size()), 80, &table, {2, 4 * block, false, &hook});
     ::close(fd); // the pass reads through a descriptor of its own
-    while (viewer::index_pass::latest_parts_joined() < 3) ::usleep(1000);
+    while (hook.parts_joined() < 3) ::usleep(1000);
     pass.stop();
-    viewer::index_pass::release_parts();
     EXPECT_FALSE(pass.done());
     EXPECT_EQ(pass.entries_done(), 12);
     EXPECT_EQ(pass.bytes_done(), 12 * block);
