@@ -202,10 +202,10 @@ class showstrm {
     int screen_cols;
     int screen_rows;
     int64_t block_count = 0;
-    // The file window and the page's place in it. pos is the byte number at
-    // the window's place while a page is drawn (byte 1 before the first
-    // load); top_pos is the page's first byte, top_offset its offset in the
-    // window then.
+    // The file window: its bytes, first block and place. pos (below) is the
+    // byte number at that place while a page is drawn (byte 1 before the
+    // first load); top_pos is the page's first byte, top_offset its offset
+    // in the window then.
     viewer::file_window window;
     uint8_t row_cells[161];
     char byte_box[viewer::byte_box_at.cells()];
