@@ -218,6 +218,37 @@ TEST(IndexPass, StoppedPassKeepsWhatItJoined) {
     for (int64_t b = 0; b <= 12; ++b) ASSERT_EQ(table.line(b), want[b].line) << b;
 }
 
+// A hold belongs to the passes started with its hook: another pass over the
+// same file meanwhile runs to its end and reports to its own hook alone.
+TEST(IndexPass, AHoldBelongsToItsOwnPasses) {
+    const std::string bytes = random_text(40 * block, "ab\t\n", 12);
+    temp_file f(bytes);
+    const int fd = ::open(f.path().c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    const int64_t size = static_cast<int64_t>(bytes.size());
+    const std::vector<rule_state> want = reference_index(bytes);
+    viewer::line_table held_table, free_table;
+    ASSERT_TRUE(held_table.reset(static_cast<int64_t>(want.size()) + 1));
+    ASSERT_TRUE(free_table.reset(static_cast<int64_t>(want.size()) + 1));
+    viewer::index_pass_hook held(0), watched;
+    viewer::index_pass held_pass, free_pass;
+    held_pass.start(fd, size, 80, &held_table, {2, 4 * block, false, &held});
+    free_pass.start(fd, size, 80, &free_table, {2, 4 * block, false, &watched});
+    free_pass.finish();
+    EXPECT_TRUE(watched.finished());
+    EXPECT_EQ(watched.parts_joined(), 10);
+    for (size_t b = 0; b < want.size(); ++b) ASSERT_EQ(free_table.line(b), want[b].line) << b;
+    EXPECT_FALSE(held_pass.done());
+    EXPECT_EQ(held.parts_joined(), 0);
+    EXPECT_FALSE(held.finished());
+    held.release();
+    held_pass.finish();
+    EXPECT_TRUE(held.finished());
+    EXPECT_EQ(held.parts_joined(), 10);
+    for (size_t b = 0; b < want.size(); ++b) ASSERT_EQ(held_table.line(b), want[b].line) << b;
+    ::close(fd);
+}
+
 // A read that fails is handed back as its DOS code, not yet reported (the
 // viewer reports it on the screen's thread), and the bytes it did not
 // deliver count as NULs: a file of LFs read as NULs has no line breaks but
