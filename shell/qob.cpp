@@ -4,7 +4,12 @@
 #include "shell/qob_shell.h"
 
 int qob_main(int argc, char** argv) {
+    return qob_main(argc, argv, nullptr);
+}
+
+int qob_main(int argc, char** argv, viewer::index_pass_hook* hook) {
     qob_shell shell;
+    shell.index_hook(hook);
     return shell.run(argc, argv);
 }
 

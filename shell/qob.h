@@ -4,8 +4,15 @@
 #include <cstdint>
 #include <vector>
 
+namespace viewer {
+class index_pass_hook;
+}
+
 // Runs QOB as a program would run; returns its exit status.
 int qob_main(int argc, char** argv);
+// The same for tests: the viewer's index passes use `hook`, which the test
+// owns (text/index_pass_hook.h).
+int qob_main(int argc, char** argv, viewer::index_pass_hook* hook);
 
 // The scan codes the main loop has a command for (its dispatch table), so
 // that the manual page can be checked against them.

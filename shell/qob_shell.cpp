@@ -208,6 +208,7 @@ bool qob_shell::start_up(int argc, char** argv) {
                            screen, 25, 80));
     if (mouse) fin->use_mouse();
     fin->index_in_background(true); // every key works while a large file is indexed
+    fin->index_hook(pass_hook);
     fin->set_utf8(utf8_text);
     // 10. The file to view.
     if (!command_line(argc, argv)) return false;

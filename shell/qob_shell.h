@@ -11,6 +11,9 @@
 #include "platform/console.h"
 #include "shell/config_file.h"
 
+namespace viewer {
+class index_pass_hook;
+}
 class showstrm;
 class t_menu;
 class t_info;
@@ -26,6 +29,8 @@ class qob_shell {
     // The whole program; returns its exit status. --utf8, wherever it
     // stands, turns the UTF-8 text mode on and is no argument otherwise.
     int run(int argc, char** argv);
+    // For tests: the viewer's index passes use `hook` (before run).
+    void index_hook(viewer::index_pass_hook* hook) { pass_hook = hook; }
     // The scan codes of the dispatch table's rows.
     static std::vector<uint16_t> keys();
 
@@ -43,6 +48,7 @@ class qob_shell {
     unsigned char cfg_info[7];
     dos::text_info vid_info{};
     std::unique_ptr<showstrm> fin; // the one viewer
+    viewer::index_pass_hook* pass_hook = nullptr;
     unsigned char txtmode = 0;
     unsigned char orgmode = 0;
     unsigned char screen = 25;

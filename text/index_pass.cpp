@@ -16,11 +16,6 @@ namespace viewer {
 
 namespace {
 
-std::atomic<int64_t> held_from{-1};
-// The latest pass's progress, for tests that cannot reach the pass itself.
-std::atomic<int64_t> latest_joined{0};
-std::atomic<bool> latest_done{false};
-
 // How often a running pass wakes the waiting thread to show its progress.
 constexpr int64_t progress_ms = 250;
 // The largest part: its breaks must fit the 32-bit counts of part_count.
@@ -37,18 +32,6 @@ index_pass::~index_pass() {
     stop();
 }
 
-void index_pass::hold_parts_from(int64_t part) {
-    held_from.store(part);
-}
-
-int64_t index_pass::latest_parts_joined() {
-    return latest_joined.load();
-}
-
-bool index_pass::latest_finished() {
-    return latest_done.load();
-}
-
 int64_t index_pass::bytes_done() const {
     return std::min(length_, entries_done() * block_size);
 }
@@ -60,6 +43,7 @@ void index_pass::start(int fd, int64_t length, int width, line_table* table,
     width_ = width;
     table_ = table;
     utf8_ = how.utf8;
+    hook_ = how.hook;
     blocks_ = (length_ + block_size - 1) / block_size;
     // Parts counted before their start is known need the closed form of the
     // join, which holds for widths that are multiples of 8; for any other,
@@ -77,13 +61,15 @@ void index_pass::start(int fd, int64_t length, int width, line_table* table,
     read_error_.store(0);
     wake_entry_.store(INT64_MAX);
     last_wake_ms_ = now_ms();
-    latest_joined.store(0);
-    latest_done.store(false);
+    if (hook_) {
+        hook_->joined_.store(0);
+        hook_->finished_.store(false);
+    }
     table_->set(0, 1, 0);
     if (parts_ == 0) { // an empty file: one line, nothing to read
         table_->set(1, 1, 0);
         finished_.store(true);
-        latest_done.store(true);
+        if (hook_) hook_->finished_.store(true);
         return;
     }
 
@@ -154,7 +140,7 @@ void index_pass::work(bool own_thread) {
             std::unique_lock<std::mutex> lock(mutex_);
             for (;;) {
                 if (stopping_ || next_part_ >= parts_) return;
-                const int64_t hold = held_from.load();
+                const int64_t hold = hook_ ? hook_->hold_from_.load() : -1;
                 const bool held = hold >= 0 && next_part_ >= hold;
                 const bool slot_free =
                     next_part_ < joined_parts_ + static_cast<int64_t>(slots_.size());
@@ -266,13 +252,13 @@ void index_pass::join_counted() {
         s.counted = false;
         ++joined_parts_;
         entries_done_.store(first + (utf8_ ? s.utf8.blocks() : s.count.blocks()));
-        latest_joined.store(joined_parts_);
+        if (hook_) hook_->joined_.store(joined_parts_);
     }
     const bool all = joined_parts_ == parts_;
     if (all && !finished_.load()) {
         table_->set(blocks_ + 1, carry_line_, carry_column_);
         finished_.store(true);
-        latest_done.store(true);
+        if (hook_) hook_->finished_.store(true);
     }
     changed_.notify_all();
     const int64_t now = now_ms();

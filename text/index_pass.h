@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "text/index_pass_hook.h"
 #include "text/line_table.h"
 #include "text/part_count.h"
 #include "text/utf8_part_count.h"
@@ -23,6 +24,7 @@ struct index_pass_options {
     int threads = 0;                      // 0: one per processor
     int64_t part_bytes = 4 * 1024 * 1024; // a whole number of blocks
     bool utf8 = false;                    // the UTF-8 text mode's rule (utf8_rule.h)
+    index_pass_hook* hook = nullptr;      // tests: holds parts back, sees the progress
 };
 
 class index_pass {
@@ -66,16 +68,6 @@ class index_pass {
     // the end.
     void wake_at(int64_t entry);
 
-    // For tests: passes started afterwards count no part from `part` on (0:
-    // none at all) until release_parts(); -1 holds nothing. stop() still ends
-    // a held pass; finish() on one never returns.
-    static void hold_parts_from(int64_t part);
-    static void release_parts() { hold_parts_from(-1); }
-    // For tests: the parts the latest pass started has joined, and whether
-    // it has joined them all.
-    static int64_t latest_parts_joined();
-    static bool latest_finished();
-
   private:
     // A counted part waiting for its turn to be joined.
     struct slot {
@@ -103,6 +95,7 @@ class index_pass {
     int64_t parts_ = 0;
     bool counts_from_zero_ = true; // false: one worker, parts in order from the true column
     bool utf8_ = false;
+    index_pass_hook* hook_ = nullptr;
 
     std::mutex mutex_;
     std::condition_variable changed_; // a part claimed, counted or joined; a stop

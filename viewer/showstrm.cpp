@@ -20,8 +20,7 @@ static_assert(sizeof end_text - 1 == 13 && sizeof program_mark - 1 == 13,
 
 showstrm::showstrm(int topbanner, int botbanner, int text, int help, int key, unsigned char mode,
                    unsigned char rows, int screen_rows_in, int screen_cols_in)
-    : buffer(new uint8_t[window_size + 4]()), scan_buffer(new uint8_t[scan_size]),
-      pass(new viewer::index_pass) {
+    : scan_buffer(new uint8_t[scan_size]), pass(new viewer::index_pass) {
     start_mode = mode;
     topbanner_attr = topbanner;
     botbanner_attr = botbanner;

@@ -16,12 +16,14 @@
 
 #include "platform/cell_line.h"
 #include "text/line_table.h"
+#include "viewer/file_window.h"
 
 namespace dos {
 struct mouse_regs;
 }
 namespace viewer {
 class index_pass;
+class index_pass_hook;
 class job_meter;
 
 // The boxes the viewer draws: where each stands and its size, the one place
@@ -53,8 +55,8 @@ class showstrm {
     static constexpr unsigned name_entry = 0x02;
     static constexpr unsigned has_mouse = 0x04;
 
-    static constexpr int window_size = 8192; // the file window: 4 blocks
-    static constexpr int block_size = 2048;  // one line-index entry per block
+    static constexpr int window_size = viewer::file_window::size;      // 4 blocks
+    static constexpr int block_size = viewer::file_window::block_size; // one index entry each
     // The block copy (printing, writing) reads this much at a time.
     static constexpr int scan_size = 256 * 1024;
     // Files up to this length are indexed before their first page returns,
@@ -153,6 +155,9 @@ class showstrm {
     // progress, and a command that needs the index further than it is built
     // waits for it, showing the progress, until Esc gives the wait up.
     void index_in_background(bool on) { background_index = on; }
+    // For tests: the passes this viewer starts from now on use `hook`
+    // (text/index_pass_hook.h), which must outlive them; nullptr: none.
+    void index_hook(viewer::index_pass_hook* hook) { pass_hook = hook; }
     // Run by the program's wait, whichever loop waits: the progress, or the
     // totals once the pass has ended, on the status line when its text
     // changed; a read fault of the pass is reported here, as a failed read
@@ -196,9 +201,12 @@ class showstrm {
     int text_rows;
     int screen_cols;
     int screen_rows;
-    unsigned buf_count = 0;
     int64_t block_count = 0;
-    std::unique_ptr<uint8_t[]> buffer; // window_size + 4: the data, then up to 3 bytes past it
+    // The file window: its bytes, first block and place. pos (below) is the
+    // byte number at that place while a page is drawn (byte 1 before the
+    // first load); top_pos is the page's first byte, top_offset its offset
+    // in the window then.
+    viewer::file_window window;
     uint8_t row_cells[161];
     char byte_box[viewer::byte_box_at.cells()];
     char line_box[viewer::line_box_at.cells()];
@@ -216,13 +224,10 @@ class showstrm {
     int64_t line = 1;
     int64_t line_before = 0;
     int row = 0;
-    int at_eof = 0;
     int handle = -1;
     int out_handle = -1;
     int status = 0;
-    int64_t block = 0;
     int64_t pos = 1;
-    int64_t offset = 0;
     int64_t top_offset = 0;
     int64_t top_pos = 1;
     int64_t search_from = 0;
@@ -266,6 +271,7 @@ class showstrm {
     // Held by pointer so that this header brings no threads with it.
     std::unique_ptr<viewer::index_pass> pass;
     bool background_index = false;
+    viewer::index_pass_hook* pass_hook = nullptr;
     bool index_started = false; // the pass over this file has begun (pass is not the last one's)
     bool read_fault_reported = false;
     int progress_task = 0;      // the wait task: index_progress and intake
@@ -306,8 +312,12 @@ class showstrm {
     void take_file(const char* name, int handle_in);
     // False when the user gave up waiting for the index: nothing moved.
     bool setindex(int64_t lines_back);
-    void window_load();
+    // The window's loads; a read's code becomes status.
     void load_next_window();
+    void load_window_at(int64_t first_block);
+    void note_read(int rc) {
+        if (rc != viewer::file_window::no_file) status = rc;
+    }
     // showstrm_index.cpp. Entries 0 .. known_entries() - 1 of the index and
     // lines 1 .. known_lines() may be used now; the waits return false when
     // the user gave the wait up (Esc), and nothing may then change.
@@ -327,7 +337,6 @@ class showstrm {
     // showstrm_page.cpp
     void showpage();
     void draw_row(int64_t found);
-    uint8_t byte_at(int64_t index) const;
     void store_cell(uint8_t ch, int attr);
     int refresh_with_menu_line();
     // The page on the screen drawn again from its first byte, which needs
@@ -335,13 +344,6 @@ class showstrm {
     void redraw_in_place();
     // showstrm_scroll.cpp
     void start_at_byte();
-    // Byte numbers (from 1) and places in the window: a block (from 1) and an
-    // offset from that block's first byte, which may run past its end into
-    // the window's next blocks.
-    static int64_t block_of(int64_t byte) { return (byte - 1) / block_size + 1; }
-    static int64_t byte_at(int64_t blk, int64_t off) { return (blk - 1) * block_size + off + 1; }
-    static int64_t offset_of(int64_t byte, int64_t blk) { return byte - byte_at(blk, 0); }
-    void load_window_at(int64_t first_block);
     void place_at_line(int64_t target);
     // Scans the window from its first byte to display line target; false when
     // the window's data ends first.
@@ -365,16 +367,11 @@ class showstrm {
     void ascii_search();
     void wait_key_or_click() const;
     // showstrm_utf8.cpp. In the UTF-8 text mode a window load also reads
-    // the bytes that complete a character crossing the window's end
-    // (window_more of them, within the file), and a scan from the window's
-    // first byte skips those that end a character counted in the block
-    // before (window_carry).
+    // the bytes that complete a character crossing the window's end (its
+    // margin), and a scan from the window's first byte skips those that end
+    // a character counted in the block before (its carry).
     bool utf8_mode = false;
-    unsigned window_more = 0;
     dos::cell_line page_line{80}; // the row being drawn
-    size_t window_avail() const { return buf_count + window_more; }
-    void read_window_margin(int64_t data_end);
-    int window_carry();
     void next_window_keeping_carry();
     void draw_row_utf8(int64_t found);
     void start_at_byte_utf8(int64_t chunk_block, int64_t target);

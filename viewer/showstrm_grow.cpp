@@ -201,10 +201,7 @@ void showstrm::grow_to(int64_t new_length) {
     block_count = blocks;
     std::snprintf(length_text, sizeof length_text, "%" PRId64, file_length);
     // A window that held the end holds more now.
-    if (at_eof && block >= 1) {
-        const int64_t first = block;
-        load_window_at(first);
-    }
+    if (window.at_eof() && window.block() >= 1) load_window_at(window.block());
 }
 
 void showstrm::follow_growth() {

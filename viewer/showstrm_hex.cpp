@@ -29,7 +29,7 @@ int showstrm::hexmode() {
     if (view_flags & hex_mode) {
         const int64_t rem = top_pos % row_bytes;
         pos = top_pos = top_pos - rem;
-        offset = top_offset - rem;
+        window.set_offset(top_offset - rem);
         hexdump();
     } else {
         // The text page from the hex page's first byte, then from the start
@@ -45,10 +45,8 @@ int showstrm::hexmode() {
 // moving back one block (a page that begins just before the window) or on
 // by four (a page that begins just after it) would put it.
 void showstrm::place_hex_window() {
-    offset = block >= 1 ? offset_of(pos, block) : -1;
-    if (offset >= 0 && (offset < static_cast<int64_t>(buf_count) || at_eof)) return;
-    load_window_at(block_of(pos));
-    offset = offset_of(pos, block);
+    if (!window.holds(pos)) load_window_at(viewer::file_window::block_of(pos));
+    window.go_to(pos);
 }
 
 void showstrm::hexdump() {
@@ -63,20 +61,21 @@ void showstrm::hexdump() {
     // The window follows pos, whatever offset the move computed: a page never
     // shows bytes other than those its row numbers name.
     place_hex_window();
-    top_offset = offset;
+    top_offset = window.offset();
     for (; row < text_rows; ++row) {
         uint8_t bytes[row_bytes];
         int count = 0;
         const int64_t first = pos;
         for (int k = 0; k < row_bytes; ++k, ++pos) {
             if (pos > file_length) continue; // offset stays at the byte after the file
-            if (offset >= static_cast<int64_t>(buf_count) && !at_eof) {
+            if (window.past_data()) {
                 // On by two blocks: the window's second half becomes its first.
-                load_window_at(block + 2);
-                offset -= 2 * block_size;
+                load_window_at(window.block() + 2);
+                window.advance(-2 * block_size);
                 top_offset -= 2 * block_size;
             }
-            bytes[count++] = byte_at(offset++);
+            bytes[count++] = window.at(window.offset());
+            window.advance(1);
         }
         uint8_t text[80];
         const viewer::hex_columns c = viewer::hex_row(first, bytes, count, text);
@@ -137,7 +136,7 @@ int showstrm::hex_backaline() {
 }
 
 int showstrm::hex_gotostart() {
-    block = 0; // read afresh, as the text view's first page is
+    window.rewind(); // read afresh, as the text view's first page is
     pos = top_pos = 1;
     hexdump();
     return status;

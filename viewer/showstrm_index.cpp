@@ -29,6 +29,7 @@ void showstrm::start_index() {
     tail_block = 0;
     viewer::index_pass_options how;
     how.utf8 = utf8_mode;
+    how.hook = pass_hook;
     pass->start(handle, indexed_length, screen_cols, &line_index, how);
     index_started = true;
     if (!in_background) finish_index();
@@ -59,7 +60,7 @@ int64_t showstrm::total_lines() const {
 }
 
 int64_t showstrm::entry_of_byte(int64_t byte) const {
-    return std::clamp<int64_t>(block_of(byte), 0, block_count);
+    return std::clamp<int64_t>(viewer::file_window::block_of(byte), 0, block_count);
 }
 
 // Until ready(*this, n): the progress on the status line meanwhile (the

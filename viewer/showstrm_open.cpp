@@ -37,10 +37,6 @@ void showstrm::take_file(const char* name, int handle_in) {
     read_fault_reported = false;
     status = 0;
     row = 0;
-    at_eof = 0;
-    block = 0;
-    offset = 0;
-    buf_count = 0;
     mark_start = mark_end = 0;
     view_flags = banner_dirty;
     ui_flags &= has_mouse;
@@ -51,6 +47,7 @@ void showstrm::take_file(const char* name, int handle_in) {
     name_cells = short_name_cells(name);
 
     handle = handle_in;
+    window.attach(handle);
     // Whatever the program writes, it is never this file.
     dos::viewed_file(handle);
     // A stream starts with what comes within a moment, up to a page's worth;
@@ -74,33 +71,12 @@ void showstrm::take_file(const char* name, int handle_in) {
     std::snprintf(length_text, sizeof length_text, "%" PRId64, file_length);
 }
 
-void showstrm::window_load() {
-    buf_count = 0;
-    window_more = 0;
-    at_eof = 1;
-    if (handle < 0) return;
-    int64_t start = std::max<int64_t>(dos::tell(handle), 0);
-    unsigned got = 0;
-    status = dos::_dos_read(handle, buffer.get(), window_size, &got);
-    unsigned expected =
-        static_cast<unsigned>(std::clamp<int64_t>(file_length - start, 0, window_size));
-    // The window holds what the file length promises, no more and no less: a
-    // file that shrank reads as NUL bytes (blank cells, as the index pass
-    // counts them), bytes beyond the length of a file that grew are never
-    // shown, and the next load still starts where this window ends.
-    if (got != expected) {
-        if (got < expected) std::memset(buffer.get() + got, 0, expected - got);
-        dos::lseek(handle, start + expected, SEEK_SET);
-    }
-    buf_count = expected;
-    at_eof = start + expected >= file_length;
-    read_window_margin(start + expected);
+void showstrm::load_window_at(int64_t first_block) {
+    note_read(window.load_at(first_block, file_length));
 }
 
 void showstrm::load_next_window() {
-    window_load();
-    block = std::min(block + 4, block_count);
-    offset = 0;
+    note_read(window.load_next(file_length));
 }
 
 bool showstrm::setindex(int64_t lines_back) {
@@ -110,7 +86,8 @@ bool showstrm::setindex(int64_t lines_back) {
     // A line that begins inside the window, after its first byte, is found by
     // scanning the window; any other is found through the line index, however
     // far back it begins (long pages, many rows, runs of CRs).
-    if (block >= 1 && entry_known(block - 1) && line_index.line(block - 1) < target &&
+    const int64_t first = window.block();
+    if (first >= 1 && entry_known(first - 1) && line_index.line(first - 1) < target &&
         scan_to_line(target))
         return true;
     place_at_line(target);

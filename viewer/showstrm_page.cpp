@@ -4,13 +4,9 @@
 #include <cstdio>
 
 #include "platform/console.h"
-#include "platform/files.h"
 #include "viewer/showstrm.h"
 
-uint8_t showstrm::byte_at(int64_t index) const {
-    // Never outside the window's data, whatever the position members say.
-    return index >= 0 && index < static_cast<int64_t>(buf_count) ? buffer[index] : 0;
-}
+using viewer::file_window;
 
 void showstrm::store_cell(uint8_t ch, int attr) {
     if (cell_index >= 160) return;
@@ -19,7 +15,7 @@ void showstrm::store_cell(uint8_t ch, int attr) {
     cell_index += 2;
 }
 
-// Builds one row in row_cells from pos/offset on; the rows break exactly where
+// Builds one row in row_cells from pos (the window's place) on; the rows break exactly where
 // the display-line rule breaks lines, so line and the index stay in step.
 void showstrm::draw_row(int64_t found) {
     cell_index = 0;
@@ -30,13 +26,12 @@ void showstrm::draw_row(int64_t found) {
     while (cell_index < 160) {
         if (ui_flags & block_marked)
             cur_attr = mark_start <= pos && pos <= mark_end ? mark_attr : text_attr;
-        if (pos <= file_length && offset >= static_cast<int64_t>(buf_count) && !at_eof)
-            load_next_window();
+        if (pos <= file_length && window.past_data()) load_next_window();
         if (pos > file_length) {
             store_cell(' ', cur_attr & unlit); // past the last byte: blanks, no move
             continue;
         }
-        const uint8_t ch = byte_at(offset);
+        const uint8_t ch = window.at(window.offset());
         if (ch == '\n') {
             ended_at_lf = true;
             break;
@@ -54,13 +49,13 @@ void showstrm::draw_row(int64_t found) {
                 store_cell(ch, cur_attr);
             }
         }
-        ++offset;
+        window.advance(1);
         ++pos;
     }
     // The LF that ends a short row is consumed; after a full row it ends the
     // next row, which stays empty.
     if (ended_at_lf) {
-        ++offset;
+        window.advance(1);
         ++pos;
     }
     // The tail takes the attribute of the row's last character, so marked
@@ -74,41 +69,42 @@ void showstrm::showpage() {
     mouse_pointer(false);
     const int64_t found = top_pos; // a search leaves the found text's first byte there
     cur_attr = text_attr;
-    pos = byte_at(block, offset);
+    pos = window.byte();
     // A page that would begin past the end begins with the last byte; an
     // empty file has none and begins past its end.
     if (pos > file_length && file_length > 0) {
         pos = file_length;
-        offset -= 1;
+        window.advance(-1);
         // In the UTF-8 text mode, with the last character.
         if (utf8_mode) {
             pos = char_start(file_length);
-            offset -= file_length - pos;
-            if (offset < 0) {
-                load_window_at((pos - 1) / block_size + 1);
-                offset = pos - 1 - (block - 1) * block_size;
+            window.advance(-(file_length - pos));
+            if (window.offset() < 0) {
+                load_window_at(file_window::block_of(pos));
+                window.go_to(pos);
             }
         }
     }
-    if (offset == 0 && block == 0) pos = 1;
-    top_offset = offset;
+    if (window.offset() == 0 && window.block() == 0) pos = 1;
+    top_offset = window.offset();
     top_pos = pos;
     std::snprintf(byte_text, sizeof byte_text, "%" PRId64, pos);
     std::snprintf(line_text, sizeof line_text, "%" PRId64, line);
     row = 0;
     row_starts[0] = top_pos;
-    if ((offset >= static_cast<int64_t>(buf_count) && !at_eof) || block == 0) {
-        if (utf8_mode && block != 0)
+    if (window.past_data() || window.block() == 0) {
+        if (utf8_mode && window.block() != 0)
             next_window_keeping_carry(); // the page's first character may begin past the window
         else
             load_next_window();
-        if (block <= 4) {
+        if (window.block() <= 4) {
+            // The file's first window.
             line = 1;
-            block = 1;
-        } else if (entry_known(block - 1)) {
+            window.set_block(1);
+        } else if (entry_known(window.block() - 1)) {
             // Beyond the index built so far, the line counted by the pages
             // stands.
-            line = line_index.line(block - 1);
+            line = line_index.line(window.block() - 1);
         }
     }
     while (row < text_rows) {
@@ -143,9 +139,7 @@ void showstrm::showpage() {
 
 int showstrm::gotostart() {
     if (view_flags & hex_mode) return hex_gotostart();
-    if (handle >= 0) dos::lseek(handle, 0, SEEK_SET);
-    block = 0;
-    offset = 0;
+    window.rewind();
     line = 1;
     showpage();
     return status;
@@ -166,8 +160,8 @@ int showstrm::refreshscreen() {
 }
 
 void showstrm::redraw_in_place() {
-    load_window_at(block_of(top_pos));
-    offset = offset_of(top_pos, block);
+    load_window_at(file_window::block_of(top_pos));
+    window.go_to(top_pos);
     line -= text_rows;
     showpage();
 }

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/files.h"
 #include "text/line_scan.h"
 #include "viewer/showstrm.h"
 
@@ -71,12 +70,6 @@ int showstrm::gotoend() {
     return status;
 }
 
-void showstrm::load_window_at(int64_t first_block) {
-    block = std::max<int64_t>(first_block, 1);
-    if (handle >= 0) dos::lseek(handle, byte_at(block, 0) - 1, SEEK_SET);
-    window_load();
-}
-
 // The window at the 8192-byte chunk that holds byte pos, offset at pos, and
 // line and column those of pos: the next page begins exactly there, even in
 // the middle of a display line. Draws nothing.
@@ -90,15 +83,15 @@ void showstrm::start_at_byte() {
     load_window_at(chunk_block + 1);
     if (utf8_mode) {
         start_at_byte_utf8(chunk_block, target);
-        offset = target;
+        window.set_offset(target);
         return;
     }
     line = line_index.line(chunk_block);
     column = line_index.column(chunk_block);
     // A file that shrank has fewer bytes in the window than the index saw.
-    const int64_t seen = std::min<int64_t>(target, buf_count);
-    line += viewer::count_breaks(buffer.get(), static_cast<size_t>(seen), screen_cols, &column);
-    offset = target;
+    const int64_t seen = std::min<int64_t>(target, window.count());
+    line += viewer::count_breaks(window.data(), static_cast<size_t>(seen), screen_cols, &column);
+    window.set_offset(target);
 }
 
 // The window and offset at the first byte of display line target (clamped to
@@ -118,11 +111,11 @@ void showstrm::place_at_line(int64_t target) {
 
 bool showstrm::scan_to_line(int64_t target) {
     if (utf8_mode) return scan_to_line_utf8(target);
-    line = line_index.line(block - 1);
-    column = line_index.column(block - 1);
+    line = line_index.line(window.block() - 1);
+    column = line_index.column(window.block() - 1);
     int64_t left = target - line;
-    offset = static_cast<int64_t>(
-        viewer::skip_breaks(buffer.get(), buf_count, screen_cols, &column, &left));
+    window.set_offset(static_cast<int64_t>(
+        viewer::skip_breaks(window.data(), window.count(), screen_cols, &column, &left)));
     line = target - left;
     return left == 0;
 }

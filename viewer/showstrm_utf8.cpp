@@ -21,7 +21,7 @@ void showstrm::set_utf8(bool on) {
     utf8_mode = on;
     view_flags |= banner_dirty; // the menu line's mark says which mode is on
     // The window's margin is read by the mode's loads only.
-    if (block >= 1 && handle >= 0) read_window_margin((block - 1) * block_size + buf_count);
+    window.set_margin(on, file_length);
     if (on && (ui_flags & block_marked) && mark_start > 0) {
         // A block holds whole characters in this mode.
         mark_start = char_start(mark_start);
@@ -58,34 +58,12 @@ int showstrm::utf8mode() {
     return status;
 }
 
-void showstrm::read_window_margin(int64_t data_end) {
-    window_more = 0;
-    if (!utf8_mode || handle < 0 || data_end >= file_length || data_end < 0) return;
-    const unsigned want = static_cast<unsigned>(std::min<int64_t>(3, file_length - data_end));
-    unsigned got = 0;
-    dos::read_at(handle, data_end, buffer.get() + buf_count, want, &got);
-    // What cannot be read counts as NULs, as the window shows it.
-    if (got < want) std::memset(buffer.get() + buf_count + got, 0, want - got);
-    window_more = want;
-}
-
-int showstrm::window_carry() {
-    if (block <= 1 || buf_count == 0 || handle < 0) return 0;
-    uint8_t around[7] = {};
-    unsigned got = 0;
-    dos::read_at(handle, (block - 1) * block_size - 3, around, 3, &got);
-    if (got < 3) std::memset(around + got, 0, 3 - got);
-    const size_t n = std::min<size_t>(4, window_avail());
-    std::memcpy(around + 3, buffer.get(), n);
-    return viewer::utf8_carry_at(around + 3, 3, n);
-}
-
 // On to the next window while a character that crossed the old one's end
 // has been taken: the new window is read from there on.
 void showstrm::next_window_keeping_carry() {
-    const int64_t over = std::max<int64_t>(offset - static_cast<int64_t>(buf_count), 0);
+    const int64_t over = std::max<int64_t>(window.offset() - window.count(), 0);
     load_next_window();
-    offset = over;
+    window.set_offset(over);
 }
 
 int64_t showstrm::char_start(int64_t byte) {
@@ -136,7 +114,7 @@ int64_t showstrm::block_end_at(int64_t byte) {
 }
 
 // One row in the mode: characters placed as the rule places them, from
-// pos/offset on. A full row takes the zero-width characters that follow it;
+// pos (the window's place) on. A full row takes the zero-width characters that follow it;
 // a wide character that finds only its last cell begins the next row; the
 // LF that ends a row that is not full is consumed.
 void showstrm::draw_row_utf8(int64_t found) {
@@ -146,17 +124,17 @@ void showstrm::draw_row_utf8(int64_t found) {
     for (;;) {
         if (ui_flags & block_marked)
             cur_attr = mark_start <= pos && pos <= mark_end ? mark_attr : text_attr;
-        if (pos <= file_length && offset >= static_cast<int64_t>(buf_count) && !at_eof)
-            next_window_keeping_carry();
+        if (pos <= file_length && window.past_data()) next_window_keeping_carry();
         if (pos > file_length) break; // past the last byte: blanks
-        const uint8_t b = byte_at(offset);
+        const int64_t at = window.offset();
+        const uint8_t b = window.at(at);
         if (b == '\n') {
             ended_at_lf = !page_line.full();
             break;
         }
-        const dos::utf8_unit c =
-            b < 0x80 ? dos::utf8_unit{1, b, dos::char_class::narrow}
-                     : dos::utf8_unit_at(buffer.get() + offset, window_avail() - offset);
+        const dos::utf8_unit c = b < 0x80
+                                     ? dos::utf8_unit{1, b, dos::char_class::narrow}
+                                     : dos::utf8_unit_at(window.data() + at, window.avail() - at);
         if (page_line.full() && !c.zero_width()) break;
         if (view_flags & show_found) {
             if (found <= pos && pos < found + search_len)
@@ -171,11 +149,11 @@ void showstrm::draw_row_utf8(int64_t found) {
         else if (b != '\r')
             placed = page_line.place(c, attr);
         if (!placed) break;
-        offset += c.bytes;
+        window.advance(c.bytes);
         pos += c.bytes;
     }
     if (ended_at_lf) {
-        ++offset;
+        window.advance(1);
         ++pos;
     }
     // The tail takes the attribute of the row's last character.
@@ -188,15 +166,15 @@ void showstrm::draw_row_utf8(int64_t found) {
 // begins with block chunk_block + 1, and pos is at target in it.
 void showstrm::start_at_byte_utf8(int64_t chunk_block, int64_t target) {
     line = line_index.line(chunk_block);
-    viewer::utf8_state s{line_index.column(chunk_block), window_carry()};
-    const size_t seen = static_cast<size_t>(std::min<int64_t>(target, buf_count));
-    line += viewer::count_breaks_utf8(buffer.get(), seen, window_avail(), screen_cols, &s);
+    viewer::utf8_state s{line_index.column(chunk_block), window.carry()};
+    const size_t seen = static_cast<size_t>(std::min<int64_t>(target, window.count()));
+    line += viewer::count_breaks_utf8(window.data(), seen, window.avail(), screen_cols, &s);
     // The line that holds the character at target: a wide one that finds
     // only a row's last cell begins the next; a zero-width one after a full
     // row still belongs to that row.
-    if (s.carry == 0 && seen == static_cast<size_t>(target) && seen < window_avail()) {
+    if (s.carry == 0 && seen == static_cast<size_t>(target) && seen < window.avail()) {
         const dos::utf8_unit c =
-            dos::utf8_unit_at(buffer.get() + target, window_avail() - static_cast<size_t>(target));
+            dos::utf8_unit_at(window.data() + target, window.avail() - static_cast<size_t>(target));
         if (c.kind == dos::char_class::wide && !c.single() && s.column == screen_cols - 1) ++line;
         if (c.zero_width() && !c.single() && s.column == screen_cols) --line;
     }
@@ -204,11 +182,11 @@ void showstrm::start_at_byte_utf8(int64_t chunk_block, int64_t target) {
 }
 
 bool showstrm::scan_to_line_utf8(int64_t target) {
-    line = line_index.line(block - 1);
-    viewer::utf8_state s{line_index.column(block - 1), window_carry()};
+    line = line_index.line(window.block() - 1);
+    viewer::utf8_state s{line_index.column(window.block() - 1), window.carry()};
     int64_t left = target - line;
-    offset = static_cast<int64_t>(
-        viewer::skip_breaks_utf8(buffer.get(), buf_count, window_avail(), screen_cols, &s, &left));
+    window.set_offset(static_cast<int64_t>(viewer::skip_breaks_utf8(
+        window.data(), window.count(), window.avail(), screen_cols, &s, &left)));
     line = target - left;
     column = s.column;
     return left == 0;

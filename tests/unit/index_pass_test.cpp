@@ -206,17 +206,47 @@ TEST(IndexPass, StoppedPassKeepsWhatItJoined) {
     const std::vector<rule_state> want = reference_index(bytes);
     viewer::line_table table;
     ASSERT_TRUE(table.reset(static_cast<int64_t>(want.size()) + 1));
-    viewer::index_pass::hold_parts_from(3);
+    viewer::index_pass_hook hook(3);
     viewer::index_pass pass;
-    pass.start(fd, static_cast<int64_t>(bytes.size()), 80, &table, {2, 4 * block});
+    pass.start(fd, static_cast<int64_t>(bytes.size()), 80, &table, {2, 4 * block, false, &hook});
     ::close(fd); // the pass reads through a descriptor of its own
-    while (viewer::index_pass::latest_parts_joined() < 3) ::usleep(1000);
+    while (hook.parts_joined() < 3) ::usleep(1000);
     pass.stop();
-    viewer::index_pass::release_parts();
     EXPECT_FALSE(pass.done());
     EXPECT_EQ(pass.entries_done(), 12);
     EXPECT_EQ(pass.bytes_done(), 12 * block);
     for (int64_t b = 0; b <= 12; ++b) ASSERT_EQ(table.line(b), want[b].line) << b;
+}
+
+// A hold belongs to the passes started with its hook: another pass over the
+// same file meanwhile runs to its end and reports to its own hook alone.
+TEST(IndexPass, AHoldBelongsToItsOwnPasses) {
+    const std::string bytes = random_text(40 * block, "ab\t\n", 12);
+    temp_file f(bytes);
+    const int fd = ::open(f.path().c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    const int64_t size = static_cast<int64_t>(bytes.size());
+    const std::vector<rule_state> want = reference_index(bytes);
+    viewer::line_table held_table, free_table;
+    ASSERT_TRUE(held_table.reset(static_cast<int64_t>(want.size()) + 1));
+    ASSERT_TRUE(free_table.reset(static_cast<int64_t>(want.size()) + 1));
+    viewer::index_pass_hook held(0), watched;
+    viewer::index_pass held_pass, free_pass;
+    held_pass.start(fd, size, 80, &held_table, {2, 4 * block, false, &held});
+    free_pass.start(fd, size, 80, &free_table, {2, 4 * block, false, &watched});
+    free_pass.finish();
+    EXPECT_TRUE(watched.finished());
+    EXPECT_EQ(watched.parts_joined(), 10);
+    for (size_t b = 0; b < want.size(); ++b) ASSERT_EQ(free_table.line(b), want[b].line) << b;
+    EXPECT_FALSE(held_pass.done());
+    EXPECT_EQ(held.parts_joined(), 0);
+    EXPECT_FALSE(held.finished());
+    held.release();
+    held_pass.finish();
+    EXPECT_TRUE(held.finished());
+    EXPECT_EQ(held.parts_joined(), 10);
+    for (size_t b = 0; b < want.size(); ++b) ASSERT_EQ(held_table.line(b), want[b].line) << b;
+    ::close(fd);
 }
 
 // A read that fails is handed back as its DOS code, not yet reported (the

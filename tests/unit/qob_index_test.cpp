@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <memory>
 #include <unistd.h>
 #include <vector>
 
@@ -13,17 +14,11 @@
 #include "platform/mem/mem_platform.h"
 #include "shell/qob.h"
 #include "showstrm_probe.h"
-#include "text/index_pass.h"
+#include "text/index_pass_hook.h"
 
 namespace {
 
-using viewer::index_pass;
-
-int run(const std::string& path) {
-    std::string name = "qob", arg = path;
-    char* argv[] = {&name[0], &arg[0], nullptr};
-    return qob_main(2, argv);
-}
+using viewer::index_pass_hook;
 
 // 3000 numbered lines, then NUL bytes up to 64 MB (a sparse file: no disk).
 class large_file {
@@ -50,13 +45,19 @@ class QobIndex : public ::testing::Test {
   protected:
     void SetUp() override {
         memplat::reset();
-        index_pass::hold_parts_from(1);
+        hook = std::make_unique<index_pass_hook>(1);
         // Once the first part is joined, the program knows its lines.
-        memplat::push_check([] {
-            while (index_pass::latest_parts_joined() < 1) ::usleep(1000);
+        memplat::push_check([h = hook.get()] {
+            while (h->parts_joined() < 1) ::usleep(1000);
         });
     }
-    void TearDown() override { index_pass::release_parts(); }
+    // The program on `path`, its index passes on the hook.
+    int run(const std::string& path) {
+        std::string name = "qob", arg = path;
+        char* argv[] = {&name[0], &arg[0], nullptr};
+        return qob_main(2, argv, hook.get());
+    }
+    std::unique_ptr<index_pass_hook> hook;
     large_file big;
 };
 
@@ -89,13 +90,13 @@ TEST_F(QobIndex, MovesWithinTheIndexedPartActAtOnce) {
     };
     for (const step& s : steps) {
         for (uint16_t k : s.keys) memplat::push_key(k < 0x100 ? dos::key_for_ascii(char(k)) : k);
-        memplat::push_check([&s] {
+        memplat::push_check([&s, h = hook.get()] {
             EXPECT_EQ(top_row(), s.top) << s.status;
             EXPECT_NE(memplat::row_text(2).find(s.status), std::string::npos)
                 << memplat::row_text(2);
             EXPECT_NE(memplat::row_text(2).find("loading  6%"), std::string::npos)
                 << "the pass is still held: " << memplat::row_text(2);
-            EXPECT_FALSE(index_pass::latest_finished());
+            EXPECT_FALSE(h->finished());
         });
     }
     memplat::push_key(dos::K_ESC);
@@ -148,9 +149,9 @@ TEST_F(QobIndex, EscGivesUpAWaitAndThePageStays) {
 // totals.
 TEST_F(QobIndex, EndWaitsForThePassToEnd) {
     memplat::push_key(dos::K_END);
-    memplat::push_check([] {
-        index_pass::release_parts();
-        while (!index_pass::latest_finished()) ::usleep(1000);
+    memplat::push_check([h = hook.get()] {
+        h->release();
+        while (!h->finished()) ::usleep(1000);
     });
     memplat::push_key(dos::key_for_ascii('q')); // wakes the wait, which then finds the pass done
     memplat::push_check([] {
@@ -186,10 +187,10 @@ TEST_F(QobIndex, QuitKeysEndTheProgramDuringThePass) {
 // the Options menu is still open.
 TEST_F(QobIndex, TotalsAppearWhileAMenuIsOpen) {
     memplat::push_key(dos::key_for_ascii('o'));
-    memplat::push_check([] {
+    memplat::push_check([h = hook.get()] {
         EXPECT_TRUE(loading()) << memplat::row_text(2);
-        index_pass::release_parts();
-        while (!index_pass::latest_finished()) ::usleep(1000);
+        h->release();
+        while (!h->finished()) ::usleep(1000);
     });
     memplat::push_key(dos::K_DOWN); // the menu's bar moves; the menu stays
     memplat::push_check([] {

@@ -17,12 +17,13 @@ inline const std::string usage =
     "a file may be selected.\n\r";
 
 // qob_main with "qob" and `args` as its arguments; returns the exit status.
-inline int run(std::vector<std::string> args) {
+// With a hook, the viewer's index passes use it.
+inline int run(std::vector<std::string> args, viewer::index_pass_hook* hook = nullptr) {
     args.insert(args.begin(), "qob");
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(&a[0]);
     argv.push_back(nullptr);
-    return qob_main(static_cast<int>(args.size()), argv.data());
+    return qob_main(static_cast<int>(args.size()), argv.data(), hook);
 }
 
 } // namespace qob_run

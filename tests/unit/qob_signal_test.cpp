@@ -19,7 +19,7 @@
 #include "qob_run.h"
 #include "scratch_dir.h"
 #include "showstrm_probe.h"
-#include "text/index_pass.h"
+#include "text/index_pass_hook.h"
 
 namespace {
 
@@ -55,13 +55,13 @@ TEST(QobSignal, EndsThroughTheNormalEndFromAnyLoop) {
         if (pid == 0) {
             memplat::reset();
             ::setenv("QOB_CONFIG", cfg.c_str(), 1);
-            if (k.large) viewer::index_pass::hold_parts_from(1);
+            viewer::index_pass_hook hook(k.large ? 1 : -1);
             memplat::push_keys({c, dos::K_UP, dos::K_ENTER});
             for (uint16_t key : k.keys)
                 memplat::push_key(key < 0x100 ? dos::key_for_ascii(char(key)) : key);
             const int sig = k.sig;
             memplat::push_check([sig] { dos::note_signal_end(sig); });
-            qob_run::run({k.large ? large.path() : small.path()});
+            qob_run::run({k.large ? large.path() : small.path()}, &hook);
             ::_exit(99); // the run went on after the signal
         }
         int status = 0;

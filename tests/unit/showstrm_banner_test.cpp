@@ -51,11 +51,11 @@ TEST(ShowstrmBanner, LongNumbersPushWhatFollowsAndLeaveNoTrace) {
     viewed f(sample, "a.txt");
     f.v->gotostart();
     auto p = f.probe();
-    std::strcpy(p.byte_text(), "12345678");
+    p.set_byte_text("12345678");
     f.v->show_bbanner();
     EXPECT_EQ(memplat::row_text(2).substr(15, 18), "Byte 12345678 Line");
-    std::strcpy(p.byte_text(), "9");
-    std::strcpy(p.length_text(), "5368709120");
+    p.set_byte_text("9");
+    p.set_length_text("5368709120");
     f.v->show_bbanner();
     EXPECT_EQ(memplat::row_text(2).substr(15, 17), "Byte 9       Line") << "no digit left over";
     EXPECT_EQ(memplat::row_text(2).substr(60, 15), "Size=5368709120")

@@ -47,9 +47,7 @@ std::string contents(const std::string& path) {
 
 void mark(viewed& f, int64_t first, int64_t last) {
     auto p = f.probe();
-    p.mark_start() = first;
-    p.mark_end() = last;
-    p.ui_flags() |= showstrm::block_marked;
+    p.mark_block(first, last);
     f.v->gotostart();
 }
 
@@ -251,9 +249,7 @@ TEST_F(ShowstrmBlockOut, EscStopsALongPrintout) {
     std::unique_ptr<showstrm> v = make_viewer(3);
     v->open(big.path().c_str(), h);
     showstrm_probe p{*v};
-    p.mark_start() = 1;
-    p.mark_end() = size;
-    p.ui_flags() |= showstrm::block_marked;
+    p.mark_block(1, size);
     v->gotostart();
     const std::string status_line = memplat::row_text(2);
     store_key(K_ESC);

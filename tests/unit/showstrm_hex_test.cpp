@@ -154,8 +154,7 @@ TEST(ShowstrmHex, SwitchKeepsThePlace) {
     f.v->hexmode();
     EXPECT_EQ(page_model::shown_line(), "1");
     // A text page whose first byte is 1000 (as go-to-byte leaves it).
-    p.pos() = p.top_pos() = 1000;
-    p.start_at_byte();
+    p.go_to_byte(1000);
     p.showpage();
     EXPECT_EQ(f.v->hexmode(), 0);
     expect_hex_page(bytes, 0x3e0);
@@ -177,8 +176,7 @@ TEST(ShowstrmHex, UnalignedPageNearTheEnd) {
     // Pages that reach past the end by 0, 4 and 6 bytes; the last cannot move.
     for (int64_t first : {8629, 8637, 8639, 8990}) {
         SCOPED_TRACE(first);
-        p.pos() = p.top_pos() = first;
-        p.start_at_byte();
+        p.go_to_byte(first);
         f.v->refreshscreen();
         expect_hex_page(bytes, first);
         const int64_t next = first + 368 - first % 16;
@@ -196,15 +194,14 @@ TEST(ShowstrmHex, FoundTextIsHighlightedOnTheFirstRow) {
         f.v->text_foreground(0x87);
         f.v->gotostart();
         f.v->hexmode();
-        p.view_flags() |= showstrm::show_found;
-        p.search_len() = len;
+        p.show_found(p.top_pos(), len); // the page's first byte
         f.v->refreshscreen();
         for (int c = 1; c <= 80; ++c) {
             int want = c >= 63 && c <= 62 + len && c < 80 ? 0x87 : 0x07;
             EXPECT_EQ(memplat::attr_at(c, 3), want) << "column " << c;
             EXPECT_EQ(memplat::attr_at(c, 4), 0x07) << "column " << c;
         }
-        p.view_flags() &= ~showstrm::show_found;
+        p.hide_found();
         f.v->text_foreground(0x1E);
         EXPECT_EQ(memplat::attr_at(63, 3), 0x1E) << "the new colour in hex";
         EXPECT_EQ(page_model::shown_line(), "N/A");

@@ -153,9 +153,7 @@ TEST(ShowstrmPage, FirstPageAcrossWindowsKeepsItsEnd) {
 TEST(ShowstrmPage, MarkedBlockIsPaintedToTheRightEdge) {
     viewed f("one\ntwo\nthree\nfour\n");
     auto p = f.probe();
-    p.ui_flags() |= showstrm::block_marked;
-    p.mark_start() = 6; // "wo" .. "th" of "three"
-    p.mark_end() = 11;
+    p.mark_block(6, 11); // "wo" .. "th" of "three"
     f.v->gotostart();
     auto attrs = [](int r) {
         std::string s;
@@ -172,9 +170,7 @@ TEST(ShowstrmPage, FoundTextGetsBit7AndNothingElse) {
     viewed f("find the needle\there\n");
     auto p = f.probe();
     f.v->text_foreground(0x87); // bit 7 already set in the text colour
-    p.view_flags() |= showstrm::show_found;
-    p.search_len() = 6;
-    p.top_pos() = 10; // "needle"
+    p.show_found(10, 6);        // "needle"
     f.v->gotostart();
     for (int c = 1; c <= 80; ++c) {
         int want = c >= 10 && c <= 15 ? 0x87 : 0x07;

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <unistd.h>
@@ -13,24 +15,26 @@
 #include "platform/files.h"
 #include "viewer/showstrm.h"
 
-// The viewer's members, for tests (a friend of showstrm).
+// The viewer's state for tests (a friend of showstrm): read through getters,
+// set only through the setters below, each of which leaves a state a command
+// could leave, so that regrouping the members touches this file alone.
 struct showstrm_probe {
     showstrm& v;
-    int64_t& pos() { return v.pos; }
-    int64_t& top_pos() { return v.top_pos; }
-    int64_t& line() { return v.line; }
-    int64_t& block() { return v.block; }
-    int64_t& offset() { return v.offset; }
-    int64_t& mark_start() { return v.mark_start; }
-    int64_t& mark_end() { return v.mark_end; }
-    int& search_len() { return v.search_len; }
-    char* search_text() { return v.search_text; }
-    int64_t& search_from() { return v.search_from; }
-    int& status() { return v.status; }
-    char* last_file_name() { return v.last_file_name; }
-    unsigned& view_flags() { return v.view_flags; }
-    unsigned& ui_flags() { return v.ui_flags; }
-    unsigned buf_count() const { return v.buf_count; }
+    int64_t pos() const { return v.pos; }
+    int64_t top_pos() const { return v.top_pos; }
+    int64_t line() const { return v.line; }
+    int64_t block() const { return v.window.block(); }
+    int64_t offset() const { return v.window.offset(); }
+    int64_t mark_start() const { return v.mark_start; }
+    int64_t mark_end() const { return v.mark_end; }
+    int search_len() const { return v.search_len; }
+    const char* search_text() const { return v.search_text; }
+    int64_t search_from() const { return v.search_from; }
+    int status() const { return v.status; }
+    const char* last_file_name() const { return v.last_file_name; }
+    unsigned view_flags() const { return v.view_flags; }
+    unsigned ui_flags() const { return v.ui_flags; }
+    unsigned buf_count() const { return v.window.count(); }
     int64_t block_count() const { return v.block_count; }
     int64_t tail_size() const { return v.tail_size; }
     int text_rows() const { return v.text_rows; }
@@ -39,12 +43,53 @@ struct showstrm_probe {
     int64_t row_start(int r) const { return v.row_starts[r]; }
     int64_t index_line(int64_t b) const { return v.line_index.line(b); }
     int index_column(int64_t b) const { return v.line_index.column(b); }
-    char* byte_text() { return v.byte_text; }
-    char* length_text() { return v.length_text; }
-    void showpage() { v.showpage(); }
-    void start_at_byte() { v.start_at_byte(); }
-    // The window holds the bytes the position members say it does.
+    // The window holds the bytes the window's place says it does.
     bool window_matches(const std::string& file) const;
+
+    // The page's first byte and the window's place at `byte`, line and
+    // column those of that byte, as go-to-byte leaves them; nothing drawn.
+    void go_to_byte(int64_t byte) {
+        v.pos = v.top_pos = byte;
+        v.start_at_byte();
+    }
+    // Bytes first .. last marked, as a finished marking leaves them.
+    void mark_block(int64_t first, int64_t last) {
+        v.mark_start = first;
+        v.mark_end = last;
+        v.ui_flags |= showstrm::block_marked;
+    }
+    // The text of the last search (again goes on from byte from + 1).
+    void set_search(const char* text, int64_t from) {
+        std::snprintf(v.search_text, sizeof v.search_text, "%s", text);
+        v.search_len = static_cast<int>(std::strlen(v.search_text));
+        v.search_from = from;
+    }
+    // The next pages show `len` bytes from byte `first` as a search's find;
+    // hide_found ends it.
+    void show_found(int64_t first, int len) {
+        v.view_flags |= showstrm::show_found;
+        v.search_len = len;
+        v.top_pos = first;
+    }
+    void hide_found() { v.view_flags &= ~showstrm::show_found; }
+    void set_name_entry(bool on) {
+        if (on)
+            v.ui_flags |= showstrm::name_entry;
+        else
+            v.ui_flags &= ~showstrm::name_entry;
+    }
+    void set_last_file_name(const char* name) {
+        std::snprintf(v.last_file_name, sizeof v.last_file_name, "%s", name);
+    }
+    void clear_status() { v.status = 0; }
+    // The status line's numbers as the next show_bbanner finds them.
+    void set_byte_text(const char* text) {
+        std::snprintf(v.byte_text, sizeof v.byte_text, "%s", text);
+    }
+    void set_length_text(const char* text) {
+        std::snprintf(v.length_text, sizeof v.length_text, "%s", text);
+    }
+    void showpage() { v.showpage(); }
 };
 
 // A file in a private temporary directory, removed with the object.
@@ -99,12 +144,13 @@ struct rule_state {
 std::vector<rule_state> reference_index(const std::string& bytes);
 
 inline bool showstrm_probe::window_matches(const std::string& file) const {
-    int64_t start = (v.block - 1) * showstrm::block_size;
-    for (unsigned i = 0; i < v.buf_count; ++i)
+    const viewer::file_window& w = v.window;
+    const int64_t start = viewer::file_window::byte_at(w.block(), 0) - 1;
+    for (unsigned i = 0; i < w.count(); ++i)
         if (start + i >= static_cast<int64_t>(file.size()) ||
-            v.buffer[i] != static_cast<uint8_t>(file[start + i]))
+            w.data()[i] != static_cast<uint8_t>(file[start + i]))
             return false;
-    return v.pos == start + v.offset + 1;
+    return v.pos == w.byte();
 }
 
 namespace test_files {

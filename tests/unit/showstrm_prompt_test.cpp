@@ -145,8 +145,8 @@ TEST(ShowstrmPrompt, FileNameEntryStartsWithTheLastName) {
     viewed f("");
     f.v->gotostart();
     auto p = f.probe();
-    p.ui_flags() |= showstrm::name_entry;
-    std::strcpy(p.last_file_name(), "out.txt");
+    p.set_name_entry(true);
+    p.set_last_file_name("out.txt");
     memplat::push_check([] {
         EXPECT_EQ(memplat::row_text(21).substr(24, 8), "out.txt ");
         EXPECT_EQ(memplat::screen().cursor_col, 32) << "after the name";
@@ -158,13 +158,13 @@ TEST(ShowstrmPrompt, FileNameEntryStartsWithTheLastName) {
     memplat::push_key(dos::K_ESC);
     EXPECT_EQ(std::string(f.v->user_input(30, 25, 21)), "");
     EXPECT_STREQ(p.last_file_name(), "");
-    p.status() = 0;
+    p.clear_status();
     memplat::push_check([] { EXPECT_EQ(memplat::screen().cursor_col, 25); });
     memplat::push_key(dos::K_ENTER);
     EXPECT_EQ(std::string(f.v->user_input(30, 25, 21)), "");
     // Without the flag the name is neither shown nor changed.
-    std::strcpy(p.last_file_name(), "keep");
-    p.ui_flags() &= ~showstrm::name_entry;
+    p.set_last_file_name("keep");
+    p.set_name_entry(false);
     push_all(typed("x") + std::vector<uint16_t>{dos::K_ENTER});
     EXPECT_EQ(std::string(f.v->user_input(30, 25, 21)), "x");
     EXPECT_STREQ(p.last_file_name(), "keep");

@@ -165,8 +165,7 @@ TEST(ShowstrmScroll, StartAtByte) {
     f.v->gotostart();
     for (int64_t at : {1, 2, 8191, 8192, 8193, 16384, 16385, 29999}) {
         SCOPED_TRACE(at);
-        p.pos() = at;
-        p.start_at_byte();
+        p.go_to_byte(at);
         EXPECT_EQ(p.line(), page_model::line_of_byte(lines, at));
         EXPECT_EQ(p.offset(), (at - 1) % 8192);
         EXPECT_TRUE(p.window_matches(bytes));
@@ -174,8 +173,7 @@ TEST(ShowstrmScroll, StartAtByte) {
         EXPECT_EQ(p.row_start(0), at);
         EXPECT_EQ(memplat::char_at(1, 3), bytes[at - 1] == '\n' ? ' ' : bytes[at - 1]);
     }
-    p.pos() = 1;
-    p.start_at_byte();
+    p.go_to_byte(1);
     EXPECT_EQ(p.line(), 1);
 }
 

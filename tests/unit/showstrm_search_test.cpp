@@ -259,9 +259,7 @@ TEST(ShowstrmSearch, EscStopsASearchMidScanAndLeavesEverythingAsItWas) {
     v->open(big.path().c_str(), h);
     showstrm_probe p{*v};
     v->gotostart();
-    std::strcpy(p.search_text(), "zz");
-    p.search_len() = 2;
-    p.search_from() = 1;
+    p.set_search("zz", 1);
     memplat::jobs_take_keys(true);
     for (command cmd : {f3, f4}) {
         SCOPED_TRACE(cmd == f3 ? "F3" : "F4");

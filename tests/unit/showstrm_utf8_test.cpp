@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -14,7 +15,7 @@
 #include "platform/mem/mem_platform.h"
 #include "showstrm_probe.h"
 #include "utf8_reference.h"
-#include "text/index_pass.h"
+#include "text/index_pass_hook.h"
 
 namespace {
 
@@ -241,12 +242,14 @@ TEST(ShowstrmUtf8, SwitchingRebuildsTheIndexInTheBackground) {
     memplat::reset();
     // A wait for the index finds a key that means nothing to it once the
     // pass has ended, as a fast machine would have it.
-    memplat::on_idle([] {
-        while (!viewer::index_pass::latest_finished()) ::usleep(1000);
+    auto hook = std::make_shared<viewer::index_pass_hook>();
+    memplat::on_idle([hook] {
+        while (!hook->finished()) ::usleep(1000);
         memplat::push_key(dos::K_F9);
     });
     viewed f(bytes);
     f.v->index_in_background(true);
+    f.v->index_hook(hook.get());
     f.v->gotostart();
     for (int i = 0; i < 30; ++i) f.v->aheadscreen();
     auto p = f.probe();

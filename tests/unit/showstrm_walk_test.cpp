@@ -187,8 +187,7 @@ void play(showstrm& v, showstrm_probe p, move m, int64_t at) {
         v.hexmode();
         break;
     case jump:
-        p.pos() = p.top_pos() = at;
-        p.start_at_byte();
+        p.go_to_byte(at);
         if (!(p.view_flags() & showstrm::hex_mode)) p.showpage();
         v.refreshscreen();
         break;

@@ -1,0 +1,105 @@
+// The file window: up to 8192 bytes of the viewed file (four 2048-byte
+// blocks, read from a block's first byte), a place in them, and the
+// arithmetic between byte numbers and places. It reads through the platform.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace viewer {
+
+class file_window {
+  public:
+    static constexpr int size = 8192;
+    static constexpr int block_size = 2048;
+    // The UTF-8 text mode completes a character that crosses the data's end
+    // with at most this many bytes after it (the margin).
+    static constexpr int margin_size = 3;
+    // What a load returns when no file is attached: nothing was read.
+    static constexpr int no_file = -1;
+
+    file_window();
+    file_window(const file_window&) = delete;
+    file_window& operator=(const file_window&) = delete;
+
+    // Byte numbers (from 1) and places: a block (from 1) and an offset from
+    // that block's first byte, which may run past its end into the window's
+    // next blocks.
+    static int64_t block_of(int64_t byte) { return (byte - 1) / block_size + 1; }
+    static int64_t byte_at(int64_t blk, int64_t off) { return (blk - 1) * block_size + off + 1; }
+    static int64_t offset_of(int64_t byte, int64_t blk) { return byte - byte_at(blk, 0); }
+    static int64_t blocks_in(int64_t length) {
+        return length / block_size + (length % block_size != 0);
+    }
+
+    // The file the window reads (a handle the window does not own; -1: none).
+    // Attaching forgets what was held: no block, no data, no end seen.
+    void attach(int handle);
+    int handle() const { return handle_; }
+
+    // The window's first block: 0 until a load, when the next load (at the
+    // handle's position) is taken as the file's first. Its data: count()
+    // bytes of the file, then the margin (avail() counts both).
+    int64_t block() const { return block_; }
+    const uint8_t* data() const { return buffer_.get(); }
+    unsigned count() const { return count_; }
+    size_t avail() const { return count_ + margin_; }
+    // The data reaches the file's end (as long as the file was then).
+    bool at_eof() const { return at_eof_; }
+    // Byte `index` of the data; 0 outside it, whatever the place says.
+    uint8_t at(int64_t index) const {
+        return index >= 0 && index < static_cast<int64_t>(count_) ? buffer_[index] : 0;
+    }
+
+    // The place: an offset from the first block's first byte, and the byte
+    // number it stands for.
+    int64_t offset() const { return offset_; }
+    void set_offset(int64_t off) { offset_ = off; }
+    void advance(int64_t n) { offset_ += n; }
+    int64_t byte() const { return byte_at(block_, offset_); }
+    void go_to(int64_t byte) { offset_ = offset_of(byte, block_); }
+    // The place is past the data and the file goes on: the next load is due.
+    bool past_data() const { return offset_ >= static_cast<int64_t>(count_) && !at_eof_; }
+    // Byte `byte` is in the data, or past it where the data ends the file.
+    bool holds(int64_t byte) const;
+
+    // Back to the file's start: the next load reads its first window.
+    void rewind();
+    // The first block named without a load: the first load from the file's
+    // start is its block 1, and go-to-line names the block after the line
+    // it goes to, which the placement by the line index then loads.
+    void set_block(int64_t blk) { block_ = blk; }
+
+    // The loads. Each returns the read's DOS code, or no_file. The window
+    // holds what file_length promises, no more and no less: bytes a shorter
+    // file no longer has read as NULs, bytes past the length are never held,
+    // and the handle's position is left at the data's end.
+    // load_at: the window from block first_block (at least 1) on.
+    int load_at(int64_t first_block, int64_t file_length);
+    // load_next: on from the handle's position, the block number four on
+    // (at most the file's last block), the place at the data's first byte.
+    int load_next(int64_t file_length);
+
+    // The margin is read with each load while it is on (the UTF-8 text
+    // mode); switching reads it for the data held, or drops it.
+    void set_margin(bool on, int64_t file_length);
+    // The UTF-8 carry at the window's first byte: how many of its first
+    // bytes end a character begun in the block before.
+    int carry() const;
+
+  private:
+    int load(int64_t file_length);
+    void read_margin(int64_t data_end, int64_t file_length);
+
+    std::unique_ptr<uint8_t[]> buffer_; // size + margin_size + 1
+    int handle_ = -1;
+    int64_t block_ = 0;
+    int64_t offset_ = 0;
+    unsigned count_ = 0;
+    unsigned margin_ = 0; // bytes of the margin held after the data
+    bool at_eof_ = false;
+    bool margin_on_ = false;
+};
+
+} // namespace viewer
