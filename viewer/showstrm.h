@@ -374,6 +374,9 @@ class showstrm {
     dos::cell_line page_line{80}; // the row being drawn
     void next_window_keeping_carry();
     void draw_row_utf8(int64_t found);
+    // The next row's bytes are all in the window and ASCII without a CR, and
+    // so is the byte after them: the two modes draw that row alike.
+    bool plain_row_ahead() const;
     void start_at_byte_utf8(int64_t chunk_block, int64_t target);
     bool scan_to_line_utf8(int64_t target);
     bool count_tail_utf8(int64_t budget);

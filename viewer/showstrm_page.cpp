@@ -108,7 +108,7 @@ void showstrm::showpage() {
         }
     }
     while (row < text_rows) {
-        if (utf8_mode) {
+        if (utf8_mode && !plain_row_ahead()) {
             draw_row_utf8(found);
         } else {
             draw_row(found);

@@ -117,6 +117,24 @@ int64_t showstrm::block_end_at(int64_t byte) {
 // pos (the window's place) on. A full row takes the zero-width characters that follow it;
 // a wide character that finds only its last cell begins the next row; the
 // LF that ends a row that is not full is consumed.
+// A row takes at most one byte a cell (a CR, which takes none, is not
+// allowed here), and the mode reads one byte more after a full row (a mark
+// there would join it): row_width + 1 bytes decide. ASCII is one cell a
+// byte in both modes, the control bytes their glyphs, TAB and LF alike.
+bool showstrm::plain_row_ahead() const {
+    const int64_t at = window.offset();
+    const int64_t need = screen_cols + 1;
+    if (at < 0 || at + need > static_cast<int64_t>(window.count())) return false;
+    const uint8_t* p = window.data() + at;
+    uint8_t any = 0;
+    bool cr = false;
+    for (int64_t i = 0; i < need; ++i) {
+        any |= p[i];
+        cr |= p[i] == '\r';
+    }
+    return any < 0x80 && !cr;
+}
+
 void showstrm::draw_row_utf8(int64_t found) {
     page_line.clear();
     const int unlit = (view_flags & show_found) ? ~0x80 : ~0;

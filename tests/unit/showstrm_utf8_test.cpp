@@ -90,6 +90,10 @@ TEST(ShowstrmUtf8, PagesOfSmallFiles) {
          1},
         {"CR LF", "ab\r\ncd\r\n", {"ab", "cd"}, 3},
         {"80 letters then CR LF", x80 + "\r\nn", {x80, "", "n"}, 3},
+        {"CRs take no cell: a row reaches past them",
+         std::string(50, '\r') + std::string(40, 'x') + "\xc3\xa9",
+         {std::string(40, 'x') + "\xc3\xa9"},
+         1},
     };
     for (const mode_case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -388,3 +392,50 @@ TEST(ShowstrmUtf8, BlockHoldsWholeCharacters) {
 }
 
 } // namespace
+
+// ASCII (control bytes and TABs too, no CR) draws alike in both modes, and
+// rows of it take the default mode's quicker way: every page of such files,
+// a block marked and a found text shown across rows, cell for cell.
+TEST(ShowstrmUtf8, AsciiPagesAreTheDefaultModes) {
+    std::mt19937 rng(7);
+    auto ascii_text = [&](size_t n) {
+        const char pieces[] = "abcdefgh ijkl\t\x01\x1b";
+        std::string s;
+        while (s.size() < n) {
+            const int len = static_cast<int>(rng() % 200);
+            for (int i = 0; i < len; ++i) s += pieces[rng() % (sizeof pieces - 1)];
+            s += '\n';
+        }
+        return s;
+    };
+    const std::string x80(80, 'x');
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"rows of every length over many windows", ascii_text(40000)},
+        {"full rows, an LF after them and not", x80 + "\n" + x80 + x80 + "y\n\n" + x80},
+        {"NUL bytes", std::string(5000, '\0')},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::vector<std::vector<dos::cell>> pages[2];
+        for (int mode = 0; mode < 2; ++mode) {
+            memplat::reset();
+            viewed f(k.bytes);
+            f.v->set_utf8(mode == 1);
+            auto p = f.probe();
+            p.mark_block(100, 3000);
+            p.show_found(150, 90);
+            p.go_to_byte(1);
+            p.showpage();
+            for (int page = 0; page < 30; ++page) {
+                for (int r = 3; r <= 25; ++r) pages[mode].push_back(memplat::row_cells(r));
+                f.v->aheadscreen();
+            }
+        }
+        ASSERT_EQ(pages[0].size(), pages[1].size());
+        for (size_t i = 0; i < pages[0].size(); ++i)
+            ASSERT_TRUE(pages[0][i] == pages[1][i]) << "page " << i / 23 << " row " << i % 23 + 3;
+    }
+}
