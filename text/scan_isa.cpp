@@ -69,8 +69,10 @@ const scan_kernels& scan_kernels_for(scan_isa isa) {
         return sse2_kernels;
     case scan_isa::avx2:
         return avx2_kernels;
-    case scan_isa::avx512:
-        return avx512_kernels;
+    case scan_isa::avx512: {
+        static const bool permutes = __builtin_cpu_supports("avx512vbmi") != 0;
+        return permutes ? avx512_vbmi_kernels : avx512_kernels;
+    }
     }
     return portable_kernels;
 }

@@ -56,5 +56,7 @@ const scan_kernels& best_scan_kernels();
 
 // Each instruction set's table, defined in its own file (scan_<isa>.cpp).
 extern const scan_kernels portable_kernels, sse2_kernels, avx2_kernels, avx512_kernels;
+// The same AVX-512 kernels where the byte permutes (AVX512-VBMI) run too.
+extern const scan_kernels avx512_vbmi_kernels;
 
 } // namespace viewer

@@ -302,6 +302,48 @@ inline void u8_lookup(const uint8_t* at, chunk_mask other, chunk_mask three, chu
     }
 }
 
+// The cells of the characters of a chunk of V::resolves from its tables,
+// which settle nearly every sequence at once (the others are looked up):
+// adds them to *one, *wide and *marks and sets *carry, or returns false
+// where the chunk has a byte that is no part of a valid sequence. As
+// u8_chunk's own masks: the chunk's bytes and 3 after it are readable.
+template <class V>
+__attribute__((always_inline)) inline bool
+u8_resolved(const uint8_t* at, typename V::vec v0, chunk_mask inside, chunk_mask high, size_t len,
+            int* carry, chunk_mask* one, chunk_mask* wide, chunk_mask* marks) {
+    static_assert(V::bytes == chunk_bytes, "one vector a chunk");
+    const chunk_mask cont = inside & V::in_range(v0, 0x80, 0xBF);
+    const chunk_mask lead3 = inside & V::in_range(v0, 0xE0, 0xEF);
+    const chunk_mask lead4 = inside & V::in_range(v0, 0xF0, 0xFF);
+    const chunk_mask lead = high & ~cont, lead2 = lead & ~lead3 & ~lead4;
+    const chunk_mask long3 = lead3 | lead4;
+    // The continuation bytes exactly those the leads call for, the last
+    // character's bytes past the chunk too; every second byte in its lead's
+    // range (which also finds the leads of no sequence).
+    const int last = high_bit(lead | 1);
+    const int past = lead ? last + 2 + static_cast<int>(long3 >> last & 1) +
+                                static_cast<int>(lead4 >> last & 1) - static_cast<int>(len)
+                          : 0;
+    const uint32_t after =
+        uint32_t{at[len]} | uint32_t{at[len + 1]} << 8 | uint32_t{at[len + 2]} << 16;
+    const uint32_t needed = 0xC0C0C0u >> (24 - 8 * std::max(past, 0)) & 0xC0C0C0u;
+    const chunk_mask bad = inside & V::bad_seconds(v0, V::load(at + 1));
+    if (bad || cont != (inside & (lead << 1 | long3 << 2 | lead4 << 3)) ||
+        ((after ^ 0x808080u) & needed) != 0)
+        return false;
+    *carry = std::max(past, 0);
+    chunk_mask low = 0, high_bits = 0, open = 0;
+    V::resolve(at, v0, lead2, lead3, lead4, &low, &high_bits, &open);
+    if (open) {
+        u8_four(at, open & lead4, one, wide, marks);
+        u8_lookup<V>(at, open & ~lead4, lead3, 0, &low, &high_bits);
+    }
+    *one |= low & ~high_bits;
+    *wide |= high_bits & ~low;
+    *marks |= low & high_bits;
+    return true;
+}
+
 // The characters that begin in p[k + skip, k + len) (len at most a chunk;
 // the first `skip` bytes end a character the chunk before took) under the
 // rule, from s; *carry is how many bytes past the chunk its last character
@@ -336,9 +378,6 @@ u8_chunk(const Rule& rule, const uint8_t* p, size_t k, size_t len, int skip, siz
 
     chunk_mask one = inside & ~high & ~(lf | cr | tab), wide = 0;
     if (high) {
-        const u8_bytes b = u8_classify<V>(at, v, inside, high);
-        const chunk_mask lead = high & ~b.cont;
-        const chunk_mask lead2 = lead & ~b.lead3 & ~b.lead4;
         auto plain = [&] {
             int64_t breaks = 0;
             const size_t next = utf8_count_plain(p, k + static_cast<size_t>(skip), k + len, avail,
@@ -347,37 +386,47 @@ u8_chunk(const Rule& rule, const uint8_t* p, size_t k, size_t len, int skip, siz
             s.breaks += breaks;
             return s;
         };
-        // No byte that is in no sequence, and the continuation bytes exactly
-        // those the leads call for. The last character's bytes past the
-        // chunk must continue it too.
-        const chunk_mask long3 = b.lead3 | b.lead4;
-        const int last = high_bit(lead | 1);
-        const int past = lead ? last + 2 + static_cast<int>(long3 >> last & 1) +
-                                    static_cast<int>(b.lead4 >> last & 1) - static_cast<int>(len)
-                              : 0;
-        const uint32_t after =
-            uint32_t{at[len]} | uint32_t{at[len + 1]} << 8 | uint32_t{at[len + 2]} << 16;
-        // The top bits of the `past` bytes that must be continuation bytes.
-        const uint32_t needed = 0xC0C0C0u >> (24 - 8 * std::max(past, 0)) & 0xC0C0C0u;
-        // (A lead whose second byte narrows the range is read strictly when
-        // that byte lies past the chunk: seldom.)
-        if (b.bad || b.bad_second || b.cont != (inside & (lead << 1 | long3 << 2 | b.lead4 << 3)) ||
-            ((after ^ 0x808080u) & needed) != 0 || (b.narrowing >> (len - 1) & 1))
-            return plain();
-        *carry = std::max(past, 0);
-        one |= b.narrow;
-        wide = b.wide;
         chunk_mask marks = 0;
-        // 4-byte sequences beyond U+1FFFF: by the full table.
-        u8_four(at, b.lead4 & ~b.plane1, &one, &wide, &marks);
-        // The other sequences (emoji among them): their cells from the code
-        // point, in the compact table.
-        chunk_mask low_bits = 0, high_bits = 0;
-        u8_lookup<V>(at, ((lead2 | b.lead3) & ~b.narrow & ~b.wide) | b.plane1, b.lead3, b.plane1,
-                     &low_bits, &high_bits);
-        one |= low_bits & ~high_bits;
-        wide |= high_bits & ~low_bits;
-        marks |= low_bits & high_bits;
+        if constexpr (V::resolves) {
+            if (!u8_resolved<V>(at, v[0], inside, high, len, carry, &one, &wide, &marks))
+                return plain();
+        } else {
+            const u8_bytes b = u8_classify<V>(at, v, inside, high);
+            const chunk_mask lead = high & ~b.cont;
+            const chunk_mask lead2 = lead & ~b.lead3 & ~b.lead4;
+            // No byte that is in no sequence, and the continuation bytes exactly
+            // those the leads call for. The last character's bytes past the
+            // chunk must continue it too.
+            const chunk_mask long3 = b.lead3 | b.lead4;
+            const int last = high_bit(lead | 1);
+            const int past = lead
+                                 ? last + 2 + static_cast<int>(long3 >> last & 1) +
+                                       static_cast<int>(b.lead4 >> last & 1) - static_cast<int>(len)
+                                 : 0;
+            const uint32_t after =
+                uint32_t{at[len]} | uint32_t{at[len + 1]} << 8 | uint32_t{at[len + 2]} << 16;
+            // The top bits of the `past` bytes that must be continuation bytes.
+            const uint32_t needed = 0xC0C0C0u >> (24 - 8 * std::max(past, 0)) & 0xC0C0C0u;
+            // (A lead whose second byte narrows the range is read strictly when
+            // that byte lies past the chunk: seldom.)
+            if (b.bad || b.bad_second ||
+                b.cont != (inside & (lead << 1 | long3 << 2 | b.lead4 << 3)) ||
+                ((after ^ 0x808080u) & needed) != 0 || (b.narrowing >> (len - 1) & 1))
+                return plain();
+            *carry = std::max(past, 0);
+            one |= b.narrow;
+            wide = b.wide;
+            // 4-byte sequences beyond U+1FFFF: by the full table.
+            u8_four(at, b.lead4 & ~b.plane1, &one, &wide, &marks);
+            // The other sequences (emoji among them): their cells from the code
+            // point, in the compact table.
+            chunk_mask low_bits = 0, high_bits = 0;
+            u8_lookup<V>(at, ((lead2 | b.lead3) & ~b.narrow & ~b.wide) | b.plane1, b.lead3,
+                         b.plane1, &low_bits, &high_bits);
+            one |= low_bits & ~high_bits;
+            wide |= high_bits & ~low_bits;
+            marks |= low_bits & high_bits;
+        }
         // A mark takes a cell only at a line's start: when nothing since the
         // LF before it (or the chunk's start, at column 0) took a cell. A CR
         // there may have left a full row: that goes character by character.

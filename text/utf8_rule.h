@@ -115,6 +115,26 @@ extern uint8_t utf8_cell_table[utf8_cell_table_end / 4];
 // wide: a unit test holds it.)
 extern uint8_t utf8_e3_bitmaps[32];
 
+// The same entries laid out for byte-wide table look-ups in vector registers
+// (filled with utf8_cell_table), each as two bit planes: bit 0 of the entries
+// in [0], bit 1 in [1], the entry of n at bit n & 7 of byte n >> 3.
+// utf8_two_planes: the code points below U+0800 (every 2-byte sequence).
+// utf8_emoji_planes: U+1F300-U+1F6FF, n counted from U+1F300.
+extern uint8_t utf8_two_planes[2][256];
+extern uint8_t utf8_emoji_planes[2][128];
+// The 3-byte sequences by their first two bytes, pair n = (first & 15) * 64 +
+// (second & 63), as planes of the same layout: [0] set where the pair's 64
+// code points all take the same cells, [1] and [2] that entry's bits 0 and 1.
+extern uint8_t utf8_pair_planes[3][128];
+// Pairs whose code points differ (punctuation beside invisible ones, kana
+// beside combining marks, full-width forms beside unassigned ones) get a slot
+// when their first byte is E2, E3 or EF: utf8_pair_slots[first: 0 E2, 1 E3,
+// 2 EF][second & 63] is the slot, or 0xFF for none; utf8_slot_planes holds
+// each slot's 64 entries by the third byte, at n = slot * 64 + (third & 63).
+constexpr int utf8_slot_count = 16;
+extern uint8_t utf8_pair_slots[3][64];
+extern uint8_t utf8_slot_planes[2][128];
+
 // First bytes whose every sequence takes the same cells (a unit test holds
 // them against the table): Latin, IPA, Greek, Cyrillic, Armenian, N'Ko's
 // neighbours, private use; CJK ideographs, Yi, Hangul.
