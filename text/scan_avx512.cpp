@@ -217,28 +217,24 @@ struct avx512_ops {
     }
 
     // Bits 0 and 1 of the cell entries (utf8_rule.h) of the valid sequences
-    // that begin at the lead bits, from the planes; *open: the leads the
-    // planes do not settle (their bits are left clear).
-    static void resolve(const uint8_t* at, vec v0, uint64_t lead2, uint64_t lead3, uint64_t lead4,
-                        uint64_t* low, uint64_t* high, uint64_t* open) {
+    // that begin at the lead bits, from the tables; *open: the leads the
+    // tables do not settle (their bits are left clear).
+    __attribute__((always_inline)) static void resolve(const uint8_t* at, vec v0, uint64_t lead2,
+                                                       uint64_t lead3, uint64_t lead4,
+                                                       uint64_t* low, uint64_t* high,
+                                                       uint64_t* open) {
         const vec v1 = load(at + 1), v2 = load(at + 2), v3 = load(at + 3);
-        const vec v1_eighth = and_(srl(v1, 3), 7); // (second & 63) >> 3
-        // 2-byte sequences: byte (first & 31) * 8 + (second & 63) / 8.
-        const vec n2 = _mm512_or_si512(sll(and_(v0, 31), 3), v1_eighth);
-        const __mmask64 upper = _mm512_movepi8_mask(n2);
-        const vec two0 = _mm512_mask_blend_epi8(upper, look128(utf8_two_planes[0], n2),
-                                                look128(utf8_two_planes[0] + 128, n2));
-        const vec two1 = _mm512_mask_blend_epi8(upper, look128(utf8_two_planes[1], n2),
-                                                look128(utf8_two_planes[1] + 128, n2));
-        // 3-byte sequences by their pair, then by the pair's slot.
-        const vec n3 = _mm512_or_si512(sll(and_(v0, 15), 3), v1_eighth);
-        const uint64_t same = lead3 & bit_set(look128(utf8_pair_planes[0], n3), v1);
-        const uint64_t e2e3 = in_range(v0, 0xE2, 0xE3), ef = eq(v0, splat(0xEF));
-        const vec slot = _mm512_mask_blend_epi8(
-            ef, look128(utf8_pair_slots[0], _mm512_or_si512(sll(and_(v0, 1), 6), and_(v1, 63))),
-            _mm512_maskz_permutexvar_epi8(~0ull, v1, table(utf8_pair_slots[2])));
-        const uint64_t slotted = lead3 & ~same & (e2e3 | ef) & ~_mm512_movepi8_mask(slot);
-        const vec ns = _mm512_or_si512(sll(and_(slot, 15), 3), and_(srl(v2, 3), 7));
+        // By the first byte, then by the first two where it says so.
+        const vec by_lead = _mm512_maskz_permutexvar_epi8(~0ull, v0, table(utf8_lead_entries));
+        const uint64_t pairs = lead3 & test(by_lead, utf8_by_pair);
+        const vec by_pair = _mm512_mask_blend_epi8(
+            eq(v0, splat(0xEF)),
+            look128(utf8_pair_entries[0], _mm512_or_si512(sll(and_(v0, 1), 6), and_(v1, 63))),
+            _mm512_maskz_permutexvar_epi8(~0ull, v1, table(utf8_pair_entries[2])));
+        const vec entry = _mm512_mask_blend_epi8(pairs, by_lead, by_pair);
+        const uint64_t settled = (lead2 | lead3) & test(entry, utf8_settled);
+        const uint64_t slotted = pairs & test(by_pair, utf8_slotted);
+        const vec ns = _mm512_or_si512(sll(and_(by_pair, 15), 3), and_(srl(v2, 3), 7));
         // 4-byte sequences of U+1F300-U+1F6FF: F0 9F 8C-9B.
         const uint64_t emoji =
             lead4 & eq(v0, splat(0xF0)) & eq(v1, splat(0x9F)) & in_range(v2, 0x8C, 0x9B);
@@ -246,13 +242,12 @@ struct avx512_ops {
                                        and_(srl(v3, 3), 7));
         uint64_t bits[2];
         for (int b = 0; b < 2; ++b)
-            bits[b] = (lead2 & bit_set(b ? two1 : two0, v1)) |
-                      (same & bit_set(look128(utf8_pair_planes[1 + b], n3), v1)) |
+            bits[b] = (settled & test(entry, static_cast<uint8_t>(1 << b))) |
                       (slotted & bit_set(look128(utf8_slot_planes[b], ns), v2)) |
                       (emoji & bit_set(look128(utf8_emoji_planes[b], ne), v3));
         *low = bits[0];
         *high = bits[1];
-        *open = (lead3 & ~same & ~slotted) | (lead4 & ~emoji);
+        *open = ((lead2 | lead3) & ~settled & ~slotted) | (lead4 & ~emoji);
     }
 #else
     static constexpr bool resolves = false;

@@ -61,11 +61,19 @@ __attribute__((always_inline)) inline line_state u8_run(line_state s, int width,
                                                         chunk_mask wide, int extra) {
     const int n = pop_count(cells);
     const int total = s.column + n + extra;
+    const int k = width - 1 - s.column;
+    if constexpr (V::deposits) {
+        // Without a branch: whether the run wraps follows the text.
+        const chunk_mask last_cell = V::deposit(chunk_mask(k < n) << (k & 63), cells);
+        const int wraps = total >= width;
+        s.breaks += wraps;
+        s.column = total - (width & -wraps) + (wraps & static_cast<int>((wide & last_cell) != 0));
+        return s;
+    }
     if (total < width) {
         s.column = total;
         return s;
     }
-    const int k = width - 1 - s.column;
     const int early = k < n ? static_cast<int>(wide >> select_bit<V>(cells, k) & 1) : 0;
     ++s.breaks;
     s.column = total - width + early;
@@ -307,7 +315,7 @@ inline void u8_lookup(const uint8_t* at, chunk_mask other, chunk_mask three, chu
 // adds them to *one, *wide and *marks and sets *carry, or returns false
 // where the chunk has a byte that is no part of a valid sequence. As
 // u8_chunk's own masks: the chunk's bytes and 3 after it are readable.
-template <class V>
+template <class V, bool fast>
 __attribute__((always_inline)) inline bool
 u8_resolved(const uint8_t* at, typename V::vec v0, chunk_mask inside, chunk_mask high, size_t len,
             int* carry, chunk_mask* one, chunk_mask* wide, chunk_mask* marks) {
@@ -335,6 +343,7 @@ u8_resolved(const uint8_t* at, typename V::vec v0, chunk_mask inside, chunk_mask
     chunk_mask low = 0, high_bits = 0, open = 0;
     V::resolve(at, v0, lead2, lead3, lead4, &low, &high_bits, &open);
     if (open) {
+        if constexpr (fast) return false;
         u8_four(at, open & lead4, one, wide, marks);
         u8_lookup<V>(at, open & ~lead4, lead3, 0, &low, &high_bits);
     }
@@ -344,16 +353,20 @@ u8_resolved(const uint8_t* at, typename V::vec v0, chunk_mask inside, chunk_mask
     return true;
 }
 
+// With `fast`, u8_chunk calls no function (so that a loop of it keeps its
+// constants in registers): where it would (a byte in no sequence, a
+// character the tables leave, a mark) it sets *slow and returns nothing
+// else, for the chunk to be taken again without `fast`.
 // The characters that begin in p[k + skip, k + len) (len at most a chunk;
 // the first `skip` bytes end a character the chunk before took) under the
 // rule, from s; *carry is how many bytes past the chunk its last character
 // takes. The chunk's bytes and 3 after it lie within avail. (The next chunk
 // begins at k + len whatever this one finds, so that its loads wait for
 // nothing.)
-template <class V, class Rule>
+template <class V, bool fast = false, class Rule>
 __attribute__((always_inline)) inline line_state
 u8_chunk(const Rule& rule, const uint8_t* p, size_t k, size_t len, int skip, size_t avail,
-         int width, line_state s, int* carry) {
+         int width, line_state s, int* carry, bool* slow = nullptr) {
     const uint8_t* at = p + k;
     const chunk_mask inside =
         (len == chunk_bytes ? ~chunk_mask(0) : below(static_cast<int>(len))) & ~below(skip);
@@ -373,7 +386,7 @@ u8_chunk(const Rule& rule, const uint8_t* p, size_t k, size_t len, int skip, siz
         if (r.column == 0 && !((lf | cr) >> high_bit(significant) & 1)) r.column = width;
         return r;
     };
-    if (!high && len == chunk_bytes && skip == 0)
+    if (!fast && !high && len == chunk_bytes && skip == 0)
         return full_again(rule.apply(from, lf, cr, tab), inside);
 
     chunk_mask one = inside & ~high & ~(lf | cr | tab), wide = 0;
@@ -388,8 +401,17 @@ u8_chunk(const Rule& rule, const uint8_t* p, size_t k, size_t len, int skip, siz
         };
         chunk_mask marks = 0;
         if constexpr (V::resolves) {
-            if (!u8_resolved<V>(at, v[0], inside, high, len, carry, &one, &wide, &marks))
+            if (!u8_resolved<V, fast>(at, v[0], inside, high, len, carry, &one, &wide, &marks)) {
+                if constexpr (fast) {
+                    *slow = true;
+                    return s;
+                }
                 return plain();
+            }
+            if (fast && marks) {
+                *slow = true;
+                return s;
+            }
         } else {
             const u8_bytes b = u8_classify<V>(at, v, inside, high);
             const chunk_mask lead = high & ~b.cont;
@@ -453,6 +475,21 @@ size_t u8_count_loop(const Rule& rule, const uint8_t* p, size_t from, size_t n, 
     size_t k = from;
     int carry = 0;
     while (k < n && k + chunk_bytes + 3 <= avail) {
+        if constexpr (V::resolves) {
+            // The chunks that need no call, in a loop of their own.
+            do {
+                const size_t len = std::min(chunk_bytes, n - k);
+                bool slow = false;
+                int next_carry = 0;
+                const line_state t =
+                    u8_chunk<V, true>(rule, p, k, len, carry, avail, width, s, &next_carry, &slow);
+                if (slow) break;
+                s = t;
+                carry = next_carry;
+                k += len;
+            } while (k < n && k + chunk_bytes + 3 <= avail);
+            if (!(k < n && k + chunk_bytes + 3 <= avail)) break;
+        }
         const size_t len = std::min(chunk_bytes, n - k);
         s = u8_chunk<V>(rule, p, k, len, carry, avail, width, s, &carry);
         k += len;
