@@ -386,8 +386,10 @@ u8_chunk(const Rule& rule, const uint8_t* p, size_t k, size_t len, int skip, siz
         if (r.column == 0 && !((lf | cr) >> high_bit(significant) & 1)) r.column = width;
         return r;
     };
-    if (!fast && !high && len == chunk_bytes && skip == 0)
-        return full_again(rule.apply(from, lf, cr, tab), inside);
+    if (!high && len == chunk_bytes && skip == 0) {
+        if (!fast) return full_again(rule.apply(from, lf, cr, tab), inside);
+        if (!tab) return full_again(rule_run(from, width, lf, ~(lf | cr)), inside);
+    }
 
     chunk_mask one = inside & ~high & ~(lf | cr | tab), wide = 0;
     if (high) {
@@ -513,6 +515,22 @@ size_t u8_skip_loop(const Rule& rule, const uint8_t* p, size_t from, size_t n, s
     size_t k = from;
     int carry = 0;
     while (k < n && k + chunk_bytes + 3 <= avail) {
+        if constexpr (V::resolves) {
+            // As in u8_count_loop: the chunks that need no call first.
+            bool slow = false;
+            do {
+                const size_t len = std::min(chunk_bytes, n - k);
+                int carry_after = 0;
+                const line_state s = u8_chunk<V, true>(rule, p, k, len, carry, avail, width,
+                                                       line_state{*column, 0}, &carry_after, &slow);
+                if (slow || s.breaks >= *breaks_left) break;
+                *breaks_left -= s.breaks;
+                *column = s.column;
+                k += len;
+                carry = carry_after;
+            } while (k < n && k + chunk_bytes + 3 <= avail);
+            if (!slow) break; // the wanted break lies in this chunk, or the chunks are used up
+        }
         const size_t len = std::min(chunk_bytes, n - k);
         int carry_after = 0;
         const line_state s =
