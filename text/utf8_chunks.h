@@ -14,7 +14,10 @@
 // shuffles, and when true lead_classes(v) (u8_classify) and test(v, bits) ->
 // mask of the bytes with any of the bits, and bitmap_bits (utf8_e3_bitmaps);
 // gathers, and when true table_bits and gather_from (u8_lookup); deposits,
-// and when true deposit(bits, mask) (select_bit).
+// and when true deposit(bits, mask) (select_bit, u8_run); resolves, and when
+// true bad_seconds(v0, v1) and resolve (u8_resolved), which take the cells
+// of nearly every character from tables in registers in place of the masks
+// by first byte and the look-ups.
 #pragma once
 
 #include <algorithm>

@@ -163,6 +163,13 @@ TEST(Utf8Rule, SequencesAcrossChunkEnds) {
         "\xe3\x80\x80",
         "\xef\xbc\x80",
         "\xe2\x81\xa0",
+        // Line ends and TABs beside the chunks of plain bytes, a mark at a
+        // line's start.
+        "\t",
+        "\t\t\t",
+        "\r",
+        "\r\n",
+        "\n" + acute,
     };
     std::vector<std::string> texts;
     for (const std::string& piece : pieces)
