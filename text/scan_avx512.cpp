@@ -208,24 +208,27 @@ struct avx512_ops {
             }
         }
     };
-    static uint64_t bad_seconds(vec v0, vec v1) {
+    static uint64_t bad_seconds(vec v0, vec v1, uint64_t leads) {
         alignas(64) static constexpr second_range r{};
         const vec lo = _mm512_maskz_permutexvar_epi8(~0ull, v0, table(r.lo));
         const vec hi = _mm512_maskz_permutexvar_epi8(~0ull, v0, table(r.hi));
-        const uint64_t leads = _mm512_cmpge_epu8_mask(v0, splat(0xC0));
         return leads & (_mm512_cmplt_epu8_mask(v1, lo) | _mm512_cmpgt_epu8_mask(v1, hi));
+    }
+    // utf8_lead_entries of each byte (of use where it is a first byte).
+    static vec lead_entries(vec v0) {
+        return _mm512_maskz_permutexvar_epi8(~0ull, v0, table(utf8_lead_entries));
     }
 
     // Bits 0 and 1 of the cell entries (utf8_rule.h) of the valid sequences
     // that begin at the lead bits, from the tables; *open: the leads the
     // tables do not settle (their bits are left clear).
-    __attribute__((always_inline)) static void resolve(const uint8_t* at, vec v0, uint64_t lead2,
-                                                       uint64_t lead3, uint64_t lead4,
-                                                       uint64_t* low, uint64_t* high,
-                                                       uint64_t* open) {
+    __attribute__((always_inline)) static void resolve(const uint8_t* at, vec v0, vec by_lead,
+                                                       uint64_t lead2, uint64_t lead3,
+                                                       uint64_t lead4, uint64_t* low,
+                                                       uint64_t* high, uint64_t* open) {
         const vec v1 = load(at + 1), v2 = load(at + 2), v3 = load(at + 3);
-        // By the first byte, then by the first two where it says so.
-        const vec by_lead = _mm512_maskz_permutexvar_epi8(~0ull, v0, table(utf8_lead_entries));
+        // By the first byte (by_lead: lead_entries), then by the first two
+        // where it says so.
         const uint64_t pairs = lead3 & test(by_lead, utf8_by_pair);
         const vec by_pair = _mm512_mask_blend_epi8(
             eq(v0, splat(0xEF)),

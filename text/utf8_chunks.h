@@ -15,9 +15,9 @@
 // mask of the bytes with any of the bits, and bitmap_bits (utf8_e3_bitmaps);
 // gathers, and when true table_bits and gather_from (u8_lookup); deposits,
 // and when true deposit(bits, mask) (select_bit, u8_run); resolves, and when
-// true bad_seconds(v0, v1) and resolve (u8_resolved), which take the cells
-// of nearly every character from tables in registers in place of the masks
-// by first byte and the look-ups.
+// true lead_entries(v0), bad_seconds(v0, v1, leads) and resolve
+// (u8_resolved), which take the cells of nearly every character from tables
+// in registers in place of the masks by first byte and the look-ups.
 #pragma once
 
 #include <algorithm>
@@ -323,10 +323,12 @@ __attribute__((always_inline)) inline bool
 u8_resolved(const uint8_t* at, typename V::vec v0, chunk_mask inside, chunk_mask high, size_t len,
             int* carry, chunk_mask* one, chunk_mask* wide, chunk_mask* marks) {
     static_assert(V::bytes == chunk_bytes, "one vector a chunk");
+    const typename V::vec by_lead = V::lead_entries(v0);
     const chunk_mask cont = inside & V::in_range(v0, 0x80, 0xBF);
-    const chunk_mask lead3 = inside & V::in_range(v0, 0xE0, 0xEF);
-    const chunk_mask lead4 = inside & V::in_range(v0, 0xF0, 0xFF);
-    const chunk_mask lead = high & ~cont, lead2 = lead & ~lead3 & ~lead4;
+    const chunk_mask lead = high & ~cont;
+    const chunk_mask lead3 = lead & V::test(by_lead, utf8_three);
+    const chunk_mask lead4 = lead & V::test(by_lead, utf8_four);
+    const chunk_mask lead2 = lead & ~lead3 & ~lead4; // C0, C1 and F5-FF too: bad_seconds
     const chunk_mask long3 = lead3 | lead4;
     // The continuation bytes exactly those the leads call for, the last
     // character's bytes past the chunk too; every second byte in its lead's
@@ -338,13 +340,13 @@ u8_resolved(const uint8_t* at, typename V::vec v0, chunk_mask inside, chunk_mask
     const uint32_t after =
         uint32_t{at[len]} | uint32_t{at[len + 1]} << 8 | uint32_t{at[len + 2]} << 16;
     const uint32_t needed = 0xC0C0C0u >> (24 - 8 * std::max(past, 0)) & 0xC0C0C0u;
-    const chunk_mask bad = inside & V::bad_seconds(v0, V::load(at + 1));
+    const chunk_mask bad = V::bad_seconds(v0, V::load(at + 1), lead);
     if (bad || cont != (inside & (lead << 1 | long3 << 2 | lead4 << 3)) ||
         ((after ^ 0x808080u) & needed) != 0)
         return false;
     *carry = std::max(past, 0);
     chunk_mask low = 0, high_bits = 0, open = 0;
-    V::resolve(at, v0, lead2, lead3, lead4, &low, &high_bits, &open);
+    V::resolve(at, v0, by_lead, lead2, lead3, lead4, &low, &high_bits, &open);
     if (open) {
         if constexpr (fast) return false;
         u8_four(at, open & lead4, one, wide, marks);

@@ -56,10 +56,12 @@ void fill_vector_tables() {
         const int e = lead < 0xE0 ? shared_entry(char32_t(lead & 31) << 6, 64)
                                   : shared_entry(char32_t(lead & 15) << 12, 4096);
         const bool by_pair = lead == 0xE2 || lead == 0xE3 || lead == 0xEF;
-        utf8_lead_entries[lead & 63] = by_pair  ? utf8_by_pair
-                                       : e >= 0 ? static_cast<uint8_t>(utf8_settled | e)
-                                                : 0;
+        utf8_lead_entries[lead & 63] =
+            static_cast<uint8_t>((lead >= 0xE0 ? utf8_three : 0) | (by_pair  ? utf8_by_pair
+                                                                    : e >= 0 ? utf8_settled | e
+                                                                             : 0));
     }
+    for (int lead = 0xF0; lead <= 0xF4; ++lead) utf8_lead_entries[lead & 63] = utf8_four;
     for (char32_t u = 0; u < 0x400; ++u) set_planes(utf8_emoji_planes, u, entry_of(0x1F300 + u));
     const uint8_t firsts[3] = {0xE2, 0xE3, 0xEF};
     for (int f = 0; f < 3; ++f)
