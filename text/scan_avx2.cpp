@@ -42,7 +42,7 @@ struct avx2_ops {
         return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)));
     }
     // u8_lookup: the entries of each 8 bytes' sequences in one gather.
-    static constexpr bool gathers = true, shuffles = true, deposits = false;
+    static constexpr bool gathers = true, shuffles = true, deposits = false, resolves = false;
     static constexpr int gather_from = 9; // fewer sequences: one at a time
     // The bitwise and of two look-ups in 16-byte tables, by each byte's high
     // and low four bits.

@@ -1,15 +1,22 @@
 // The chunk kernels with AVX-512BW, 64 bytes (one chunk) at a time, the
 // comparisons giving bit masks directly. 64-bit program only: its chunks
-// are 64 bytes.
+// are 64 bytes. scan_avx512_vbmi.cpp builds this file again for processors
+// with the byte permutes (AVX512-VBMI), whose UTF-8 kernels take each
+// character's cells from tables in registers (QOB_SCAN_VBMI).
 #include <immintrin.h>
 
 #include "text/scan_isa.h"
 #include "text/search_plan.h"
 
 #if UINTPTR_MAX > 0xFFFFFFFFu
-#if defined(__clang__)
+#if defined(__clang__) && defined(QOB_SCAN_VBMI)
+#pragma clang attribute push(                                                                      \
+    __attribute__((target("avx512f,avx512bw,avx512vbmi,popcnt,bmi,bmi2"))), apply_to = function)
+#elif defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx512f,avx512bw,popcnt,bmi,bmi2"))),          \
                              apply_to = function)
+#elif defined(QOB_SCAN_VBMI)
+#pragma GCC target("avx512f,avx512bw,avx512vbmi,popcnt,bmi,bmi2")
 #else
 #pragma GCC target("avx512f,avx512bw,popcnt,bmi,bmi2")
 #endif
@@ -163,11 +170,100 @@ struct avx512_ops {
     static uint64_t in_range(vec a, uint8_t lo, uint8_t hi) {
         return _mm512_cmple_epu8_mask(_mm512_sub_epi8(a, splat(lo)), splat(hi - lo));
     }
+#ifdef QOB_SCAN_VBMI
+    static constexpr bool resolves = true;
+    static vec srl(vec a, unsigned n) {
+        return _mm512_maskz_srli_epi16(~0u, a, n);
+    }
+    static vec sll(vec a, unsigned n) {
+        return _mm512_maskz_slli_epi16(~0u, a, n);
+    }
+    static vec and_(vec a, uint8_t b) {
+        return _mm512_and_si512(a, splat(b));
+    }
+    static vec table(const uint8_t* t) {
+        return _mm512_load_si512(t);
+    }
+    // Byte n (7 bits) of the 128-byte table t.
+    static vec look128(const uint8_t* t, vec n) {
+        return _mm512_permutex2var_epi8(table(t), n, table(t + 64));
+    }
+    // The bit of each byte of `planes` that x & 7 names.
+    static uint64_t bit_set(vec planes, vec x) {
+        const vec bit = _mm512_shuffle_epi8(
+            _mm512_set4_epi32(0, 0, static_cast<int>(0x80402010u), 0x08040201), and_(x, 7));
+        return _mm512_test_epi8_mask(planes, bit);
+    }
+
+    // Leads (C0 and above) whose next byte is no second byte of theirs:
+    // C0, C1 and F5-FF have none; E0, ED, F0 and F4 narrow the range.
+    struct second_range {
+        uint8_t lo[64], hi[64];
+        constexpr second_range() : lo(), hi() {
+            for (int lead = 0xC0; lead < 0x100; ++lead) {
+                const int i = lead & 63;
+                const bool none = lead < 0xC2 || lead > 0xF4;
+                lo[i] = none ? 0xFF : lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+                hi[i] = none ? 0x00 : lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+            }
+        }
+    };
+    static uint64_t bad_seconds(vec v0, vec v1, uint64_t leads) {
+        alignas(64) static constexpr second_range r{};
+        const vec lo = _mm512_maskz_permutexvar_epi8(~0ull, v0, table(r.lo));
+        const vec hi = _mm512_maskz_permutexvar_epi8(~0ull, v0, table(r.hi));
+        return leads & (_mm512_cmplt_epu8_mask(v1, lo) | _mm512_cmpgt_epu8_mask(v1, hi));
+    }
+    // utf8_lead_entries of each byte (of use where it is a first byte).
+    static vec lead_entries(vec v0) {
+        return _mm512_maskz_permutexvar_epi8(~0ull, v0, table(utf8_lead_entries));
+    }
+
+    // Bits 0 and 1 of the cell entries (utf8_rule.h) of the valid sequences
+    // that begin at the lead bits, from the tables; *open: the leads the
+    // tables do not settle (their bits are left clear).
+    __attribute__((always_inline)) static void resolve(const uint8_t* at, vec v0, vec by_lead,
+                                                       uint64_t lead2, uint64_t lead3,
+                                                       uint64_t lead4, uint64_t* low,
+                                                       uint64_t* high, uint64_t* open) {
+        const vec v1 = load(at + 1), v2 = load(at + 2), v3 = load(at + 3);
+        // By the first byte (by_lead: lead_entries), then by the first two
+        // where it says so.
+        const uint64_t pairs = lead3 & test(by_lead, utf8_by_pair);
+        const vec by_pair = _mm512_mask_blend_epi8(
+            eq(v0, splat(0xEF)),
+            look128(utf8_pair_entries[0], _mm512_or_si512(sll(and_(v0, 1), 6), and_(v1, 63))),
+            _mm512_maskz_permutexvar_epi8(~0ull, v1, table(utf8_pair_entries[2])));
+        const vec entry = _mm512_mask_blend_epi8(pairs, by_lead, by_pair);
+        const uint64_t settled = (lead2 | lead3) & test(entry, utf8_settled);
+        const uint64_t slotted = pairs & test(by_pair, utf8_slotted);
+        const vec ns = _mm512_or_si512(sll(and_(by_pair, 15), 3), and_(srl(v2, 3), 7));
+        // 4-byte sequences of U+1F300-U+1F6FF: F0 9F 8C-9B.
+        const uint64_t emoji =
+            lead4 & eq(v0, splat(0xF0)) & eq(v1, splat(0x9F)) & in_range(v2, 0x8C, 0x9B);
+        const vec ne = _mm512_or_si512(sll(and_(_mm512_sub_epi8(v2, splat(0x8C)), 15), 3),
+                                       and_(srl(v3, 3), 7));
+        uint64_t bits[2];
+        for (int b = 0; b < 2; ++b)
+            bits[b] = (settled & test(entry, static_cast<uint8_t>(1 << b))) |
+                      (slotted & bit_set(look128(utf8_slot_planes[b], ns), v2)) |
+                      (emoji & bit_set(look128(utf8_emoji_planes[b], ne), v3));
+        *low = bits[0];
+        *high = bits[1];
+        *open = ((lead2 | lead3) & ~settled & ~slotted) | (lead4 & ~emoji);
+    }
+#else
+    static constexpr bool resolves = false;
+#endif
 };
 
 } // namespace
 
+#ifdef QOB_SCAN_VBMI
+const scan_kernels avx512_vbmi_kernels = kernels_of<avx512_ops>();
+#else
 const scan_kernels avx512_kernels = kernels_of<avx512_ops>();
+#endif
 
 } // namespace viewer
 #if defined(__clang__)
@@ -176,6 +272,10 @@ const scan_kernels avx512_kernels = kernels_of<avx512_ops>();
 #else
 namespace viewer {
 // Never chosen in a 32-bit program (see scan_isa_usable).
+#ifdef QOB_SCAN_VBMI
+const scan_kernels avx512_vbmi_kernels = {nullptr, nullptr, nullptr, nullptr, nullptr};
+#else
 const scan_kernels avx512_kernels = {nullptr, nullptr, nullptr, nullptr, nullptr};
+#endif
 } // namespace viewer
 #endif

@@ -19,6 +19,8 @@ bool processor_runs(scan_isa isa) {
     case scan_isa::avx512:
         return sizeof(void*) == 8 && bits && __builtin_cpu_supports("avx512f") &&
                __builtin_cpu_supports("avx512bw");
+    case scan_isa::avx512_vbmi:
+        return processor_runs(scan_isa::avx512) && __builtin_cpu_supports("avx512vbmi");
     }
     return false;
 }
@@ -56,6 +58,8 @@ const char* scan_isa_name(scan_isa isa) {
         return "avx2";
     case scan_isa::avx512:
         return "avx512";
+    case scan_isa::avx512_vbmi:
+        return "avx512vbmi";
     }
     return "?";
 }
@@ -71,6 +75,8 @@ const scan_kernels& scan_kernels_for(scan_isa isa) {
         return avx2_kernels;
     case scan_isa::avx512:
         return avx512_kernels;
+    case scan_isa::avx512_vbmi:
+        return avx512_vbmi_kernels;
     }
     return portable_kernels;
 }

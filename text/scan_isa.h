@@ -9,9 +9,10 @@
 namespace viewer {
 
 // In order of preference; `portable` runs anywhere (32-bit words).
-enum class scan_isa { portable, sse2, avx2, avx512 };
+// avx512_vbmi: AVX-512 with the byte permutes (AVX512-VBMI).
+enum class scan_isa { portable, sse2, avx2, avx512, avx512_vbmi };
 constexpr scan_isa all_scan_isas[] = {scan_isa::portable, scan_isa::sse2, scan_isa::avx2,
-                                      scan_isa::avx512};
+                                      scan_isa::avx512, scan_isa::avx512_vbmi};
 
 bool scan_isa_usable(scan_isa isa); // built in and run by this processor
 scan_isa best_scan_isa();           // decided once
@@ -55,6 +56,7 @@ const scan_kernels& scan_kernels_for(scan_isa isa);
 const scan_kernels& best_scan_kernels();
 
 // Each instruction set's table, defined in its own file (scan_<isa>.cpp).
-extern const scan_kernels portable_kernels, sse2_kernels, avx2_kernels, avx512_kernels;
+extern const scan_kernels portable_kernels, sse2_kernels, avx2_kernels, avx512_kernels,
+    avx512_vbmi_kernels;
 
 } // namespace viewer

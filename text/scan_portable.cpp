@@ -30,7 +30,7 @@ struct word_ops {
     static uint32_t eq2(vec a, vec b, vec c, vec d) {
         return gather(zero_bytes((a ^ b) | (c ^ d)));
     }
-    static constexpr bool gathers = false, shuffles = false, deposits = false;
+    static constexpr bool gathers = false, shuffles = false, deposits = false, resolves = false;
     static uint32_t high(vec a) { return gather(a & 0x80808080u); }
     static uint32_t in_range(vec a, uint8_t lo, uint8_t hi) {
         uint32_t m = 0;

@@ -29,7 +29,7 @@ struct sse2_ops {
         return static_cast<uint32_t>(
             _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, b), _mm_cmpeq_epi8(c, d))));
     }
-    static constexpr bool gathers = false, shuffles = false, deposits = false;
+    static constexpr bool gathers = false, shuffles = false, deposits = false, resolves = false;
     static uint32_t high(vec a) { return static_cast<uint32_t>(_mm_movemask_epi8(a)); }
     // lo <= a <= hi: a - lo, wrapped, no more than hi - lo.
     static uint32_t in_range(vec a, uint8_t lo, uint8_t hi) {

@@ -14,7 +14,10 @@
 // shuffles, and when true lead_classes(v) (u8_classify) and test(v, bits) ->
 // mask of the bytes with any of the bits, and bitmap_bits (utf8_e3_bitmaps);
 // gathers, and when true table_bits and gather_from (u8_lookup); deposits,
-// and when true deposit(bits, mask) (select_bit).
+// and when true deposit(bits, mask) (select_bit, u8_run); resolves, and when
+// true lead_entries(v0), bad_seconds(v0, v1, leads) and resolve
+// (u8_resolved), which take the cells of nearly every character from tables
+// in registers in place of the masks by first byte and the look-ups.
 #pragma once
 
 #include <algorithm>
@@ -61,11 +64,19 @@ __attribute__((always_inline)) inline line_state u8_run(line_state s, int width,
                                                         chunk_mask wide, int extra) {
     const int n = pop_count(cells);
     const int total = s.column + n + extra;
+    const int k = width - 1 - s.column;
+    if constexpr (V::deposits) {
+        // Without a branch: whether the run wraps follows the text.
+        const chunk_mask last_cell = V::deposit(chunk_mask(k < n) << (k & 63), cells);
+        const int wraps = total >= width;
+        s.breaks += wraps;
+        s.column = total - (width & -wraps) + (wraps & static_cast<int>((wide & last_cell) != 0));
+        return s;
+    }
     if (total < width) {
         s.column = total;
         return s;
     }
-    const int k = width - 1 - s.column;
     const int early = k < n ? static_cast<int>(wide >> select_bit<V>(cells, k) & 1) : 0;
     ++s.breaks;
     s.column = total - width + early;
@@ -302,16 +313,65 @@ inline void u8_lookup(const uint8_t* at, chunk_mask other, chunk_mask three, chu
     }
 }
 
+// The cells of the characters of a chunk of V::resolves from its tables,
+// which settle nearly every sequence at once (the others are looked up):
+// adds them to *one, *wide and *marks and sets *carry, or returns false
+// where the chunk has a byte that is no part of a valid sequence. As
+// u8_chunk's own masks: the chunk's bytes and 3 after it are readable.
+template <class V, bool fast>
+__attribute__((always_inline)) inline bool
+u8_resolved(const uint8_t* at, typename V::vec v0, chunk_mask inside, chunk_mask high, size_t len,
+            int* carry, chunk_mask* one, chunk_mask* wide, chunk_mask* marks) {
+    static_assert(V::bytes == chunk_bytes, "one vector a chunk");
+    const typename V::vec by_lead = V::lead_entries(v0);
+    const chunk_mask cont = inside & V::in_range(v0, 0x80, 0xBF);
+    const chunk_mask lead = high & ~cont;
+    const chunk_mask lead3 = lead & V::test(by_lead, utf8_three);
+    const chunk_mask lead4 = lead & V::test(by_lead, utf8_four);
+    const chunk_mask lead2 = lead & ~lead3 & ~lead4; // C0, C1 and F5-FF too: bad_seconds
+    const chunk_mask long3 = lead3 | lead4;
+    // The continuation bytes exactly those the leads call for, the last
+    // character's bytes past the chunk too; every second byte in its lead's
+    // range (which also finds the leads of no sequence).
+    const int last = high_bit(lead | 1);
+    const int past = lead ? last + 2 + static_cast<int>(long3 >> last & 1) +
+                                static_cast<int>(lead4 >> last & 1) - static_cast<int>(len)
+                          : 0;
+    const uint32_t after =
+        uint32_t{at[len]} | uint32_t{at[len + 1]} << 8 | uint32_t{at[len + 2]} << 16;
+    const uint32_t needed = 0xC0C0C0u >> (24 - 8 * std::max(past, 0)) & 0xC0C0C0u;
+    const chunk_mask bad = V::bad_seconds(v0, V::load(at + 1), lead);
+    if (bad || cont != (inside & (lead << 1 | long3 << 2 | lead4 << 3)) ||
+        ((after ^ 0x808080u) & needed) != 0)
+        return false;
+    *carry = std::max(past, 0);
+    chunk_mask low = 0, high_bits = 0, open = 0;
+    V::resolve(at, v0, by_lead, lead2, lead3, lead4, &low, &high_bits, &open);
+    if (open) {
+        if constexpr (fast) return false;
+        u8_four(at, open & lead4, one, wide, marks);
+        u8_lookup<V>(at, open & ~lead4, lead3, 0, &low, &high_bits);
+    }
+    *one |= low & ~high_bits;
+    *wide |= high_bits & ~low;
+    *marks |= low & high_bits;
+    return true;
+}
+
+// With `fast`, u8_chunk calls no function (so that a loop of it keeps its
+// constants in registers): where it would (a byte in no sequence, a
+// character the tables leave, a mark) it sets *slow and returns nothing
+// else, for the chunk to be taken again without `fast`.
 // The characters that begin in p[k + skip, k + len) (len at most a chunk;
 // the first `skip` bytes end a character the chunk before took) under the
 // rule, from s; *carry is how many bytes past the chunk its last character
 // takes. The chunk's bytes and 3 after it lie within avail. (The next chunk
 // begins at k + len whatever this one finds, so that its loads wait for
 // nothing.)
-template <class V, class Rule>
+template <class V, bool fast = false, class Rule>
 __attribute__((always_inline)) inline line_state
 u8_chunk(const Rule& rule, const uint8_t* p, size_t k, size_t len, int skip, size_t avail,
-         int width, line_state s, int* carry) {
+         int width, line_state s, int* carry, bool* slow = nullptr) {
     const uint8_t* at = p + k;
     const chunk_mask inside =
         (len == chunk_bytes ? ~chunk_mask(0) : below(static_cast<int>(len))) & ~below(skip);
@@ -331,14 +391,13 @@ u8_chunk(const Rule& rule, const uint8_t* p, size_t k, size_t len, int skip, siz
         if (r.column == 0 && !((lf | cr) >> high_bit(significant) & 1)) r.column = width;
         return r;
     };
-    if (!high && len == chunk_bytes && skip == 0)
-        return full_again(rule.apply(from, lf, cr, tab), inside);
+    if (!high && len == chunk_bytes && skip == 0) {
+        if (!fast) return full_again(rule.apply(from, lf, cr, tab), inside);
+        if (!tab) return full_again(rule_run(from, width, lf, ~(lf | cr)), inside);
+    }
 
     chunk_mask one = inside & ~high & ~(lf | cr | tab), wide = 0;
     if (high) {
-        const u8_bytes b = u8_classify<V>(at, v, inside, high);
-        const chunk_mask lead = high & ~b.cont;
-        const chunk_mask lead2 = lead & ~b.lead3 & ~b.lead4;
         auto plain = [&] {
             int64_t breaks = 0;
             const size_t next = utf8_count_plain(p, k + static_cast<size_t>(skip), k + len, avail,
@@ -347,37 +406,56 @@ u8_chunk(const Rule& rule, const uint8_t* p, size_t k, size_t len, int skip, siz
             s.breaks += breaks;
             return s;
         };
-        // No byte that is in no sequence, and the continuation bytes exactly
-        // those the leads call for. The last character's bytes past the
-        // chunk must continue it too.
-        const chunk_mask long3 = b.lead3 | b.lead4;
-        const int last = high_bit(lead | 1);
-        const int past = lead ? last + 2 + static_cast<int>(long3 >> last & 1) +
-                                    static_cast<int>(b.lead4 >> last & 1) - static_cast<int>(len)
-                              : 0;
-        const uint32_t after =
-            uint32_t{at[len]} | uint32_t{at[len + 1]} << 8 | uint32_t{at[len + 2]} << 16;
-        // The top bits of the `past` bytes that must be continuation bytes.
-        const uint32_t needed = 0xC0C0C0u >> (24 - 8 * std::max(past, 0)) & 0xC0C0C0u;
-        // (A lead whose second byte narrows the range is read strictly when
-        // that byte lies past the chunk: seldom.)
-        if (b.bad || b.bad_second || b.cont != (inside & (lead << 1 | long3 << 2 | b.lead4 << 3)) ||
-            ((after ^ 0x808080u) & needed) != 0 || (b.narrowing >> (len - 1) & 1))
-            return plain();
-        *carry = std::max(past, 0);
-        one |= b.narrow;
-        wide = b.wide;
         chunk_mask marks = 0;
-        // 4-byte sequences beyond U+1FFFF: by the full table.
-        u8_four(at, b.lead4 & ~b.plane1, &one, &wide, &marks);
-        // The other sequences (emoji among them): their cells from the code
-        // point, in the compact table.
-        chunk_mask low_bits = 0, high_bits = 0;
-        u8_lookup<V>(at, ((lead2 | b.lead3) & ~b.narrow & ~b.wide) | b.plane1, b.lead3, b.plane1,
-                     &low_bits, &high_bits);
-        one |= low_bits & ~high_bits;
-        wide |= high_bits & ~low_bits;
-        marks |= low_bits & high_bits;
+        if constexpr (V::resolves) {
+            if (!u8_resolved<V, fast>(at, v[0], inside, high, len, carry, &one, &wide, &marks)) {
+                if constexpr (fast) {
+                    *slow = true;
+                    return s;
+                }
+                return plain();
+            }
+            if (fast && marks) {
+                *slow = true;
+                return s;
+            }
+        } else {
+            const u8_bytes b = u8_classify<V>(at, v, inside, high);
+            const chunk_mask lead = high & ~b.cont;
+            const chunk_mask lead2 = lead & ~b.lead3 & ~b.lead4;
+            // No byte that is in no sequence, and the continuation bytes exactly
+            // those the leads call for. The last character's bytes past the
+            // chunk must continue it too.
+            const chunk_mask long3 = b.lead3 | b.lead4;
+            const int last = high_bit(lead | 1);
+            const int past = lead
+                                 ? last + 2 + static_cast<int>(long3 >> last & 1) +
+                                       static_cast<int>(b.lead4 >> last & 1) - static_cast<int>(len)
+                                 : 0;
+            const uint32_t after =
+                uint32_t{at[len]} | uint32_t{at[len + 1]} << 8 | uint32_t{at[len + 2]} << 16;
+            // The top bits of the `past` bytes that must be continuation bytes.
+            const uint32_t needed = 0xC0C0C0u >> (24 - 8 * std::max(past, 0)) & 0xC0C0C0u;
+            // (A lead whose second byte narrows the range is read strictly when
+            // that byte lies past the chunk: seldom.)
+            if (b.bad || b.bad_second ||
+                b.cont != (inside & (lead << 1 | long3 << 2 | b.lead4 << 3)) ||
+                ((after ^ 0x808080u) & needed) != 0 || (b.narrowing >> (len - 1) & 1))
+                return plain();
+            *carry = std::max(past, 0);
+            one |= b.narrow;
+            wide = b.wide;
+            // 4-byte sequences beyond U+1FFFF: by the full table.
+            u8_four(at, b.lead4 & ~b.plane1, &one, &wide, &marks);
+            // The other sequences (emoji among them): their cells from the code
+            // point, in the compact table.
+            chunk_mask low_bits = 0, high_bits = 0;
+            u8_lookup<V>(at, ((lead2 | b.lead3) & ~b.narrow & ~b.wide) | b.plane1, b.lead3,
+                         b.plane1, &low_bits, &high_bits);
+            one |= low_bits & ~high_bits;
+            wide |= high_bits & ~low_bits;
+            marks |= low_bits & high_bits;
+        }
         // A mark takes a cell only at a line's start: when nothing since the
         // LF before it (or the chunk's start, at column 0) took a cell. A CR
         // there may have left a full row: that goes character by character.
@@ -404,6 +482,21 @@ size_t u8_count_loop(const Rule& rule, const uint8_t* p, size_t from, size_t n, 
     size_t k = from;
     int carry = 0;
     while (k < n && k + chunk_bytes + 3 <= avail) {
+        if constexpr (V::resolves) {
+            // The chunks that need no call, in a loop of their own.
+            do {
+                const size_t len = std::min(chunk_bytes, n - k);
+                bool slow = false;
+                int next_carry = 0;
+                const line_state t =
+                    u8_chunk<V, true>(rule, p, k, len, carry, avail, width, s, &next_carry, &slow);
+                if (slow) break;
+                s = t;
+                carry = next_carry;
+                k += len;
+            } while (k < n && k + chunk_bytes + 3 <= avail);
+            if (!(k < n && k + chunk_bytes + 3 <= avail)) break;
+        }
         const size_t len = std::min(chunk_bytes, n - k);
         s = u8_chunk<V>(rule, p, k, len, carry, avail, width, s, &carry);
         k += len;
@@ -427,6 +520,22 @@ size_t u8_skip_loop(const Rule& rule, const uint8_t* p, size_t from, size_t n, s
     size_t k = from;
     int carry = 0;
     while (k < n && k + chunk_bytes + 3 <= avail) {
+        if constexpr (V::resolves) {
+            // As in u8_count_loop: the chunks that need no call first.
+            bool slow = false;
+            do {
+                const size_t len = std::min(chunk_bytes, n - k);
+                int carry_after = 0;
+                const line_state s = u8_chunk<V, true>(rule, p, k, len, carry, avail, width,
+                                                       line_state{*column, 0}, &carry_after, &slow);
+                if (slow || s.breaks >= *breaks_left) break;
+                *breaks_left -= s.breaks;
+                *column = s.column;
+                k += len;
+                carry = carry_after;
+            } while (k < n && k + chunk_bytes + 3 <= avail);
+            if (!slow) break; // the wanted break lies in this chunk, or the chunks are used up
+        }
         const size_t len = std::min(chunk_bytes, n - k);
         int carry_after = 0;
         const line_state s =

@@ -8,6 +8,10 @@ namespace viewer {
 
 alignas(64) uint8_t utf8_cell_table[utf8_cell_table_end / 4];
 alignas(32) uint8_t utf8_e3_bitmaps[32];
+alignas(64) uint8_t utf8_lead_entries[64];
+alignas(64) uint8_t utf8_pair_entries[3][64];
+alignas(64) uint8_t utf8_slot_planes[2][128];
+alignas(64) uint8_t utf8_emoji_planes[2][128];
 
 namespace {
 
@@ -27,9 +31,64 @@ void fill_tables() {
     }
 }
 
+int entry_of(char32_t u) {
+    return utf8_cell_table[u >> 2] >> (2 * (u & 3)) & 3;
+}
+
+// Entry `e` of number n in the bit planes `planes` (utf8_rule.h).
+template <size_t N> void set_planes(uint8_t (*planes)[N], size_t n, int e) {
+    for (int bit = 0; bit < 2; ++bit)
+        if (e >> bit & 1) planes[bit][n >> 3] |= static_cast<uint8_t>(1u << (n & 7));
+}
+
+// The entry all `count` code points from `first` share, or -1.
+int shared_entry(char32_t first, char32_t count) {
+    for (char32_t u = first + 1; u < first + count; ++u)
+        if (entry_of(u) != entry_of(first)) return -1;
+    return entry_of(first);
+}
+
+// The tables of the vector look-ups. Slots go first to the pairs of common
+// punctuation, kana and full-width forms, then to the other mixed pairs of
+// E3, EF and E2 in order while slots are left.
+void fill_vector_tables() {
+    for (int lead = 0xC2; lead < 0xF0; ++lead) {
+        const int e = lead < 0xE0 ? shared_entry(char32_t(lead & 31) << 6, 64)
+                                  : shared_entry(char32_t(lead & 15) << 12, 4096);
+        const bool by_pair = lead == 0xE2 || lead == 0xE3 || lead == 0xEF;
+        utf8_lead_entries[lead & 63] =
+            static_cast<uint8_t>((lead >= 0xE0 ? utf8_three : 0) | (by_pair  ? utf8_by_pair
+                                                                    : e >= 0 ? utf8_settled | e
+                                                                             : 0));
+    }
+    for (int lead = 0xF0; lead <= 0xF4; ++lead) utf8_lead_entries[lead & 63] = utf8_four;
+    for (char32_t u = 0; u < 0x400; ++u) set_planes(utf8_emoji_planes, u, entry_of(0x1F300 + u));
+    const uint8_t firsts[3] = {0xE2, 0xE3, 0xEF};
+    for (int f = 0; f < 3; ++f)
+        for (int second = 0; second < 64; ++second) {
+            const int e = shared_entry(char32_t(firsts[f] & 15) << 12 | char32_t(second) << 6, 64);
+            utf8_pair_entries[f][second] = e >= 0 ? static_cast<uint8_t>(utf8_settled | e) : 0;
+        }
+    int slots = 0;
+    auto give = [&](int f, int second) {
+        uint8_t& entry = utf8_pair_entries[f][second & 63];
+        if (slots == utf8_slot_count || entry != 0) return; // settled, or slotted already
+        entry = static_cast<uint8_t>(utf8_slotted | slots);
+        const char32_t base = char32_t(firsts[f] & 15) << 12 | char32_t(second & 63) << 6;
+        for (char32_t t = 0; t < 64; ++t)
+            set_planes(utf8_slot_planes, static_cast<size_t>(slots) * 64 + t, entry_of(base | t));
+        ++slots;
+    };
+    const uint8_t first_pairs[][2] = {{1, 0x80}, {1, 0x81}, {1, 0x82}, {1, 0x83}, {2, 0xBC},
+                                      {2, 0xBD}, {0, 0x80}, {0, 0x9C}, {0, 0x9D}};
+    for (const auto& pair : first_pairs) give(pair[0], pair[1]);
+    for (int f : {1, 2, 0})
+        for (int second = 0x80; second < 0xC0; ++second) give(f, second);
+}
+
 // Safe from any thread: the index pass's workers may be the first.
 inline void tables_ready() {
-    static const bool filled = (fill_tables(), true);
+    static const bool filled = (fill_tables(), fill_vector_tables(), true);
     (void)filled;
 }
 

@@ -145,6 +145,31 @@ TEST(Utf8Rule, SequencesAcrossChunkEnds) {
         zwsp,
         "\xc2\x85",
         "\xee\x80\x80" + acute,
+        // Second bytes at the edges of their leads' ranges, valid and not.
+        "\xe0\xa0\x80",
+        "\xe0\x9f\xbf",
+        "\xed\x9f\xbf",
+        "\xf0\x90\x80\x80",
+        "\xf0\x8f\xbf\xbf",
+        "\xf4\x8f\xbf\xbf",
+        "\xc1\xbf",
+        "\xf5\x80\x80\x80",
+        // The edges of the emoji looked up together, and of the pairs with
+        // their own slots.
+        "\xf0\x9f\x8b\xbf",
+        "\xf0\x9f\x8c\x80",
+        "\xf0\x9f\x9b\xbf",
+        "\xf0\x9f\x9c\x80",
+        "\xe3\x80\x80",
+        "\xef\xbc\x80",
+        "\xe2\x81\xa0",
+        // Line ends and TABs beside the chunks of plain bytes, a mark at a
+        // line's start.
+        "\t",
+        "\t\t\t",
+        "\r",
+        "\r\n",
+        "\n" + acute,
     };
     std::vector<std::string> texts;
     for (const std::string& piece : pieces)
@@ -175,6 +200,54 @@ TEST(Utf8Rule, SequencesAcrossChunkEnds) {
                 ASSERT_EQ(got, want.breaks) << s.size() << " bytes from column " << column;
                 ASSERT_EQ(st.column, want.column) << s.size() << " bytes from column " << column;
             }
+    }
+}
+
+std::string utf8_of(char32_t u) {
+    std::string s;
+    if (u < 0x800) {
+        s += static_cast<char>(0xC0 | u >> 6);
+    } else if (u < 0x10000) {
+        s += static_cast<char>(0xE0 | u >> 12);
+        s += static_cast<char>(0x80 | (u >> 6 & 63));
+    } else {
+        s += static_cast<char>(0xF0 | u >> 18);
+        s += static_cast<char>(0x80 | (u >> 12 & 63));
+        s += static_cast<char>(0x80 | (u >> 6 & 63));
+    }
+    s += static_cast<char>(0x80 | (u & 63));
+    return s;
+}
+
+// Every code point of the planes most text uses (a sample of the others)
+// takes its cells in the kernels: at a line's start, where it ends a chunk
+// (its last bytes in the next), and twice more in the next chunk so that a
+// wide one reaches the row's last cell. The columns and breaks tell the four
+// classes apart; CRs after them keep the chunks whole.
+TEST(Utf8Rule, EveryCharacterTakesItsCells) {
+    std::vector<char32_t> codes;
+    for (char32_t u = 0x80; u < 0x110000; ++u)
+        if ((u < 0xD800 || u > 0xDFFF) && (u < 0x10000 || (u >> 12) == 0x1F || u % 97 == 0))
+            codes.push_back(u);
+    scan_test::guarded_bytes mem(512);
+    const std::vector<scan_isa> isas = scan_test::usable_isas();
+    for (char32_t u : codes) {
+        const std::string c = utf8_of(u);
+        const std::string s =
+            std::string(61, 'x') + "\n" + c + std::string(76, 'a') + c + c + std::string(70, '\r');
+        int want_column = 0;
+        int64_t want = 0;
+        utf8_reference::walk(
+            s, 0, 80, &want_column, [](size_t, size_t) {},
+            [&](size_t, utf8_reference::break_kind) { ++want; });
+        const uint8_t* p = mem.place(s);
+        for (scan_isa isa : isas) {
+            viewer::utf8_state st;
+            ASSERT_EQ(viewer::count_breaks_utf8_isa(isa, p, s.size(), s.size(), 80, &st), want)
+                << viewer::scan_isa_name(isa) << std::hex << " U+" << static_cast<uint32_t>(u);
+            ASSERT_EQ(st.column, want_column)
+                << viewer::scan_isa_name(isa) << std::hex << " U+" << static_cast<uint32_t>(u);
+        }
     }
 }
 
