@@ -35,10 +35,10 @@ constexpr size_t read_size = 256 * 1024;
 constexpr size_t block_size = 2048;
 constexpr size_t keep_room = 64; // room before the read for the kept bytes
 
-bool isa_named(const char* name, viewer::scan_isa* isa) {
-    for (viewer::scan_isa i : viewer::all_scan_isas)
-        if (std::strcmp(name, viewer::scan_isa_name(i)) == 0) {
-            if (!viewer::scan_isa_usable(i)) return false;
+bool isa_named(const char* name, engine::scan_isa* isa) {
+    for (engine::scan_isa i : engine::all_scan_isas)
+        if (std::strcmp(name, engine::scan_isa_name(i)) == 0) {
+            if (!engine::scan_isa_usable(i)) return false;
             *isa = i;
             return true;
         }
@@ -58,7 +58,7 @@ ssize_t fill(int fd, uint8_t* p, size_t n) {
 }
 
 // isa: null for the kernels the viewer calls (the best ones).
-int index_file(int fd, const viewer::scan_isa* isa) {
+int index_file(int fd, const engine::scan_isa* isa) {
     std::vector<uint8_t> buf(read_size);
     // The line index the viewer keeps: line and column at each block's end.
     std::vector<int64_t> lines;
@@ -70,8 +70,8 @@ int index_file(int fd, const viewer::scan_isa* isa) {
         if (got < 0) return std::perror("read"), 1;
         for (size_t at = 0; at < static_cast<size_t>(got); at += block_size) {
             size_t n = std::min(block_size, static_cast<size_t>(got) - at);
-            line += isa ? viewer::count_breaks_isa(*isa, buf.data() + at, n, 80, &column)
-                        : viewer::count_breaks(buf.data() + at, n, 80, &column);
+            line += isa ? engine::count_breaks_isa(*isa, buf.data() + at, n, 80, &column)
+                        : engine::count_breaks(buf.data() + at, n, 80, &column);
             lines.push_back(line);
             columns.push_back(column);
         }
@@ -83,12 +83,12 @@ int index_file(int fd, const viewer::scan_isa* isa) {
 
 // The UTF-8 text mode's rule, as index_file: each read keeps 3 bytes of
 // lookahead beyond its blocks for a character that crosses the read's end.
-int index_utf8_file(int fd, const viewer::scan_isa* isa) {
+int index_utf8_file(int fd, const engine::scan_isa* isa) {
     std::vector<uint8_t> buf(read_size + 3);
     std::vector<int64_t> lines;
     std::vector<int> columns;
     int64_t line = 1;
-    viewer::utf8_state state;
+    engine::utf8_state state;
     size_t held = 0; // lookahead bytes kept at the buffer's start
     for (;;) {
         ssize_t got = fill(fd, buf.data() + held, read_size + 3 - held);
@@ -98,8 +98,8 @@ int index_utf8_file(int fd, const viewer::scan_isa* isa) {
         for (size_t at = 0; at < blocks_end; at += block_size) {
             size_t n = std::min(block_size, blocks_end - at);
             line +=
-                isa ? viewer::count_breaks_utf8_isa(*isa, buf.data() + at, n, have - at, 80, &state)
-                    : viewer::count_breaks_utf8(buf.data() + at, n, have - at, 80, &state);
+                isa ? engine::count_breaks_utf8_isa(*isa, buf.data() + at, n, have - at, 80, &state)
+                    : engine::count_breaks_utf8(buf.data() + at, n, have - at, 80, &state);
             lines.push_back(line);
             columns.push_back(state.column);
         }
@@ -115,10 +115,10 @@ int pass_file(int fd, bool utf8) {
     const off_t length = ::lseek(fd, 0, SEEK_END);
     if (length < 0) return std::perror("lseek"), 1;
     const int64_t blocks = (length + 2047) / 2048;
-    viewer::line_table table;
+    engine::line_table table;
     if (!table.reset(blocks + 2)) return std::fputs("no memory for the index\n", stderr), 1;
-    viewer::index_pass pass;
-    viewer::index_pass_options how;
+    engine::index_pass pass;
+    engine::index_pass_options how;
     how.utf8 = utf8;
     pass.start(fd, length, 80, &table, how);
     pass.finish();
@@ -130,7 +130,7 @@ int pass_file(int fd, bool utf8) {
 // The job the viewer's search runs, with its own split, waited for here.
 int search_job(int fd, const std::string& text, bool any_case) {
     const int64_t length = ::lseek(fd, 0, SEEK_END);
-    viewer::file_search job;
+    engine::file_search job;
     job.start(fd, 0, length, reinterpret_cast<const uint8_t*>(text.data()), text.size(), any_case);
     job.finish();
     if (job.read_error() != 0) return std::fputs("read error\n", stderr), 1;
@@ -138,7 +138,7 @@ int search_job(int fd, const std::string& text, bool any_case) {
     return 0;
 }
 
-int search_file(int fd, const std::string& text, bool any_case, const viewer::scan_isa* isa) {
+int search_file(int fd, const std::string& text, bool any_case, const engine::scan_isa* isa) {
     if (!isa) return search_job(fd, text, any_case);
     if (text.empty() || text.size() > keep_room) return std::fputs("bad text\n", stderr), 2;
     std::vector<uint8_t> buf(keep_room + read_size);
@@ -151,7 +151,7 @@ int search_file(int fd, const std::string& text, bool any_case, const viewer::sc
         const uint8_t* from = read_at - kept;
         size_t n = kept + static_cast<size_t>(got);
         const uint8_t* needle = reinterpret_cast<const uint8_t*>(text.data());
-        int64_t hit = viewer::find_text_isa(*isa, from, n, needle, text.size(), any_case);
+        int64_t hit = engine::find_text_isa(*isa, from, n, needle, text.size(), any_case);
         if (hit >= 0) return std::printf("%lld\n", base - static_cast<long long>(kept) + hit), 0;
         if (static_cast<size_t>(got) < read_size) break;
         kept = std::min(text.size() - 1, n);
@@ -166,7 +166,7 @@ int search_file(int fd, const std::string& text, bool any_case, const viewer::sc
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    viewer::scan_isa isa = viewer::best_scan_isa();
+    engine::scan_isa isa = engine::best_scan_isa();
     bool chosen = false; // an instruction set named on the command line
     bool any_case = false;
     std::vector<std::string> rest;
@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
         else
             rest.push_back(a);
     }
-    if (rest.size() == 1 && rest[0] == "isa") return std::puts(viewer::scan_isa_name(isa)), 0;
+    if (rest.size() == 1 && rest[0] == "isa") return std::puts(engine::scan_isa_name(isa)), 0;
     if (rest.size() < 2) {
         std::fprintf(stderr,
                      "usage: %s index|index-utf8 FILE [ISA] | pass FILE [utf8] | "
@@ -188,7 +188,7 @@ int main(int argc, char** argv) {
     }
     int fd = ::open(rest[1].c_str(), O_RDONLY);
     if (fd < 0) return std::perror(rest[1].c_str()), 1;
-    const viewer::scan_isa* pick = chosen ? &isa : nullptr;
+    const engine::scan_isa* pick = chosen ? &isa : nullptr;
     if (rest[0] == "index" && rest.size() == 2) return index_file(fd, pick);
     if (rest[0] == "index-utf8" && rest.size() == 2) return index_utf8_file(fd, pick);
     if (rest[0] == "pass" && rest.size() <= 3)

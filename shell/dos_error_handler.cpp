@@ -82,7 +82,7 @@ void dos_error_handler(unsigned deverror, unsigned errcode, unsigned* devhdr) {
         std::memcpy(message, messages[code], std::strlen(messages[code]));
     else
         unknown_code(message, code);
-    viewer::draw_box(box_left, box_top, box_width, box_cells, error_box, attr);
+    widgets::draw_box(box_left, box_top, box_width, box_cells, error_box, attr);
     if (disk) disk_error = 1;
 
     // The key stays waiting: whatever reads the keyboard next takes it.

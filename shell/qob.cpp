@@ -7,7 +7,7 @@ int qob_main(int argc, char** argv) {
     return qob_main(argc, argv, nullptr);
 }
 
-int qob_main(int argc, char** argv, viewer::index_pass_hook* hook) {
+int qob_main(int argc, char** argv, engine::index_pass_hook* hook) {
     qob_shell shell;
     shell.index_hook(hook);
     return shell.run(argc, argv);

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace viewer {
+namespace engine {
 class index_pass_hook;
 }
 
@@ -12,7 +12,7 @@ class index_pass_hook;
 int qob_main(int argc, char** argv);
 // The same for tests: the viewer's index passes use `hook`, which the test
 // owns (text/index_pass_hook.h).
-int qob_main(int argc, char** argv, viewer::index_pass_hook* hook);
+int qob_main(int argc, char** argv, engine::index_pass_hook* hook);
 
 // The scan codes the main loop has a command for (its dispatch table), so
 // that the manual page can be checked against them.

@@ -11,7 +11,7 @@
 #include "platform/console.h"
 #include "shell/config_file.h"
 
-namespace viewer {
+namespace engine {
 class index_pass_hook;
 }
 class showstrm;
@@ -30,7 +30,7 @@ class qob_shell {
     // stands, turns the UTF-8 text mode on and is no argument otherwise.
     int run(int argc, char** argv);
     // For tests: the viewer's index passes use `hook` (before run).
-    void index_hook(viewer::index_pass_hook* hook) { pass_hook = hook; }
+    void index_hook(engine::index_pass_hook* hook) { pass_hook = hook; }
     // The scan codes of the dispatch table's rows.
     static std::vector<uint16_t> keys();
 
@@ -48,7 +48,7 @@ class qob_shell {
     unsigned char cfg_info[7];
     dos::text_info vid_info{};
     std::unique_ptr<showstrm> fin; // the one viewer
-    viewer::index_pass_hook* pass_hook = nullptr;
+    engine::index_pass_hook* pass_hook = nullptr;
     unsigned char txtmode = 0;
     unsigned char orgmode = 0;
     unsigned char screen = 25;

@@ -4,7 +4,7 @@
 
 #include "text/search_plan.h"
 
-namespace viewer {
+namespace engine {
 
 namespace {
 
@@ -33,4 +33,4 @@ int64_t find_text_isa(scan_isa isa, const uint8_t* p, size_t n, const uint8_t* n
     return find_with(scan_kernels_for(isa), p, n, needle, len, any_case);
 }
 
-} // namespace viewer
+} // namespace engine

@@ -7,7 +7,7 @@
 
 #include "text/scan_isa.h"
 
-namespace viewer {
+namespace engine {
 
 // Index of the first occurrence of needle[0..len) in p[0..n), or -1. With
 // any_case, A-Z and a-z match each other; all other bytes must be equal.
@@ -19,4 +19,4 @@ int64_t find_text(const uint8_t* p, size_t n, const uint8_t* needle, size_t len,
 int64_t find_text_isa(scan_isa isa, const uint8_t* p, size_t n, const uint8_t* needle, size_t len,
                       bool any_case);
 
-} // namespace viewer
+} // namespace engine

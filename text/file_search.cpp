@@ -16,7 +16,7 @@
 #include "platform/files.h"
 #include "text/buffer_search.h"
 
-namespace viewer {
+namespace engine {
 
 namespace {
 
@@ -240,4 +240,4 @@ int64_t find_in_file(int handle, int64_t from, int64_t end, const uint8_t* text,
     return job.result();
 }
 
-} // namespace viewer
+} // namespace engine

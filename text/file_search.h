@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-namespace viewer {
+namespace engine {
 
 // How a search splits its work.
 struct file_search_options {
@@ -137,4 +137,4 @@ int64_t find_in_file(int handle, int64_t from, int64_t end, const uint8_t* text,
                      bool any_case, int* read_error,
                      const file_search_options& how = file_search_options{});
 
-} // namespace viewer
+} // namespace engine

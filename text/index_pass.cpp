@@ -12,7 +12,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 
-namespace viewer {
+namespace engine {
 
 namespace {
 
@@ -270,4 +270,4 @@ void index_pass::join_counted() {
     }
 }
 
-} // namespace viewer
+} // namespace engine

@@ -17,7 +17,7 @@
 #include "text/part_count.h"
 #include "text/utf8_part_count.h"
 
-namespace viewer {
+namespace engine {
 
 // How a pass splits its work, and by which rule it counts.
 struct index_pass_options {
@@ -114,4 +114,4 @@ class index_pass {
     int64_t last_wake_ms_ = 0; // under mutex_
 };
 
-} // namespace viewer
+} // namespace engine

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cstdint>
 
-namespace viewer {
+namespace engine {
 
 class index_pass_hook {
   public:
@@ -31,4 +31,4 @@ class index_pass_hook {
     std::atomic<bool> finished_{false};
 };
 
-} // namespace viewer
+} // namespace engine

@@ -2,7 +2,7 @@
 // (and any width or column they do not take) one byte at a time.
 #include "text/line_scan.h"
 
-namespace viewer {
+namespace engine {
 
 namespace {
 
@@ -68,4 +68,4 @@ size_t skip_breaks_isa(scan_isa isa, const uint8_t* p, size_t n, int width, int*
     return skip_with(scan_kernels_for(isa), p, n, width, column, breaks_left);
 }
 
-} // namespace viewer
+} // namespace engine

@@ -8,7 +8,7 @@
 
 #include "text/scan_isa.h"
 
-namespace viewer {
+namespace engine {
 
 // Applies the rule to n bytes from *column; returns the number of line
 // breaks and leaves the column reached in *column.
@@ -26,4 +26,4 @@ int64_t count_breaks_isa(scan_isa isa, const uint8_t* p, size_t n, int width, in
 size_t skip_breaks_isa(scan_isa isa, const uint8_t* p, size_t n, int width, int* column,
                        int64_t* breaks_left);
 
-} // namespace viewer
+} // namespace engine

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace viewer {
+namespace engine {
 
 line_table::~line_table() {
     release();
@@ -100,4 +100,4 @@ int64_t line_table::first_entry_at_least(int64_t wanted, int64_t last) const {
     return lo;
 }
 
-} // namespace viewer
+} // namespace engine

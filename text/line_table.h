@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace viewer {
+namespace engine {
 
 class line_table {
   public:
@@ -47,4 +47,4 @@ class line_table {
     void release();
 };
 
-} // namespace viewer
+} // namespace engine

@@ -6,7 +6,7 @@
 
 #include "text/line_scan.h"
 
-namespace viewer {
+namespace engine {
 
 void part_count::begin(int64_t blocks, int start_column) {
     breaks_.resize(static_cast<size_t>(blocks));
@@ -51,4 +51,4 @@ void part_count::add_bytes(const uint8_t* p, size_t n, int width) {
     }
 }
 
-} // namespace viewer
+} // namespace engine

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace viewer {
+namespace engine {
 
 // Why the join needs no second look at the bytes: for a width that is a
 // multiple of 8, a line's wraps and column follow from its unwrapped column
@@ -70,4 +70,4 @@ void part_count::join(int64_t start_line, int start_column, int width, Set set) 
     }
 }
 
-} // namespace viewer
+} // namespace engine

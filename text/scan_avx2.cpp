@@ -13,7 +13,7 @@
 #define QOB_SCAN_POPCNT
 #include "text/scan_chunks.h"
 
-namespace viewer {
+namespace engine {
 
 namespace {
 
@@ -135,7 +135,7 @@ struct avx2_ops {
 
 const scan_kernels avx2_kernels = kernels_of<avx2_ops>();
 
-} // namespace viewer
+} // namespace engine
 #if defined(__clang__)
 #pragma clang attribute pop
 #endif

@@ -23,7 +23,7 @@
 #define QOB_SCAN_POPCNT
 #include "text/scan_chunks.h"
 
-namespace viewer {
+namespace engine {
 
 namespace {
 
@@ -265,17 +265,17 @@ const scan_kernels avx512_vbmi_kernels = kernels_of<avx512_ops>();
 const scan_kernels avx512_kernels = kernels_of<avx512_ops>();
 #endif
 
-} // namespace viewer
+} // namespace engine
 #if defined(__clang__)
 #pragma clang attribute pop
 #endif
 #else
-namespace viewer {
+namespace engine {
 // Never chosen in a 32-bit program (see scan_isa_usable).
 #ifdef QOB_SCAN_VBMI
 const scan_kernels avx512_vbmi_kernels = {nullptr, nullptr, nullptr, nullptr, nullptr};
 #else
 const scan_kernels avx512_kernels = {nullptr, nullptr, nullptr, nullptr, nullptr};
 #endif
-} // namespace viewer
+} // namespace engine
 #endif

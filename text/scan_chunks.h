@@ -13,7 +13,7 @@
 #include "text/scan_isa.h"
 #include "text/search_plan.h"
 
-namespace viewer {
+namespace engine {
 namespace {
 
 #ifdef QOB_SCAN_POPCNT // set by the files whose target has the instruction
@@ -269,11 +269,11 @@ template <class V> int64_t find_chunks(const uint8_t* p, size_t chunks, const se
 }
 
 } // namespace
-} // namespace viewer
+} // namespace engine
 
 #include "text/utf8_chunks.h"
 
-namespace viewer {
+namespace engine {
 namespace {
 
 template <class V> constexpr scan_kernels kernels_of() {
@@ -282,4 +282,4 @@ template <class V> constexpr scan_kernels kernels_of() {
 }
 
 } // namespace
-} // namespace viewer
+} // namespace engine

@@ -1,7 +1,7 @@
 // Which instruction sets this processor runs, and the choice of kernels.
 #include "text/scan_isa.h"
 
-namespace viewer {
+namespace engine {
 
 namespace {
 
@@ -86,4 +86,4 @@ const scan_kernels& best_scan_kernels() {
     return best;
 }
 
-} // namespace viewer
+} // namespace engine

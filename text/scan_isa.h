@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <type_traits>
 
-namespace viewer {
+namespace engine {
 
 // In order of preference; `portable` runs anywhere (32-bit words).
 // avx512_vbmi: AVX-512 with the byte permutes (AVX512-VBMI).
@@ -59,4 +59,4 @@ const scan_kernels& best_scan_kernels();
 extern const scan_kernels portable_kernels, sse2_kernels, avx2_kernels, avx512_kernels,
     avx512_vbmi_kernels;
 
-} // namespace viewer
+} // namespace engine

@@ -4,7 +4,7 @@
 
 #include "text/scan_chunks.h"
 
-namespace viewer {
+namespace engine {
 
 namespace {
 
@@ -46,4 +46,4 @@ struct word_ops {
 
 const scan_kernels portable_kernels = kernels_of<word_ops>();
 
-} // namespace viewer
+} // namespace engine

@@ -12,7 +12,7 @@
 #endif
 #include "text/scan_chunks.h"
 
-namespace viewer {
+namespace engine {
 
 namespace {
 
@@ -43,7 +43,7 @@ struct sse2_ops {
 
 const scan_kernels sse2_kernels = kernels_of<sse2_ops>();
 
-} // namespace viewer
+} // namespace engine
 #if defined(__clang__)
 #pragma clang attribute pop
 #endif

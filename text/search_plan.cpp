@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace viewer {
+namespace engine {
 
 namespace {
 
@@ -77,4 +77,4 @@ bool matches_at(const uint8_t* p, const search_plan& s) {
     return true;
 }
 
-} // namespace viewer
+} // namespace engine

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace viewer {
+namespace engine {
 
 // The filter keeps a start s when text byte s + at1 matches want1 and byte
 // s + at2 matches want2, a byte x matching w when (x | fold) == w. fold is
@@ -25,4 +25,4 @@ search_plan plan_search(const uint8_t* needle, size_t len, bool any_case);
 // The whole needle matches the len bytes at p.
 bool matches_at(const uint8_t* p, const search_plan& plan);
 
-} // namespace viewer
+} // namespace engine

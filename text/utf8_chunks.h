@@ -26,7 +26,7 @@
 #include "text/scan_isa.h"
 #include "text/utf8_rule.h"
 
-namespace viewer {
+namespace engine {
 
 namespace {
 
@@ -558,4 +558,4 @@ size_t utf8_skip_chunks(const uint8_t* p, size_t from, size_t n, size_t avail, i
 }
 
 } // namespace
-} // namespace viewer
+} // namespace engine

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace viewer {
+namespace engine {
 
 void utf8_part_count::begin(int64_t blocks, int skip, int start_column) {
     blocks_ = blocks;
@@ -70,4 +70,4 @@ void utf8_part_count::add_bytes(const uint8_t* p, size_t n, size_t avail, int wi
     }
 }
 
-} // namespace viewer
+} // namespace engine

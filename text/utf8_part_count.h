@@ -9,7 +9,7 @@
 
 #include "text/utf8_rule.h"
 
-namespace viewer {
+namespace engine {
 
 // Why a part can be counted without its start column: after an LF the
 // column is 0 and the decoding is in step whatever came before (an LF is
@@ -88,4 +88,4 @@ void utf8_part_count::join(int64_t start_line, int start_column, int width, Set 
     for (int64_t j = prefix_blocks_; j < done_; ++j) set(j, line + breaks_[j], columns_[j]);
 }
 
-} // namespace viewer
+} // namespace engine

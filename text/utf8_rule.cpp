@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace viewer {
+namespace engine {
 
 alignas(64) uint8_t utf8_cell_table[utf8_cell_table_end / 4];
 alignas(32) uint8_t utf8_e3_bitmaps[32];
@@ -255,4 +255,4 @@ size_t skip_breaks_utf8_isa(scan_isa isa, const uint8_t* p, size_t n, size_t ava
     return skip_with(scan_kernels_for(isa), p, n, avail, width, s, breaks_left);
 }
 
-} // namespace viewer
+} // namespace engine

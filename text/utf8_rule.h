@@ -27,7 +27,7 @@
 #include "platform/char_class.h"
 #include "text/scan_isa.h"
 
-namespace viewer {
+namespace engine {
 
 // One character of the text, from its first byte.
 struct utf8_char {
@@ -148,4 +148,4 @@ constexpr utf8_uniform_lead utf8_uniform_leads[] = {
     {0xE6, 2}, {0xE7, 2}, {0xE8, 2}, {0xE9, 2}, {0xEB, 2}, {0xEC, 2},
 };
 
-} // namespace viewer
+} // namespace engine

@@ -93,7 +93,7 @@ int file_window::carry() const {
     if (got < margin_size) std::memset(around + got, 0, margin_size - got);
     const size_t n = std::min<size_t>(4, avail());
     std::memcpy(around + margin_size, buffer_.get(), n);
-    return viewer::utf8_carry_at(around + margin_size, margin_size, n);
+    return engine::utf8_carry_at(around + margin_size, margin_size, n);
 }
 
 } // namespace viewer

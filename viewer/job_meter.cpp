@@ -46,7 +46,7 @@ void job_meter::show(int64_t done) {
                       : std::snprintf(text, sizeof text, " %s %d%% of %" PRId64 " bytes; Esc stops",
                                       doing_, percent, total_);
     if (n > 0 && n < 80) text[n] = ' ';
-    draw_box(1, 2, 80, 80, text, attr_); // the status row, in one attribute
+    widgets::draw_box(1, 2, 80, 80, text, attr_); // the status row, in one attribute
     last_shown_ms_ = dos::clock_ms();
     shown_ = true;
 }

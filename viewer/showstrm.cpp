@@ -20,7 +20,7 @@ static_assert(sizeof end_text - 1 == 13 && sizeof program_mark - 1 == 13,
 
 showstrm::showstrm(int topbanner, int botbanner, int text, int help, int key, unsigned char mode,
                    unsigned char rows, int screen_rows_in, int screen_cols_in)
-    : scan_buffer(new uint8_t[scan_size]), pass(new viewer::index_pass) {
+    : scan_buffer(new uint8_t[scan_size]), pass(new engine::index_pass) {
     start_mode = mode;
     topbanner_attr = topbanner;
     botbanner_attr = botbanner;
@@ -46,19 +46,19 @@ showstrm::showstrm(int topbanner, int botbanner, int text, int help, int key, un
     std::memset(menu_cells, 0, sizeof menu_cells);
     std::memset(status_cells, 0, sizeof status_cells);
 
-    viewer::make_box(byte_box, viewer::byte_box_at.width, {"  Enter Byte #    ", ""});
-    viewer::make_box(line_box, viewer::line_box_at.width, {"  Enter Line #    ", ""});
-    viewer::make_box(exact_fail_box, viewer::fail_box_at.width, {" Exact Text Not Found! "});
-    viewer::make_box(anycase_fail_box, viewer::fail_box_at.width, {"AnYcAsE Text Not Found!"});
-    viewer::make_box(search_box, viewer::search_box_at.width,
-                     {"      Enter Search string:      ", ""});
-    viewer::make_box(mark_box, viewer::mark_box_at.width,
-                     {"Move Cursor to starting point and", "press ENTER or Left Mouse button.",
-                      "Move Cursor to ending point and  ", "again press ENTER or Left button.",
-                      "     Press Escape to abort.      "});
-    viewer::make_box(file_box, viewer::file_box_at.width,
-                     {"     Enter file name:           ", "", "If file name exists, block will ",
-                      "be appended to the end.         "});
+    widgets::make_box(byte_box, viewer::byte_box_at.width, {"  Enter Byte #    ", ""});
+    widgets::make_box(line_box, viewer::line_box_at.width, {"  Enter Line #    ", ""});
+    widgets::make_box(exact_fail_box, viewer::fail_box_at.width, {" Exact Text Not Found! "});
+    widgets::make_box(anycase_fail_box, viewer::fail_box_at.width, {"AnYcAsE Text Not Found!"});
+    widgets::make_box(search_box, viewer::search_box_at.width,
+                      {"      Enter Search string:      ", ""});
+    widgets::make_box(mark_box, viewer::mark_box_at.width,
+                      {"Move Cursor to starting point and", "press ENTER or Left Mouse button.",
+                       "Move Cursor to ending point and  ", "again press ENTER or Left button.",
+                       "     Press Escape to abort.      "});
+    widgets::make_box(file_box, viewer::file_box_at.width,
+                      {"     Enter file name:           ", "", "If file name exists, block will ",
+                       "be appended to the end.         "});
 
     std::memset(menu_text, ' ', 80);
     std::memcpy(menu_text, menu_line, sizeof menu_line - 1);

@@ -21,9 +21,11 @@
 namespace dos {
 struct mouse_regs;
 }
-namespace viewer {
+namespace engine {
 class index_pass;
 class index_pass_hook;
+} // namespace engine
+namespace viewer {
 class job_meter;
 
 // The boxes the viewer draws: where each stands and its size, the one place
@@ -157,7 +159,7 @@ class showstrm {
     void index_in_background(bool on) { background_index = on; }
     // For tests: the passes this viewer starts from now on use `hook`
     // (text/index_pass_hook.h), which must outlive them; nullptr: none.
-    void index_hook(viewer::index_pass_hook* hook) { pass_hook = hook; }
+    void index_hook(engine::index_pass_hook* hook) { pass_hook = hook; }
     // Run by the program's wait, whichever loop waits: the progress, or the
     // totals once the pass has ended, on the status line when its text
     // changed; a read fault of the pass is reported here, as a failed read
@@ -216,7 +218,7 @@ class showstrm {
     char mark_box[viewer::mark_box_at.cells()];
     char file_box[viewer::file_box_at.cells()];
     // Lines and columns of every block end; column_index lives in it too.
-    viewer::line_table line_index;
+    engine::line_table line_index;
     int64_t row_starts[max_rows + 1];
     int64_t mark_start = 0;
     int64_t mark_end = 0;
@@ -269,9 +271,9 @@ class showstrm {
 
     // The index pass: its workers write line_index, which outlives them.
     // Held by pointer so that this header brings no threads with it.
-    std::unique_ptr<viewer::index_pass> pass;
+    std::unique_ptr<engine::index_pass> pass;
     bool background_index = false;
-    viewer::index_pass_hook* pass_hook = nullptr;
+    engine::index_pass_hook* pass_hook = nullptr;
     bool index_started = false; // the pass over this file has begun (pass is not the last one's)
     bool read_fault_reported = false;
     int progress_task = 0;      // the wait task: index_progress and intake

@@ -136,7 +136,7 @@ bool showstrm::count_tail(int64_t budget) {
         read_tail(at, want);
         for (unsigned k = 0; k < want; k += block_size) {
             const unsigned n = std::min<unsigned>(block_size, want - k);
-            lines += viewer::count_breaks(tail_buffer.get() + k, n, screen_cols, &col);
+            lines += engine::count_breaks(tail_buffer.get() + k, n, screen_cols, &col);
             if (n == static_cast<unsigned>(block_size)) {
                 line_index.set(++tail_block, lines, col);
             } else {
@@ -157,13 +157,13 @@ bool showstrm::count_tail(int64_t budget) {
 bool showstrm::count_tail_utf8(int64_t budget) {
     int64_t at = tail_block * block_size;
     int64_t lines = line_index.line(tail_block);
-    viewer::utf8_state s{line_index.column(tail_block), 0};
+    engine::utf8_state s{line_index.column(tail_block), 0};
     if (at > 0) {
         uint8_t around[7] = {};
         const unsigned n = static_cast<unsigned>(std::min<int64_t>(7, file_length - at + 3));
         unsigned got = 0;
         dos::read_at(handle, at - 3, around, n, &got);
-        s.carry = viewer::utf8_carry_at(around + 3, 3, n - 3);
+        s.carry = engine::utf8_carry_at(around + 3, 3, n - 3);
     }
     int64_t entry = tail_block;
     bool final_so_far = true;
@@ -174,7 +174,7 @@ bool showstrm::count_tail_utf8(int64_t budget) {
         read_tail(at, want + ahead);
         for (unsigned k = 0; k < want; k += block_size) {
             const unsigned n = std::min<unsigned>(block_size, want - k);
-            lines += viewer::count_breaks_utf8(tail_buffer.get() + k, n, want + ahead - k,
+            lines += engine::count_breaks_utf8(tail_buffer.get() + k, n, want + ahead - k,
                                                screen_cols, &s);
             line_index.set(++entry, lines, s.column);
             const bool final =

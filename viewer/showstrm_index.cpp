@@ -27,7 +27,7 @@ void showstrm::start_index() {
     // A stream's bytes are counted as they come (the tail), not by the pass->
     indexed_length = streaming ? 0 : file_length;
     tail_block = 0;
-    viewer::index_pass_options how;
+    engine::index_pass_options how;
     how.utf8 = utf8_mode;
     how.hook = pass_hook;
     pass->start(handle, indexed_length, screen_cols, &line_index, how);

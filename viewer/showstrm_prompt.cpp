@@ -55,7 +55,7 @@ int64_t read_number(const char* text) {
 void showstrm::displaybox(int left, int top, int width, int count, const char* image) {
     if (width < 1 || width > 80 || count < 1 || !image) return;
     mouse_pointer(false);
-    viewer::draw_box(left, top, width, count, image, help_attr);
+    widgets::draw_box(left, top, width, count, image, help_attr);
     mouse_pointer(true);
 }
 

@@ -90,7 +90,7 @@ void showstrm::start_at_byte() {
     column = line_index.column(chunk_block);
     // A file that shrank has fewer bytes in the window than the index saw.
     const int64_t seen = std::min<int64_t>(target, window.count());
-    line += viewer::count_breaks(window.data(), static_cast<size_t>(seen), screen_cols, &column);
+    line += engine::count_breaks(window.data(), static_cast<size_t>(seen), screen_cols, &column);
     window.set_offset(target);
 }
 
@@ -115,7 +115,7 @@ bool showstrm::scan_to_line(int64_t target) {
     column = line_index.column(window.block() - 1);
     int64_t left = target - line;
     window.set_offset(static_cast<int64_t>(
-        viewer::skip_breaks(window.data(), window.count(), screen_cols, &column, &left)));
+        engine::skip_breaks(window.data(), window.count(), screen_cols, &column, &left)));
     line = target - left;
     return left == 0;
 }

@@ -54,7 +54,7 @@ void showstrm::ascii_search() {
     // search_from + 1. The search reads with buffers of its own and leaves
     // the window alone; it runs on every core while this thread shows its
     // progress and takes Esc.
-    viewer::file_search job;
+    engine::file_search job;
     job.start(handle, search_from, file_length, reinterpret_cast<const uint8_t*>(search_text),
               static_cast<size_t>(search_len), view_flags & any_case);
     if (!job.done()) {

@@ -184,9 +184,9 @@ void showstrm::draw_row_utf8(int64_t found) {
 // begins with block chunk_block + 1, and pos is at target in it.
 void showstrm::start_at_byte_utf8(int64_t chunk_block, int64_t target) {
     line = line_index.line(chunk_block);
-    viewer::utf8_state s{line_index.column(chunk_block), window.carry()};
+    engine::utf8_state s{line_index.column(chunk_block), window.carry()};
     const size_t seen = static_cast<size_t>(std::min<int64_t>(target, window.count()));
-    line += viewer::count_breaks_utf8(window.data(), seen, window.avail(), screen_cols, &s);
+    line += engine::count_breaks_utf8(window.data(), seen, window.avail(), screen_cols, &s);
     // The line that holds the character at target: a wide one that finds
     // only a row's last cell begins the next; a zero-width one after a full
     // row still belongs to that row.
@@ -201,9 +201,9 @@ void showstrm::start_at_byte_utf8(int64_t chunk_block, int64_t target) {
 
 bool showstrm::scan_to_line_utf8(int64_t target) {
     line = line_index.line(window.block() - 1);
-    viewer::utf8_state s{line_index.column(window.block() - 1), window.carry()};
+    engine::utf8_state s{line_index.column(window.block() - 1), window.carry()};
     int64_t left = target - line;
-    window.set_offset(static_cast<int64_t>(viewer::skip_breaks_utf8(
+    window.set_offset(static_cast<int64_t>(engine::skip_breaks_utf8(
         window.data(), window.count(), window.avail(), screen_cols, &s, &left)));
     line = target - left;
     column = s.column;

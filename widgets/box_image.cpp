@@ -7,7 +7,7 @@
 
 #include "platform/console.h"
 
-namespace viewer {
+namespace widgets {
 
 void make_box(char* out, int width, std::initializer_list<const char*> inner) {
     auto put_row = [&](char left, const char* text, char fill, char right) {
@@ -36,4 +36,4 @@ void draw_box(int left, int top, int width, int count, const char* image, int at
     }
 }
 
-} // namespace viewer
+} // namespace widgets

@@ -5,7 +5,7 @@
 
 #include <initializer_list>
 
-namespace viewer {
+namespace widgets {
 
 // Frames `inner` rows of width - 2 characters (shorter ones padded with
 // blanks) with the single-line frame characters; out receives
@@ -16,4 +16,4 @@ void make_box(char* out, int width, std::initializer_list<const char*> inner);
 // every cell in `attr`. Uses no heap, so a critical-error handler may call it.
 void draw_box(int left, int top, int width, int count, const char* image, int attr);
 
-} // namespace viewer
+} // namespace widgets

@@ -75,11 +75,11 @@ void check_utf8_index(const std::string& bytes, FuzzedDataProvider& in) {
     const int64_t blocks = static_cast<int64_t>(want.size()) - 1;
     const int fd = ::open(file_path().c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) std::abort();
-    viewer::line_table table;
+    engine::line_table table;
     if (!table.reset(blocks + 2)) std::abort();
-    viewer::index_pass pass;
+    engine::index_pass pass;
     pass.start(fd, static_cast<int64_t>(bytes.size()), 80, &table,
-               {threads, part_blocks * viewer::index_pass::block_size, true});
+               {threads, part_blocks * engine::index_pass::block_size, true});
     pass.finish();
     ::close(fd);
     for (int64_t b = 0; b <= blocks + 1; ++b) {

@@ -42,13 +42,13 @@ void in_memory(const std::string& hay, const std::string& needle, bool any_case)
     // An allocation of exactly the text's size: a read past it is reported.
     std::vector<uint8_t> text(hay.begin(), hay.end());
     const int64_t want = naive_search::find(hay, 0, hay.size(), needle, any_case);
-    for (viewer::scan_isa isa : viewer::all_scan_isas) {
-        if (!viewer::scan_isa_usable(isa)) continue;
-        const int64_t got = viewer::find_text_isa(isa, text.data(), text.size(),
+    for (engine::scan_isa isa : engine::all_scan_isas) {
+        if (!engine::scan_isa_usable(isa)) continue;
+        const int64_t got = engine::find_text_isa(isa, text.data(), text.size(),
                                                   reinterpret_cast<const uint8_t*>(needle.data()),
                                                   needle.size(), any_case);
         if (got != want)
-            fail(std::string(viewer::scan_isa_name(isa)) + " finds " + std::to_string(got) +
+            fail(std::string(engine::scan_isa_name(isa)) + " finds " + std::to_string(got) +
                  ", naive " + std::to_string(want));
     }
 }
@@ -57,11 +57,11 @@ void in_memory(const std::string& hay, const std::string& needle, bool any_case)
 // position, so that occurrences straddle part boundaries and reads at every
 // offset, and the first in file order must win whichever worker finds it.
 void in_file(const std::string& hay, const std::string& needle, bool any_case, size_t from,
-             size_t end, const viewer::file_search_options& how) {
+             size_t end, const engine::file_search_options& how) {
     int handle = -1;
     if (dos::_dos_open(file_path().c_str(), dos::O_READ, &handle) != 0) std::abort();
     int read_error = -1;
-    const int64_t got = viewer::find_in_file(
+    const int64_t got = engine::find_in_file(
         handle, static_cast<int64_t>(from), static_cast<int64_t>(end),
         reinterpret_cast<const uint8_t*>(needle.data()), needle.size(), any_case, &read_error, how);
     dos::close(handle);
@@ -139,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool hex = in.ConsumeBool();
     const size_t from_pick = in.ConsumeIntegral<uint16_t>();
     const size_t end_pick = in.ConsumeIntegral<uint16_t>();
-    viewer::file_search_options how;
+    engine::file_search_options how;
     how.threads = in.ConsumeIntegralInRange<int>(1, 4);
     how.part_bytes = in.ConsumeIntegralInRange<int64_t>(1, 300);
     how.read_bytes = in.ConsumeIntegralInRange<unsigned>(1, 300);
@@ -155,7 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t end = end_pick % (hay.size() + 64);
     in_file(hay, needle, any_case, from, end, how);
     // As the viewer runs it: its split, one part for a file this small.
-    in_file(hay, needle, any_case, from, end, viewer::file_search_options{});
+    in_file(hay, needle, any_case, from, end, engine::file_search_options{});
 
     // What can be typed at the prompt: 1 to 30 printable characters.
     std::string typed;

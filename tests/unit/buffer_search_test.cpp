@@ -8,10 +8,10 @@
 
 namespace {
 
-using viewer::scan_isa;
+using engine::scan_isa;
 
 int64_t find(scan_isa isa, const uint8_t* p, size_t n, const std::string& needle, bool any_case) {
-    return viewer::find_text_isa(isa, p, n, reinterpret_cast<const uint8_t*>(needle.data()),
+    return engine::find_text_isa(isa, p, n, reinterpret_cast<const uint8_t*>(needle.data()),
                                  needle.size(), any_case);
 }
 
@@ -34,9 +34,9 @@ TEST(TextSearch, AnyCaseFoldsLettersOnly) {
             auto at = [](int64_t i) { return i < 0 ? i : i + 200; };
             const uint8_t* p = reinterpret_cast<const uint8_t*>(text.data());
             EXPECT_EQ(find(isa, p, text.size(), r.needle, false), at(r.exact))
-                << viewer::scan_isa_name(isa) << " " << r.text;
+                << engine::scan_isa_name(isa) << " " << r.text;
             EXPECT_EQ(find(isa, p, text.size(), r.needle, true), at(r.any_case))
-                << viewer::scan_isa_name(isa) << " " << r.text;
+                << engine::scan_isa_name(isa) << " " << r.text;
         }
 }
 
@@ -50,7 +50,7 @@ TEST(TextSearch, FindMatchesReference) {
     const std::string alphabets[] = {"ab", "aAbB", "aA@`", "xyz \n",
                                      std::string("\0\x80\xC1\xE1", 4)};
     for (scan_isa isa : scan_test::usable_isas()) {
-        SCOPED_TRACE(viewer::scan_isa_name(isa));
+        SCOPED_TRACE(engine::scan_isa_name(isa));
         for (int round = 0; round < 3000; ++round) {
             size_t n = round < 200 ? round % 100 : rng() % 3000;
             std::string text;
@@ -85,10 +85,10 @@ TEST(TextSearch, BestKernelIsTheOneUsed) {
     std::string text = std::string(5000, 'a') + "needle" + std::string(100, 'a');
     const uint8_t* p = reinterpret_cast<const uint8_t*>(text.data());
     EXPECT_EQ(
-        viewer::find_text(p, text.size(), reinterpret_cast<const uint8_t*>("NEEDLE"), 6, true),
+        engine::find_text(p, text.size(), reinterpret_cast<const uint8_t*>("NEEDLE"), 6, true),
         5000);
     EXPECT_EQ(
-        viewer::find_text(p, text.size(), reinterpret_cast<const uint8_t*>("NEEDLE"), 6, false),
+        engine::find_text(p, text.size(), reinterpret_cast<const uint8_t*>("NEEDLE"), 6, false),
         -1);
 }
 

@@ -20,8 +20,8 @@
 namespace {
 
 // Every part searched by the workers: start() searches none itself.
-viewer::file_search_options split(int threads, int64_t part, unsigned read) {
-    viewer::file_search_options how;
+engine::file_search_options split(int threads, int64_t part, unsigned read) {
+    engine::file_search_options how;
     how.first_bytes = 0;
     how.threads = threads;
     how.part_bytes = part;
@@ -29,8 +29,8 @@ viewer::file_search_options split(int threads, int64_t part, unsigned read) {
     return how;
 }
 
-int64_t run(viewer::file_search& job, int handle, int64_t from, int64_t end,
-            const std::string& text, bool any_case, const viewer::file_search_options& how) {
+int64_t run(engine::file_search& job, int handle, int64_t from, int64_t end,
+            const std::string& text, bool any_case, const engine::file_search_options& how) {
     job.start(handle, from, end, reinterpret_cast<const uint8_t*>(text.data()), text.size(),
               any_case, how);
     job.finish();
@@ -85,7 +85,7 @@ TEST(FileSearch, TheFirstOccurrenceInFileOrderWhicheverPartFindsIt) {
             for (const int threads : {1, 2, 4}) {
                 SCOPED_TRACE(std::string(k.name) + ", from " + std::to_string(from) + ", " +
                              std::to_string(threads) + " threads");
-                viewer::file_search job;
+                engine::file_search job;
                 // Again and again: the workers race differently each time.
                 for (int round = 0; round < 20; ++round)
                     ASSERT_EQ(
@@ -93,7 +93,7 @@ TEST(FileSearch, TheFirstOccurrenceInFileOrderWhicheverPartFindsIt) {
                         want);
                 EXPECT_EQ(job.read_error(), 0);
                 int status = -1;
-                EXPECT_EQ(viewer::find_in_file(f.handle, from, n,
+                EXPECT_EQ(engine::find_in_file(f.handle, from, n,
                                                reinterpret_cast<const uint8_t*>(k.text.data()),
                                                k.text.size(), k.any_case, &status),
                           want)
@@ -108,7 +108,7 @@ TEST(FileSearch, EndsAtTheGivenEndAndLeavesThePositionAlone) {
     const std::string bytes = with(dots(1000), 600, "needle");
     opened f(bytes);
     ASSERT_EQ(dos::lseek(f.handle, 17, SEEK_SET), 17);
-    viewer::file_search job;
+    engine::file_search job;
     EXPECT_EQ(run(job, f.handle, 0, 606, "needle", false, split(2, part, 16)), 600);
     EXPECT_EQ(run(job, f.handle, 0, 605, "needle", false, split(2, part, 16)), -1);
     EXPECT_EQ(run(job, f.handle, 601, 1000, "needle", false, split(2, part, 16)), -1);
@@ -135,7 +135,7 @@ TEST(FileSearch, StopEndsABigSearchAtOnce) {
     }
     int handle = -1;
     ASSERT_EQ(dos::_dos_open(sparse.path().c_str(), dos::O_READ, &handle), 0);
-    viewer::file_search job;
+    engine::file_search job;
     const std::string text = "needle";
     job.start(handle, 0, size, reinterpret_cast<const uint8_t*>(text.data()), text.size(), false,
               split(2, 8 << 20, 256 << 10));
@@ -182,7 +182,7 @@ TEST(FileSearch, AReadFaultInAMiddlePartEndsTheSearchThere) {
         for (int round = 0; round < 10; ++round) {
             dos::fault_seam::arm_at(dos::fault_seam::on_read, f.handle, EIO, bad);
             handled_faults = 0;
-            viewer::file_search job;
+            engine::file_search job;
             EXPECT_EQ(run(job, f.handle, 0, 4000, "needle", false, split(2, 1000, 100)), k.want);
             EXPECT_EQ(handled_faults, 0) << "the workers never call the handler";
             if (k.want < 0) {
@@ -195,7 +195,7 @@ TEST(FileSearch, AReadFaultInAMiddlePartEndsTheSearchThere) {
             // The waiting form reports the fault on this thread.
             dos::fault_seam::arm_at(dos::fault_seam::on_read, f.handle, EIO, bad);
             int status = -1;
-            EXPECT_EQ(viewer::find_in_file(f.handle, 0, 4000,
+            EXPECT_EQ(engine::find_in_file(f.handle, 0, 4000,
                                            reinterpret_cast<const uint8_t*>("needle"), 6, false,
                                            &status, split(2, 1000, 100)),
                       k.want);

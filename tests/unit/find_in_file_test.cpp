@@ -28,11 +28,11 @@ int64_t reference(const std::string& bytes, int64_t from, int64_t end, const std
 // read: the bytes of one read; the range is one part, searched in turn.
 int64_t scan(int handle, int64_t from, int64_t end, const std::string& text, bool any_case,
              unsigned read, int* first = nullptr) {
-    viewer::file_search_options how;
+    engine::file_search_options how;
     how.read_bytes = read;
     int status = -1;
     int64_t at =
-        viewer::find_in_file(handle, from, end, reinterpret_cast<const uint8_t*>(text.data()),
+        engine::find_in_file(handle, from, end, reinterpret_cast<const uint8_t*>(text.data()),
                              text.size(), any_case, &status, how);
     if (first) *first = status;
     return at;

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int64_t block = viewer::index_pass::block_size;
+constexpr int64_t block = engine::index_pass::block_size;
 
 // Bytes with `seam_text` placed so that it straddles every block boundary,
 // starting `before` bytes ahead of it, on lines that begin `lead` columns
@@ -85,9 +85,9 @@ void expect_joined(const std::string& bytes, int64_t part_bytes, int threads, bo
     else
         want = reference_index(bytes);
     const int64_t blocks = static_cast<int64_t>(want.size()) - 1;
-    viewer::line_table table;
+    engine::line_table table;
     ASSERT_TRUE(table.reset(blocks + 2));
-    viewer::index_pass pass;
+    engine::index_pass pass;
     pass.start(fd, static_cast<int64_t>(bytes.size()), 80, &table, {threads, part_bytes, utf8});
     pass.finish();
     ::close(fd);
@@ -107,7 +107,7 @@ void expect_joined(const std::string& bytes, int64_t part_bytes, int threads, bo
 // entry and past the last.
 TEST(LineTable, FirstEntryAtLeastALine) {
     const int64_t lines[] = {1, 1, 1, 4, 9, 9, 10, 30};
-    viewer::line_table table;
+    engine::line_table table;
     ASSERT_TRUE(table.reset(8));
     for (int64_t e = 0; e < 8; ++e) table.set(e, lines[e], 0);
     for (int64_t last : {0, 3, 7})
@@ -187,9 +187,9 @@ TEST(IndexPass, Utf8JoinedPartsEqualOneSequentialPass) {
 }
 
 TEST(IndexPass, EmptyFileIsOneLine) {
-    viewer::line_table table;
+    engine::line_table table;
     ASSERT_TRUE(table.reset(2));
-    viewer::index_pass pass;
+    engine::index_pass pass;
     pass.start(-1, 0, 80, &table);
     EXPECT_TRUE(pass.done());
     EXPECT_EQ(table.line(0), 1);
@@ -204,10 +204,10 @@ TEST(IndexPass, StoppedPassKeepsWhatItJoined) {
     const int fd = ::open(f.path().c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
     const std::vector<rule_state> want = reference_index(bytes);
-    viewer::line_table table;
+    engine::line_table table;
     ASSERT_TRUE(table.reset(static_cast<int64_t>(want.size()) + 1));
-    viewer::index_pass_hook hook(3);
-    viewer::index_pass pass;
+    engine::index_pass_hook hook(3);
+    engine::index_pass pass;
     pass.start(fd, static_cast<int64_t>(bytes.size()), 80, &table, {2, 4 * block, false, &hook});
     ::close(fd); // the pass reads through a descriptor of its own
     while (hook.parts_joined() < 3) ::usleep(1000);
@@ -227,11 +227,11 @@ TEST(IndexPass, AHoldBelongsToItsOwnPasses) {
     ASSERT_GE(fd, 0);
     const int64_t size = static_cast<int64_t>(bytes.size());
     const std::vector<rule_state> want = reference_index(bytes);
-    viewer::line_table held_table, free_table;
+    engine::line_table held_table, free_table;
     ASSERT_TRUE(held_table.reset(static_cast<int64_t>(want.size()) + 1));
     ASSERT_TRUE(free_table.reset(static_cast<int64_t>(want.size()) + 1));
-    viewer::index_pass_hook held(0), watched;
-    viewer::index_pass held_pass, free_pass;
+    engine::index_pass_hook held(0), watched;
+    engine::index_pass held_pass, free_pass;
     held_pass.start(fd, size, 80, &held_table, {2, 4 * block, false, &held});
     free_pass.start(fd, size, 80, &free_table, {2, 4 * block, false, &watched});
     free_pass.finish();
@@ -273,9 +273,9 @@ TEST(IndexPass, FailedReadIsHandedBack) {
         faults_handled = 0;
         dos::harderr([](unsigned, unsigned, unsigned*) { ++faults_handled; });
         dos::fault_seam::arm_at(dos::fault_seam::on_read, dos::fault_seam::any_handle, k.err, 7);
-        viewer::line_table table;
+        engine::line_table table;
         ASSERT_TRUE(table.reset(14));
-        viewer::index_pass pass;
+        engine::index_pass pass;
         pass.start(fd, 12 * block, 80, &table, {2, 4 * block});
         pass.finish();
         dos::harderr(nullptr);

@@ -7,8 +7,8 @@
 
 namespace {
 
+using engine::scan_isa;
 using scan_test::bytes_kind;
-using viewer::scan_isa;
 
 // The rule as the viewer states it, one byte at a time.
 struct reference_result {
@@ -75,7 +75,7 @@ TEST(LineScan, CountMatchesReference) {
         int column = static_cast<int>(rng() % width);
         reference_result want = reference_count(s, width, column);
         int got_column = column;
-        int64_t got = viewer::count_breaks_isa(isa, p, n, width, &got_column);
+        int64_t got = engine::count_breaks_isa(isa, p, n, width, &got_column);
         ASSERT_EQ(got, want.breaks) << n << " bytes, width " << width << ", column " << column;
         ASSERT_EQ(got_column, want.column) << n << " bytes, width " << width;
     });
@@ -89,7 +89,7 @@ TEST(LineScan, BlocksCarryTheColumn) {
     int column = 0;
     int64_t breaks = 0;
     for (size_t at = 0; at < s.size(); at += 2048)
-        breaks += viewer::count_breaks(reinterpret_cast<const uint8_t*>(s.data()) + at,
+        breaks += engine::count_breaks(reinterpret_cast<const uint8_t*>(s.data()) + at,
                                        std::min<size_t>(2048, s.size() - at), 80, &column);
     reference_result want = reference_count(s, 80, 0);
     EXPECT_EQ(breaks, want.breaks);
@@ -119,7 +119,7 @@ TEST(LineScan, SkipStopsAfterTheWantedBreak) {
         }
         int got_column = column;
         int64_t got_left = wanted;
-        size_t got_used = viewer::skip_breaks_isa(isa, p, n, width, &got_column, &got_left);
+        size_t got_used = engine::skip_breaks_isa(isa, p, n, width, &got_column, &got_left);
         ASSERT_EQ(got_used, want_used) << "wanted " << wanted << " of " << total;
         ASSERT_EQ(got_left, want_left);
         ASSERT_EQ(got_column, state.column);

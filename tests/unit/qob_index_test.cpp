@@ -18,7 +18,7 @@
 
 namespace {
 
-using viewer::index_pass_hook;
+using engine::index_pass_hook;
 
 // 3000 numbered lines, then NUL bytes up to 64 MB (a sparse file: no disk).
 class large_file {

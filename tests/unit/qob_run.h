@@ -18,7 +18,7 @@ inline const std::string usage =
 
 // qob_main with "qob" and `args` as its arguments; returns the exit status.
 // With a hook, the viewer's index passes use it.
-inline int run(std::vector<std::string> args, viewer::index_pass_hook* hook = nullptr) {
+inline int run(std::vector<std::string> args, engine::index_pass_hook* hook = nullptr) {
     args.insert(args.begin(), "qob");
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(&a[0]);

@@ -55,7 +55,7 @@ TEST(QobSignal, EndsThroughTheNormalEndFromAnyLoop) {
         if (pid == 0) {
             memplat::reset();
             ::setenv("QOB_CONFIG", cfg.c_str(), 1);
-            viewer::index_pass_hook hook(k.large ? 1 : -1);
+            engine::index_pass_hook hook(k.large ? 1 : -1);
             memplat::push_keys({c, dos::K_UP, dos::K_ENTER});
             for (uint16_t key : k.keys)
                 memplat::push_key(key < 0x100 ? dos::key_for_ascii(char(key)) : key);

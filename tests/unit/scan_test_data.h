@@ -18,10 +18,10 @@
 namespace scan_test {
 
 // The instruction sets this processor runs (the portable one at least).
-inline std::vector<viewer::scan_isa> usable_isas() {
-    std::vector<viewer::scan_isa> out;
-    for (viewer::scan_isa isa : viewer::all_scan_isas)
-        if (viewer::scan_isa_usable(isa)) out.push_back(isa);
+inline std::vector<engine::scan_isa> usable_isas() {
+    std::vector<engine::scan_isa> out;
+    for (engine::scan_isa isa : engine::all_scan_isas)
+        if (engine::scan_isa_usable(isa)) out.push_back(isa);
     return out;
 }
 
@@ -75,8 +75,8 @@ inline std::string random_bytes(std::mt19937& rng, bytes_kind kind, size_t n) {
 // Calls round(isa, kind, r) for r below rounds, for every instruction set
 // this processor runs and every kind of bytes, traced with their names.
 template <class Round> void for_each_isa_and_kind(int rounds, Round round) {
-    for (viewer::scan_isa isa : usable_isas()) {
-        SCOPED_TRACE(viewer::scan_isa_name(isa));
+    for (engine::scan_isa isa : usable_isas()) {
+        SCOPED_TRACE(engine::scan_isa_name(isa));
         for (const kind_case& kind : all_kinds) {
             SCOPED_TRACE(kind.name);
             for (int r = 0; r < rounds; ++r) {

@@ -76,7 +76,7 @@ TEST(ShowstrmIndex, EveryBlockAgreesWithTheRule) {
 }
 
 TEST(ShowstrmIndex, TableKeepsLinesPastThirtyTwoBits) {
-    viewer::line_table t;
+    engine::line_table t;
     ASSERT_TRUE(t.reset(5000));
     int64_t line = (int64_t{1} << 33) + 5;
     for (int64_t e = 0; e < 5000; ++e) {

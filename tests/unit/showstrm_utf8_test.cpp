@@ -246,7 +246,7 @@ TEST(ShowstrmUtf8, SwitchingRebuildsTheIndexInTheBackground) {
     memplat::reset();
     // A wait for the index finds a key that means nothing to it once the
     // pass has ended, as a fast machine would have it.
-    auto hook = std::make_shared<viewer::index_pass_hook>();
+    auto hook = std::make_shared<engine::index_pass_hook>();
     memplat::on_idle([hook] {
         while (!hook->finished()) ::usleep(1000);
         memplat::push_key(dos::K_F9);

@@ -12,8 +12,8 @@
 
 namespace {
 
+using engine::scan_isa;
 using utf8_reference::text_kind;
-using viewer::scan_isa;
 
 const uint8_t* bytes_of(const std::string& s) {
     return reinterpret_cast<const uint8_t*>(s.data());
@@ -77,8 +77,8 @@ TEST(Utf8Rule, SmallFilesShowTheRowsAUserExpects) {
     for (const auto& f : files) {
         EXPECT_EQ(rows_of(f.bytes), f.rows) << f.what;
         const int64_t total = static_cast<int64_t>(f.rows.size());
-        viewer::utf8_state s;
-        EXPECT_EQ(1 + viewer::count_breaks_utf8(bytes_of(f.bytes), f.bytes.size(), f.bytes.size(),
+        engine::utf8_state s;
+        EXPECT_EQ(1 + engine::count_breaks_utf8(bytes_of(f.bytes), f.bytes.size(), f.bytes.size(),
                                                 80, &s),
                   total)
             << f.what;
@@ -94,7 +94,7 @@ TEST(Utf8Rule, CountMatchesReference) {
     const text_kind kinds[] = {text_kind::mixed, text_kind::wide_lines, text_kind::marks,
                                text_kind::broken, text_kind::any};
     for (scan_isa isa : scan_test::usable_isas()) {
-        SCOPED_TRACE(viewer::scan_isa_name(isa));
+        SCOPED_TRACE(engine::scan_isa_name(isa));
         for (text_kind kind : kinds) {
             for (int round = 0; round < 400; ++round) {
                 const size_t n = round < 100 ? static_cast<size_t>(round) : rng() % 6000;
@@ -110,10 +110,10 @@ TEST(Utf8Rule, CountMatchesReference) {
                     s, 0, width, &want_column, [](size_t, size_t) {},
                     [&](size_t, utf8_reference::break_kind) { ++want; });
                 const size_t cut = n ? rng() % (n + 1) : 0;
-                viewer::utf8_state st;
+                engine::utf8_state st;
                 st.column = column;
-                int64_t got = viewer::count_breaks_utf8_isa(isa, p, cut, n, width, &st);
-                got += viewer::count_breaks_utf8_isa(isa, p + cut, n - cut, n - cut, width, &st);
+                int64_t got = engine::count_breaks_utf8_isa(isa, p, cut, n, width, &st);
+                got += engine::count_breaks_utf8_isa(isa, p + cut, n - cut, n - cut, width, &st);
                 ASSERT_EQ(got, want) << n << " bytes cut at " << cut << ", width " << width
                                      << ", column " << column << ", round " << round;
                 ASSERT_EQ(st.column, want_column) << n << " bytes, round " << round;
@@ -181,7 +181,7 @@ TEST(Utf8Rule, SequencesAcrossChunkEnds) {
             texts.push_back(std::string(80 + k % 3, 'o') + repeat(zwsp, k) + after +
                             std::string(120, 'q'));
     for (scan_isa isa : scan_test::usable_isas()) {
-        SCOPED_TRACE(viewer::scan_isa_name(isa));
+        SCOPED_TRACE(engine::scan_isa_name(isa));
         for (const std::string& s : texts)
             for (int column : {0, 1, 60, 78, 79, 80}) {
                 const utf8_reference::count_result want = [&] {
@@ -193,10 +193,10 @@ TEST(Utf8Rule, SequencesAcrossChunkEnds) {
                     r.column = c;
                     return r;
                 }();
-                viewer::utf8_state st;
+                engine::utf8_state st;
                 st.column = column;
                 const int64_t got =
-                    viewer::count_breaks_utf8_isa(isa, bytes_of(s), s.size(), s.size(), 80, &st);
+                    engine::count_breaks_utf8_isa(isa, bytes_of(s), s.size(), s.size(), 80, &st);
                 ASSERT_EQ(got, want.breaks) << s.size() << " bytes from column " << column;
                 ASSERT_EQ(st.column, want.column) << s.size() << " bytes from column " << column;
             }
@@ -242,11 +242,11 @@ TEST(Utf8Rule, EveryCharacterTakesItsCells) {
             [&](size_t, utf8_reference::break_kind) { ++want; });
         const uint8_t* p = mem.place(s);
         for (scan_isa isa : isas) {
-            viewer::utf8_state st;
-            ASSERT_EQ(viewer::count_breaks_utf8_isa(isa, p, s.size(), s.size(), 80, &st), want)
-                << viewer::scan_isa_name(isa) << std::hex << " U+" << static_cast<uint32_t>(u);
+            engine::utf8_state st;
+            ASSERT_EQ(engine::count_breaks_utf8_isa(isa, p, s.size(), s.size(), 80, &st), want)
+                << engine::scan_isa_name(isa) << std::hex << " U+" << static_cast<uint32_t>(u);
             ASSERT_EQ(st.column, want_column)
-                << viewer::scan_isa_name(isa) << std::hex << " U+" << static_cast<uint32_t>(u);
+                << engine::scan_isa_name(isa) << std::hex << " U+" << static_cast<uint32_t>(u);
         }
     }
 }
@@ -257,7 +257,7 @@ TEST(Utf8Rule, SkipStopsWhereTheWantedLineBegins) {
     const text_kind kinds[] = {text_kind::mixed, text_kind::wide_lines, text_kind::marks,
                                text_kind::broken};
     for (scan_isa isa : scan_test::usable_isas()) {
-        SCOPED_TRACE(viewer::scan_isa_name(isa));
+        SCOPED_TRACE(engine::scan_isa_name(isa));
         for (text_kind kind : kinds) {
             for (int round = 0; round < 300; ++round) {
                 const size_t n = rng() % 5000;
@@ -268,9 +268,9 @@ TEST(Utf8Rule, SkipStopsWhereTheWantedLineBegins) {
                 const std::vector<size_t> starts = utf8_reference::line_starts(s, width);
                 const utf8_reference::count_result all = utf8_reference::count(s, width);
                 const int64_t wanted = static_cast<int64_t>(rng() % (starts.size() + 3)) - 1;
-                viewer::utf8_state st;
+                engine::utf8_state st;
                 int64_t left = wanted;
-                const size_t got = viewer::skip_breaks_utf8_isa(isa, p, n, n, width, &st, &left);
+                const size_t got = engine::skip_breaks_utf8_isa(isa, p, n, n, width, &st, &left);
                 if (wanted >= 1 && wanted <= static_cast<int64_t>(starts.size())) {
                     ASSERT_EQ(left, 0) << "round " << round;
                     ASSERT_EQ(got, starts[static_cast<size_t>(wanted - 1)])
@@ -301,13 +301,13 @@ TEST(Utf8Rule, BlocksCarryTheCharacterThatCrossesTheirEnd) {
     for (text_kind kind : kinds) {
         const std::string s = utf8_reference::random_text(rng, kind, 40 * 2048 + 99);
         const std::vector<utf8_reference::entry> want = utf8_reference::index(s);
-        viewer::utf8_state st;
+        engine::utf8_state st;
         int64_t line = 1;
         for (size_t at = 0, b = 1; at < s.size(); at += 2048, ++b) {
             const size_t n = std::min<size_t>(2048, s.size() - at);
-            ASSERT_EQ(viewer::utf8_carry_at(bytes_of(s) + at, at, s.size() - at), st.carry)
+            ASSERT_EQ(engine::utf8_carry_at(bytes_of(s) + at, at, s.size() - at), st.carry)
                 << "at " << at;
-            line += viewer::count_breaks_utf8(bytes_of(s) + at, n, s.size() - at, 80, &st);
+            line += engine::count_breaks_utf8(bytes_of(s) + at, n, s.size() - at, 80, &st);
             ASSERT_EQ(line, want[b].line) << "block " << b;
             ASSERT_EQ(st.column, want[b].column) << "block " << b;
         }
@@ -332,7 +332,7 @@ TEST(Utf8Rule, CarryLooksBackAtMostThreeBytes) {
     };
     for (const auto& r : rows) {
         const std::string s = r.bytes;
-        EXPECT_EQ(viewer::utf8_carry_at(bytes_of(s) + r.at, r.at, s.size() - r.at), r.carry)
+        EXPECT_EQ(engine::utf8_carry_at(bytes_of(s) + r.at, r.at, s.size() - r.at), r.carry)
             << r.at << " bytes into a sequence";
     }
 }
@@ -359,7 +359,7 @@ TEST(Utf8Rule, CharactersAndTheirClasses) {
     };
     for (const auto& r : rows) {
         const std::string s = r.bytes;
-        const viewer::utf8_char c = viewer::utf8_char_at(bytes_of(s), s.size());
+        const engine::utf8_char c = engine::utf8_char_at(bytes_of(s), s.size());
         EXPECT_EQ(c.bytes, r.length) << s;
         EXPECT_EQ(c.code, r.code) << s;
         EXPECT_EQ(c.kind, r.kind) << s;
@@ -370,7 +370,7 @@ TEST(Utf8Rule, CharactersAndTheirClasses) {
 // begin takes the cells the list says, by the class table (a newer table
 // that breaks this fails here).
 TEST(Utf8Rule, UniformLeadsAgreeWithTheTable) {
-    for (const viewer::utf8_uniform_lead& lead : viewer::utf8_uniform_leads) {
+    for (const engine::utf8_uniform_lead& lead : engine::utf8_uniform_leads) {
         const bool two_bytes = lead.lead < 0xE0;
         const char32_t first =
             two_bytes ? char32_t(lead.lead & 0x1F) << 6 : char32_t(lead.lead & 0x0F) << 12;
