@@ -118,21 +118,27 @@ double microseconds(const operation& op, showstrm& v) {
         .count();
 }
 
+// Every operation on two open viewers in turn, `rounds` times; prints per
+// operation the median microseconds of `other`, of `base`, and other / base.
+void side_by_side(viewing& base, viewing& other, int rounds) {
+    for (const operation& op : operations) {
+        base.place(op.hex, op.at_end);
+        other.place(op.hex, op.at_end);
+        std::vector<double> on_base, on_other;
+        for (int r = 0; r < rounds; ++r) {
+            on_base.push_back(microseconds(op, *base.v));
+            on_other.push_back(microseconds(op, *other.v));
+        }
+        double a = median(on_base), b = median(on_other);
+        std::printf("%s\t%.1f\t%.1f\t%.2f\n", op.name, b, a, a > 0 ? b / a : 0);
+    }
+}
+
 int same_cost(const char* small_path, const char* large_path, int rounds) {
     viewing small, large;
     if (!small.open(small_path) || !large.open(large_path))
         return std::fputs("cannot open the files\n", stderr), 1;
-    for (const operation& op : operations) {
-        small.place(op.hex, op.at_end);
-        large.place(op.hex, op.at_end);
-        std::vector<double> on_small, on_large;
-        for (int r = 0; r < rounds; ++r) {
-            on_small.push_back(microseconds(op, *small.v));
-            on_large.push_back(microseconds(op, *large.v));
-        }
-        double a = median(on_small), b = median(on_large);
-        std::printf("%s\t%.1f\t%.1f\t%.2f\n", op.name, b, a, a > 0 ? b / a : 0);
-    }
+    side_by_side(small, large, rounds);
     return 0;
 }
 
@@ -143,17 +149,7 @@ int same_mode(const char* path, int rounds) {
     utf8.utf8 = true;
     if (!plain.open(path) || !utf8.open(path))
         return std::fputs("cannot open the file\n", stderr), 1;
-    for (const operation& op : operations) {
-        plain.place(op.hex, op.at_end);
-        utf8.place(op.hex, op.at_end);
-        std::vector<double> on_plain, on_utf8;
-        for (int r = 0; r < rounds; ++r) {
-            on_plain.push_back(microseconds(op, *plain.v));
-            on_utf8.push_back(microseconds(op, *utf8.v));
-        }
-        double a = median(on_plain), b = median(on_utf8);
-        std::printf("%s\t%.1f\t%.1f\t%.2f\n", op.name, b, a, a > 0 ? b / a : 0);
-    }
+    side_by_side(plain, utf8, rounds);
     return 0;
 }
 
