@@ -34,7 +34,6 @@ struct showstrm_probe {
     const char* last_file_name() const { return v.last_file_name; }
     unsigned view_flags() const { return v.view_flags; }
     unsigned ui_flags() const { return v.ui_flags; }
-    unsigned buf_count() const { return v.window.count(); }
     int64_t block_count() const { return v.block_count; }
     int64_t tail_size() const { return v.tail_size; }
     int text_rows() const { return v.text_rows; }
