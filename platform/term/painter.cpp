@@ -9,6 +9,8 @@
 
 #include "platform/cp437.h"
 
+extern "C" int tigetflag(const char*); // term.h's; the header's macros would clash
+
 namespace dos {
 
 namespace {
@@ -36,6 +38,7 @@ void painter::start(const display_caps& caps, bool utf8, int pairs) {
     pair_of_.assign(17 * 17, 0);
     next_pair_ = 1;
     notice_shown_ = false;
+    first_paint_ = true;
 }
 
 short painter::pair_for(int fg, int bg) {
@@ -143,8 +146,34 @@ void painter::draw_notice(int need_rows) {
     notice_cols_ = COLS;
 }
 
+// The terminal's contents are unknown (the first paint, a resize, a return
+// from suspension). curses clears the terminal first and then draws; where
+// the terminal cannot clear to a background colour (no bce, as in tmux),
+// clearing to the PC's black means a blank written in every cell before the
+// text is written over it. Marking every cell of curses' picture of the
+// terminal as holding what no screen shows makes it write each cell once.
+void painter::forget_terminal() {
+    if (tigetflag("bce") > 0) {
+        clearok(curscr, TRUE);
+        return;
+    }
+    cchar_t unknown;
+    wchar_t wc[2] = {L'?', 0};
+    setcchar(&unknown, wc, A_PROTECT | A_INVIS, 0, nullptr);
+    for (int r = 0; r < getmaxy(curscr); ++r)
+        for (int c = 0; c < getmaxx(curscr); ++c) mvwadd_wch(curscr, r, c, &unknown);
+    clearok(curscr, FALSE);
+    clearok(newscr, FALSE);
+    clearok(stdscr, FALSE);
+    // curses takes pair 0 (the PC's grey on black) for the colours the
+    // terminal has after a reset, which only a clear would have set: with
+    // another pair current, the first cell of pair 0 sends its colours.
+    if (caps_.colors >= 8 && pairs_ > 0)
+        if (const short other = pair_for(0, 7)) vid_attr(A_NORMAL, other, nullptr);
+}
+
 void painter::draw(screen_state& s, bool full) {
-    if (full) clearok(curscr, TRUE);
+    if (full) forget_terminal();
     if (full || s.all_dirty) erase(); // rows beyond the mode's stay blank
     for (int r = 0; r < s.rows; ++r) {
         if (full || s.all_dirty || s.row_dirty[r]) draw_row(s, r);
@@ -158,8 +187,8 @@ bool painter::paint(screen_state& s, bool full) {
         draw_notice(s.rows);
         return true;
     }
-    if (notice_shown_) {
-        notice_shown_ = false;
+    if (notice_shown_ || first_paint_) {
+        notice_shown_ = first_paint_ = false;
         full = true;
     }
     bool any_row = false;

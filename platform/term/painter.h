@@ -22,6 +22,7 @@ class painter {
     bool paint(screen_state& s, bool full);
 
   private:
+    void forget_terminal();
     void draw(screen_state& s, bool full);
     void draw_row(const screen_state& s, int row);
     void draw_notice(int need_rows);
@@ -37,6 +38,7 @@ class painter {
     bool pairs_ran_out_ = false;
     bool may_reset_pairs_ = true;
     bool notice_shown_ = false;
+    bool first_paint_ = true; // the terminal's contents are unknown
     int notice_lines_ = 0, notice_cols_ = 0;
 };
 
