@@ -89,18 +89,18 @@ void index_pass::start(int fd, int64_t length, int width, line_table* table,
         // here, on the viewer's own descriptor, with positioned reads that
         // leave its position alone.
         fd_ = fd;
-        work(false);
+        work(false, 0);
         fd_ = -1;
         return;
     }
     for (int i = 0; i < threads; ++i) {
         try {
-            workers_.emplace_back(&index_pass::work, this, true);
+            workers_.emplace_back(&index_pass::work, this, true, i > 0 ? how.later_workers_ms : 0);
         } catch (const std::system_error&) {
             break; // fewer workers; with none, the pass runs here
         }
     }
-    if (workers_.empty()) work(false);
+    if (workers_.empty()) work(false, 0);
 }
 
 void index_pass::stop() {
@@ -127,9 +127,15 @@ void index_pass::wake_at(int64_t entry) {
     wake_entry_.store(entry);
 }
 
-void index_pass::work(bool own_thread) {
+void index_pass::work(bool own_thread, int delay_ms) {
     if (own_thread) {
         dos::background_thread();
+    }
+    if (delay_ms > 0) {
+        // A stop, or the first worker finding nothing left, ends the delay.
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait_for(lock, std::chrono::milliseconds(delay_ms),
+                          [&] { return stopping_ || next_part_ >= parts_; });
     }
     // A read and the 3 bytes after it, for a character that crosses its end.
     std::unique_ptr<uint8_t[]> buffer(new uint8_t[read_size + 3]);

@@ -25,6 +25,10 @@ struct index_pass_options {
     int64_t part_bytes = 4 * 1024 * 1024; // a whole number of blocks
     bool utf8 = false;                    // the UTF-8 text mode's rule (utf8_rule.h)
     index_pass_hook* hook = nullptr;      // tests: holds parts back, sees the progress
+    // Every worker but the first starts this much later, or once nothing is
+    // left to claim: a pass started as a screen is sent leaves the terminal
+    // a processor while it draws it.
+    int later_workers_ms = 0;
 };
 
 class index_pass {
@@ -76,7 +80,7 @@ class index_pass {
         bool counted = false;
     };
 
-    void work(bool own_thread); // own_thread: a worker, not the caller
+    void work(bool own_thread, int delay_ms); // own_thread: a worker, not the caller
     // False when the pass was stopped before the part was whole.
     bool count_part(int64_t part, int start_column, part_count* count, uint8_t* buffer);
     bool count_utf8_part(int64_t part, int start_column, utf8_part_count* count, uint8_t* buffer);

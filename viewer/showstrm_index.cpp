@@ -30,6 +30,9 @@ void showstrm::start_index() {
     engine::index_pass_options how;
     how.utf8 = utf8_mode;
     how.hook = pass_hook;
+    // The terminal is still taking the page just sent: one worker until it
+    // has (on a machine of two processors, all of them would slow it).
+    if (in_background) how.later_workers_ms = later_workers_ms;
     pass->start(handle, indexed_length, screen_cols, &line_index, how);
     index_started = true;
     if (!in_background) finish_index();

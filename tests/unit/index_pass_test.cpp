@@ -249,6 +249,37 @@ TEST(IndexPass, AHoldBelongsToItsOwnPasses) {
     ::close(fd);
 }
 
+// The workers after the first wait their turn without holding the pass up:
+// the first one counts every part alone when they wait past its end, and a
+// stop ends their wait (neither pass here would end for ten minutes).
+TEST(IndexPass, LaterWorkersNeverHoldThePassUp) {
+    const std::string bytes = random_text(40 * block, "ab\t\n", 13);
+    temp_file f(bytes);
+    const int fd = ::open(f.path().c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    const int64_t size = static_cast<int64_t>(bytes.size());
+    const std::vector<rule_state> want = reference_index(bytes);
+    engine::line_table table;
+    ASSERT_TRUE(table.reset(static_cast<int64_t>(want.size()) + 1));
+    engine::index_pass_options how;
+    how.threads = 3;
+    how.part_bytes = 4 * block;
+    how.later_workers_ms = 600000;
+    engine::index_pass pass;
+    pass.start(fd, size, 80, &table, how);
+    pass.finish();
+    ASSERT_TRUE(pass.done());
+    for (size_t b = 0; b < want.size(); ++b) ASSERT_EQ(table.line(b), want[b].line) << b;
+
+    engine::index_pass_hook held(2);
+    how.hook = &held;
+    pass.start(fd, size, 80, &table, how);
+    while (held.parts_joined() < 2) ::usleep(1000);
+    pass.stop();
+    EXPECT_FALSE(pass.done());
+    ::close(fd);
+}
+
 // A read that fails is handed back as its DOS code, not yet reported (the
 // viewer reports it on the screen's thread), and the bytes it did not
 // deliver count as NULs: a file of LFs read as NULs has no line breaks but
