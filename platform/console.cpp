@@ -293,9 +293,6 @@ int64_t clock_ms() {
 void sound(unsigned) {
     backend::bell();
 }
-void delay(unsigned ms) {
-    backend::sleep_ms(ms);
-}
 void nosound() {}
 
 int console_open(std::string* why) {

@@ -146,6 +146,7 @@ void show_screen();
 int64_t clock_ms();
 
 void sound(unsigned hz);
+// Real time, spent in wait_input: the wait tasks run, keys stay queued.
 void delay(unsigned ms);
 void nosound();
 

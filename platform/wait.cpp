@@ -56,6 +56,19 @@ bool wait_input(int timeout_ms) {
     return backend::wait_input(timeout_ms, now.data(), now.size());
 }
 
+void delay(unsigned ms) {
+    // Real time, spent in the one wait: the work behind the screen goes on,
+    // and keys typed meanwhile stay queued for what follows. Where the clock
+    // is a script's, the time just passes.
+    if (!backend::clock_runs()) {
+        backend::sleep_ms(ms);
+        return;
+    }
+    const int64_t until = backend::now_ms() + ms;
+    for (int64_t left = ms; left > 0; left = until - backend::now_ms())
+        wait_input(static_cast<int>(left));
+}
+
 void wake_input() {
     backend::wake();
 }

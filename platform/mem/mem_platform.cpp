@@ -441,6 +441,9 @@ void sleep_ms(unsigned ms) {
 int64_t now_ms() {
     return slept; // time passes only as the script says
 }
+bool clock_runs() {
+    return false;
+}
 void exit_text(const char* text, std::size_t len) {
     leftover_text.append(text, len);
 }

@@ -65,6 +65,9 @@ int64_t now_ms() {
     clock_gettime(CLOCK_MONOTONIC, &t);
     return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
+bool clock_runs() {
+    return true;
+}
 void exit_text(const char* text, std::size_t len) {
     tty.exit_text(text, len);
 }
