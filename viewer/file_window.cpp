@@ -16,7 +16,8 @@ file_window::file_window() : buffer_(new uint8_t[size + margin_size + 1]()) {}
 void file_window::attach(int handle) {
     handle_ = handle;
     block_ = offset_ = 0;
-    count_ = margin_ = 0;
+    count_ = margin_ = margin_due_ = 0;
+    carry_ = -1;
     at_eof_ = false;
 }
 
@@ -30,11 +31,13 @@ void file_window::rewind() {
     if (handle_ >= 0) dos::lseek(handle_, 0, SEEK_SET);
     block_ = 0;
     offset_ = 0;
+    carry_ = -1;
 }
 
 int file_window::load(int64_t file_length) {
     count_ = 0;
-    margin_ = 0;
+    margin_ = margin_due_ = 0;
+    carry_ = -1;
     at_eof_ = true;
     if (handle_ < 0) return no_file;
     const int64_t start = std::max<int64_t>(dos::tell(handle_), 0);
@@ -74,12 +77,18 @@ void file_window::set_margin(bool on, int64_t file_length) {
 }
 
 void file_window::read_margin(int64_t data_end, int64_t file_length) {
-    margin_ = 0;
+    margin_ = margin_due_ = 0;
+    carry_ = -1;
     if (!margin_on_ || handle_ < 0 || data_end >= file_length || data_end < 0) return;
-    const unsigned want =
-        static_cast<unsigned>(std::min<int64_t>(margin_size, file_length - data_end));
+    margin_due_ = static_cast<unsigned>(std::min<int64_t>(margin_size, file_length - data_end));
+    margin_at_ = data_end;
+}
+
+void file_window::fetch_margin() const {
+    const unsigned want = margin_due_;
+    margin_due_ = 0;
     unsigned got = 0;
-    dos::read_at(handle_, data_end, buffer_.get() + count_, want, &got);
+    dos::read_at(handle_, margin_at_, buffer_.get() + count_, want, &got);
     // What cannot be read counts as NULs, as the data shows it.
     if (got < want) std::memset(buffer_.get() + count_ + got, 0, want - got);
     margin_ = want;
@@ -87,13 +96,17 @@ void file_window::read_margin(int64_t data_end, int64_t file_length) {
 
 int file_window::carry() const {
     if (block_ <= 1 || count_ == 0 || handle_ < 0) return 0;
+    if (carry_ >= 0) return carry_;
+    // Only a continuation byte can end a character begun before.
+    if ((buffer_[0] & 0xC0) != 0x80) return carry_ = 0;
     uint8_t around[7] = {};
     unsigned got = 0;
     dos::read_at(handle_, byte_at(block_, 0) - 1 - margin_size, around, margin_size, &got);
     if (got < margin_size) std::memset(around + got, 0, margin_size - got);
-    const size_t n = std::min<size_t>(4, avail());
+    const size_t n = std::min<size_t>(4, avail_past(1));
     std::memcpy(around + margin_size, buffer_.get(), n);
-    return engine::utf8_carry_at(around + margin_size, margin_size, n);
+    carry_ = engine::utf8_carry_at(around + margin_size, margin_size, n);
+    return carry_;
 }
 
 } // namespace viewer

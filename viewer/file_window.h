@@ -44,7 +44,14 @@ class file_window {
     int64_t block() const { return block_; }
     const uint8_t* data() const { return buffer_.get(); }
     unsigned count() const { return count_; }
-    size_t avail() const { return count_ + margin_; }
+    // The margin is read when first asked for after a load.
+    size_t avail() const {
+        if (margin_due_) fetch_margin();
+        return count_ + margin_;
+    }
+    // As avail(), for a reader of the characters that begin before byte
+    // `end` of the data: the margin only where one of them may reach it.
+    size_t avail_past(size_t end) const { return end + margin_size <= count_ ? count_ : avail(); }
     // The data reaches the file's end (as long as the file was then).
     bool at_eof() const { return at_eof_; }
     // Byte `index` of the data; 0 outside it, whatever the place says.
@@ -69,7 +76,10 @@ class file_window {
     // The first block named without a load: the first load from the file's
     // start is its block 1, and go-to-line names the block after the line
     // it goes to, which the placement by the line index then loads.
-    void set_block(int64_t blk) { block_ = blk; }
+    void set_block(int64_t blk) {
+        block_ = blk;
+        carry_ = -1;
+    }
 
     // The loads. Each returns the read's DOS code, or no_file. The window
     // holds what file_length promises, no more and no less: bytes a shorter
@@ -81,23 +91,29 @@ class file_window {
     // (at most the file's last block), the place at the data's first byte.
     int load_next(int64_t file_length);
 
-    // The margin is read with each load while it is on (the UTF-8 text
-    // mode); switching reads it for the data held, or drops it.
+    // The margin belongs to each load while it is on (the UTF-8 text mode);
+    // switching gives it to the data held, or drops it.
     void set_margin(bool on, int64_t file_length);
     // The UTF-8 carry at the window's first byte: how many of its first
-    // bytes end a character begun in the block before.
+    // bytes end a character begun in the block before. Read once a load.
     int carry() const;
 
   private:
     int load(int64_t file_length);
     void read_margin(int64_t data_end, int64_t file_length);
+    void fetch_margin() const;
 
     std::unique_ptr<uint8_t[]> buffer_; // size + margin_size + 1
     int handle_ = -1;
     int64_t block_ = 0;
     int64_t offset_ = 0;
     unsigned count_ = 0;
-    unsigned margin_ = 0; // bytes of the margin held after the data
+    // Bytes of the margin held after the data, and those still to read
+    // (from margin_at_): only the mode's readers near the data's end need it.
+    mutable unsigned margin_ = 0;
+    mutable unsigned margin_due_ = 0;
+    int64_t margin_at_ = 0;
+    mutable int carry_ = -1; // carry()'s answer for the data held; -1: not yet asked
     bool at_eof_ = false;
     bool margin_on_ = false;
 };

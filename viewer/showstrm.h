@@ -394,8 +394,10 @@ class showstrm {
     int64_t char_start(int64_t byte);
     int64_t block_end_at(int64_t byte);
     int64_t byte_under_cursor_utf8(int col, int row);
-    // The name on the status row, as the mode shows it.
+    // The name on the status row, as the UTF-8 text mode shows it; plain:
+    // the same as display_name, byte for byte.
     std::vector<dos::text_cell> name_cells;
+    bool name_plain = true;
     // showstrm_block.cpp
     unsigned next_mark_key(int* col, int* row);
     int64_t byte_under_cursor(int col, int row);

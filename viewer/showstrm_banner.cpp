@@ -49,8 +49,9 @@ int showstrm::show_bbanner() {
     set_total_text();
     // In the UTF-8 text mode the name's place is kept by blanks as wide as
     // its cells, which are put there afterwards.
-    const std::string name_room(utf8_mode ? name_cells.size() : 0, ' ');
-    const bool name_shown = viewer::status_layout({utf8_mode ? name_room.c_str() : display_name,
+    const bool name_as_cells = utf8_mode && !name_plain;
+    const std::string name_room(name_as_cells ? name_cells.size() : 0, ' ');
+    const bool name_shown = viewer::status_layout({name_as_cells ? name_room.c_str() : display_name,
                                                    byte_text, line_text, total_text, length_text},
                                                   status_text);
     fill_cells(status_cells, status_text, botbanner_attr);
@@ -64,7 +65,7 @@ int showstrm::show_bbanner() {
         if (at != std::string_view::npos)
             for (size_t k = 0; k < 7; ++k) status_cells[2 * (at + k) + 1] = 0xF0;
     }
-    if (!utf8_mode) {
+    if (!name_as_cells) {
         dos::puttext(1, 2, screen_cols, 2, status_cells);
         return 0;
     }

@@ -45,6 +45,11 @@ void showstrm::take_file(const char* name, int handle_in) {
     path = name;
     short_name(name, display_name);
     name_cells = short_name_cells(name);
+    // A name whose cells are display_name's bytes shows the same either way.
+    name_plain = name_cells.size() == std::strlen(display_name);
+    for (size_t k = 0; name_plain && k < name_cells.size(); ++k)
+        name_plain = name_cells[k].kind == dos::text_cell::byte &&
+                     name_cells[k].ch == static_cast<uint8_t>(display_name[k]);
 
     handle = handle_in;
     window.attach(handle);

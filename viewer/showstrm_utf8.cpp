@@ -71,8 +71,16 @@ int64_t showstrm::char_start(int64_t byte) {
     const int64_t at = byte - 1, from = std::max<int64_t>(at - 3, 0);
     uint8_t b[7] = {};
     const unsigned n = static_cast<unsigned>(std::min<int64_t>(7, file_length - from));
-    unsigned got = 0;
-    dos::read_at(handle, from, b, n, &got);
+    // From the window when it holds the bytes (it holds what file_length
+    // promises, as a read would give it), else from the file.
+    const int64_t in_window =
+        window.block() >= 1 ? viewer::file_window::offset_of(from + 1, window.block()) : -1;
+    if (in_window >= 0 && in_window + n <= static_cast<int64_t>(window.count())) {
+        std::memcpy(b, window.data() + in_window, n);
+    } else {
+        unsigned got = 0;
+        dos::read_at(handle, from, b, n, &got);
+    }
     const size_t here = static_cast<size_t>(at - from);
     for (size_t k = 1; k <= here; ++k) {
         const uint8_t lead = b[here - k];
@@ -119,20 +127,32 @@ int64_t showstrm::block_end_at(int64_t byte) {
 // LF that ends a row that is not full is consumed.
 // A row takes at most one byte a cell (a CR, which takes none, is not
 // allowed here), and the mode reads one byte more after a full row (a mark
-// there would join it): row_width + 1 bytes decide. ASCII is one cell a
-// byte in both modes, the control bytes their glyphs, TAB and LF alike.
+// there would join it): row_width + 1 bytes decide, or the bytes up to the
+// file's end (none: a row of blanks). ASCII is one cell a byte in both
+// modes, the control bytes their glyphs, TAB and LF alike.
 bool showstrm::plain_row_ahead() const {
     const int64_t at = window.offset();
-    const int64_t need = screen_cols + 1;
-    if (at < 0 || at + need > static_cast<int64_t>(window.count())) return false;
-    const uint8_t* p = window.data() + at;
-    uint8_t any = 0;
-    bool cr = false;
-    for (int64_t i = 0; i < need; ++i) {
-        any |= p[i];
-        cr |= p[i] == '\r';
+    const int64_t left = static_cast<int64_t>(window.count()) - at;
+    int64_t need = screen_cols + 1;
+    if (at < 0) return false;
+    if (left < need) {
+        if (!window.at_eof()) return false;
+        need = std::max<int64_t>(left, 0);
     }
-    return any < 0x80 && !cr;
+    // Eight bytes at a time: a byte from 0x80 up, or a CR (a zero byte of
+    // the word xor CRs: its borrow reaches the top bit only there).
+    constexpr uint64_t ones = 0x0101010101010101u, tops = 0x8080808080808080u;
+    const uint8_t* p = window.data() + at;
+    uint64_t found = 0;
+    int64_t i = 0;
+    for (; i + 8 <= need; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        const uint64_t x = w ^ (ones * '\r');
+        found |= w | ((x - ones) & ~x);
+    }
+    for (; i < need; ++i) found |= p[i] == '\r' ? tops : p[i];
+    return (found & tops) == 0;
 }
 
 void showstrm::draw_row_utf8(int64_t found) {
@@ -150,9 +170,10 @@ void showstrm::draw_row_utf8(int64_t found) {
             ended_at_lf = !page_line.full();
             break;
         }
-        const dos::utf8_unit c = b < 0x80
-                                     ? dos::utf8_unit{1, b, dos::char_class::narrow}
-                                     : dos::utf8_unit_at(window.data() + at, window.avail() - at);
+        const dos::utf8_unit c =
+            b < 0x80 ? dos::utf8_unit{1, b, dos::char_class::narrow}
+                     : dos::utf8_unit_at(window.data() + at,
+                                         window.avail_past(static_cast<size_t>(at) + 1) - at);
         if (page_line.full() && !c.zero_width()) break;
         if (view_flags & show_found) {
             if (found <= pos && pos < found + search_len)
@@ -186,13 +207,15 @@ void showstrm::start_at_byte_utf8(int64_t chunk_block, int64_t target) {
     line = line_index.line(chunk_block);
     engine::utf8_state s{line_index.column(chunk_block), window.carry()};
     const size_t seen = static_cast<size_t>(std::min<int64_t>(target, window.count()));
-    line += engine::count_breaks_utf8(window.data(), seen, window.avail(), screen_cols, &s);
+    line +=
+        engine::count_breaks_utf8(window.data(), seen, window.avail_past(seen), screen_cols, &s);
     // The line that holds the character at target: a wide one that finds
     // only a row's last cell begins the next; a zero-width one after a full
     // row still belongs to that row.
-    if (s.carry == 0 && seen == static_cast<size_t>(target) && seen < window.avail()) {
+    const size_t avail = window.avail_past(seen + 1);
+    if (s.carry == 0 && seen == static_cast<size_t>(target) && seen < avail) {
         const dos::utf8_unit c =
-            dos::utf8_unit_at(window.data() + target, window.avail() - static_cast<size_t>(target));
+            dos::utf8_unit_at(window.data() + target, avail - static_cast<size_t>(target));
         if (c.kind == dos::char_class::wide && !c.single() && s.column == screen_cols - 1) ++line;
         if (c.zero_width() && !c.single() && s.column == screen_cols) --line;
     }
@@ -203,8 +226,19 @@ bool showstrm::scan_to_line_utf8(int64_t target) {
     line = line_index.line(window.block() - 1);
     engine::utf8_state s{line_index.column(window.block() - 1), window.carry()};
     int64_t left = target - line;
-    window.set_offset(static_cast<int64_t>(engine::skip_breaks_utf8(
-        window.data(), window.count(), window.avail(), screen_cols, &s, &left)));
+    // Most scans end well inside the window: first without the margin, and
+    // only a scan that comes near the data's end again with it.
+    const engine::utf8_state from = s;
+    const int64_t wanted = left;
+    const size_t count = window.count();
+    const size_t inner = count > 7 ? count - 3 : 0;
+    size_t at = engine::skip_breaks_utf8(window.data(), inner, count, screen_cols, &s, &left);
+    if (left != 0 || at + 4 > inner) {
+        s = from;
+        left = wanted;
+        at = engine::skip_breaks_utf8(window.data(), count, window.avail(), screen_cols, &s, &left);
+    }
+    window.set_offset(static_cast<int64_t>(at));
     line = target - left;
     column = s.column;
     return left == 0;
