@@ -169,6 +169,8 @@ TEST(FileWindow, MarginAndCarry) {
     w.load_at(1, length);
     EXPECT_EQ(w.avail(), w.count());
     w.set_margin(true, length);
+    EXPECT_EQ(w.avail_past(100), w.count()) << "no character before byte 100 reaches the margin";
+    ASSERT_EQ(w.avail_past(8190), w.count() + 3u) << "the euro sign does";
     ASSERT_EQ(w.avail(), w.count() + 3u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(w.data()) + 8190, 3), euro);
     EXPECT_EQ(w.carry(), 0) << "block 1 follows nothing";
