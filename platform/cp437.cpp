@@ -8,13 +8,13 @@ namespace dos {
 namespace {
 
 // Bytes 0x00-0x1F as the PC draws them (0x00 as a blank).
-const char16_t low_glyphs[32] = {0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
-                                 0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
-                                 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
-                                 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
+constexpr char16_t low_glyphs[32] = {
+    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
+    0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
+    0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
 
 // Bytes 0x80-0xFF.
-const char16_t high_glyphs[128] = {
+constexpr char16_t high_glyphs[128] = {
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF,
     0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
     0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA,
@@ -32,8 +32,25 @@ struct alias {
     char16_t u;
     uint8_t ch;
 };
-const alias aliases[] = {{0x03B2, 0xE1}, {0x03BC, 0xE6}, {0x2126, 0xEA},
-                         {0x2208, 0xEE}, {0x2205, 0xED}, {0x03D5, 0xED}};
+constexpr alias aliases[] = {{0x03B2, 0xE1}, {0x03BC, 0xE6}, {0x2126, 0xEA},
+                             {0x2208, 0xEE}, {0x2205, 0xED}, {0x03D5, 0xED}};
+
+// The other way, by code point: the byte, or 0 for none (no character but
+// the blank shows as 0x00). Filled from the last choice to the first, so
+// that the first of two bytes showing one character is the one kept.
+constexpr char32_t reverse_end = 0x2670; // past the last character shown
+struct reverse_table {
+    uint8_t byte[reverse_end] = {};
+    constexpr reverse_table() {
+        for (int i = static_cast<int>(sizeof aliases / sizeof aliases[0]) - 1; i >= 0; --i)
+            byte[aliases[i].u] = aliases[i].ch;
+        for (int i = 31; i >= 1; --i) byte[low_glyphs[i]] = static_cast<uint8_t>(i);
+        for (int i = 127; i >= 0; --i) byte[high_glyphs[i]] = static_cast<uint8_t>(0x80 + i);
+        byte[0x2302] = 0x7F;
+        for (int c = 0x20; c < 0x7F; ++c) byte[c] = static_cast<uint8_t>(c);
+    }
+};
+constexpr reverse_table reverse{};
 
 const char ascii_low[] = "\x20oo****.#oo**dd*><|!PS_|^v><L-^v";
 const char ascii_high[] = "CueaaaaceeeiiiAA"  // 0x80
@@ -63,15 +80,8 @@ char32_t cp437_to_unicode(uint8_t ch) {
 }
 
 int unicode_to_cp437(char32_t u) {
-    if (u >= 0x20 && u < 0x7F) return static_cast<int>(u);
-    if (u == 0x2302) return 0x7F;
-    for (int i = 0; i < 128; ++i)
-        if (high_glyphs[i] == u) return 0x80 + i;
-    for (int i = 1; i < 32; ++i)
-        if (low_glyphs[i] == u) return i;
-    for (const alias& a : aliases)
-        if (a.u == u) return a.ch;
-    return -1;
+    const int b = u < reverse_end ? reverse.byte[u] : 0;
+    return b != 0 ? b : -1;
 }
 
 char cp437_to_ascii(uint8_t ch) {

@@ -33,6 +33,26 @@ TEST(Cp437, EveryByteRoundTripsAndHasAnAsciiStandIn) {
     EXPECT_EQ(dos::unicode_to_cp437(U'\u4E2D'), -1);
 }
 
+// Back from Unicode: the bytes' own characters and a few look-alikes, and
+// nothing else anywhere in Unicode.
+TEST(Cp437, OnlyThePcsCharactersAndLookAlikesHaveAByte) {
+    const struct {
+        char32_t u;
+        int ch;
+    } look_alikes[] = {{U'\u03B2', 0xE1}, {U'\u03BC', 0xE6}, {U'\u2126', 0xEA},
+                       {U'\u2208', 0xEE}, {U'\u2205', 0xED}, {U'\u03D5', 0xED}};
+    for (const auto& a : look_alikes)
+        EXPECT_EQ(dos::unicode_to_cp437(a.u), a.ch) << std::hex << a.u;
+    int mapped = 0;
+    for (char32_t u = 0; u <= 0x10FFFF; ++u) {
+        const int ch = dos::unicode_to_cp437(u);
+        if (ch < 0) continue;
+        ++mapped;
+        ASSERT_TRUE(ch > 0 && ch < 256) << std::hex << u;
+    }
+    EXPECT_EQ(mapped, 255 + 6);
+}
+
 TEST(Cp437, FramesUseTheLineDrawingSet) {
     // Single and double frames alike: terminals have one set of lines.
     EXPECT_EQ(dos::cp437_line_drawing(0xDA), 'l');
