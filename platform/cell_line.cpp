@@ -11,13 +11,6 @@ constexpr char32_t replacement = 0xFFFD;
 constexpr char32_t no_break_space = 0xA0; // what a mark with nothing to join is drawn on
 } // namespace
 
-utf8_unit utf8_unit_at(const uint8_t* p, size_t avail) {
-    char32_t u = 0;
-    const int len = p[0] < 0x80 ? 0 : utf8_length(p, avail, &u);
-    if (len == 0) return utf8_unit{1, p[0], char_class::narrow};
-    return utf8_unit{len, u, class_of(u)};
-}
-
 cell_line::cell_line(int width) : cells_(static_cast<size_t>(std::max(width, 2))) {}
 
 bool cell_line::place_byte(uint8_t b, uint8_t attr) {
@@ -33,7 +26,7 @@ bool cell_line::place_blanks(int n, uint8_t attr) {
     return true;
 }
 
-bool cell_line::place(const utf8_unit& c, uint8_t attr) {
+bool cell_line::place_other(const utf8_unit& c, uint8_t attr) {
     if (c.single()) return place_byte(static_cast<uint8_t>(c.code), attr);
     switch (c.kind) {
     case char_class::invisible:
@@ -69,7 +62,9 @@ bool cell_line::place(const utf8_unit& c, uint8_t attr) {
 }
 
 void cell_line::fill(uint8_t attr) {
-    while (!full()) cells_[static_cast<size_t>(used_++)] = text_cell::of_byte(' ', attr);
+    if (full()) return;
+    std::fill(cells_.begin() + used_, cells_.end(), text_cell::of_byte(' ', attr));
+    used_ = width();
 }
 
 std::vector<text_cell> utf8_cells(const std::string& s, uint8_t attr) {

@@ -23,8 +23,14 @@ struct utf8_unit {
     bool single() const { return bytes == 1; }
     bool zero_width() const { return kind == char_class::invisible || kind == char_class::mark; }
 };
-// The character at p, read within p[0, avail) (avail >= 1).
-utf8_unit utf8_unit_at(const uint8_t* p, size_t avail);
+// The character at p, read within p[0, avail) (avail >= 1). (Defined here,
+// as place's common case: a page of the UTF-8 text mode is thousands.)
+inline utf8_unit utf8_unit_at(const uint8_t* p, size_t avail) {
+    char32_t u = 0;
+    const int len = p[0] < 0x80 ? 0 : utf8_length(p, avail, &u);
+    if (len == 0) return utf8_unit{1, p[0], char_class::narrow};
+    return utf8_unit{len, u, class_of(u)};
+}
 
 // A line of `width` cells filled from its first cell. A valid sequence takes
 // the cells of its class: a wide character two (never beginning in the last
@@ -43,7 +49,14 @@ class cell_line {
     // Each returns false, and places nothing, when what it places does not go
     // on this line: it needs a cell and the line is full, or it is a wide
     // character and only the last cell is left.
-    bool place(const utf8_unit& c, uint8_t attr);
+    bool place(const utf8_unit& c, uint8_t attr) {
+        if (c.kind != char_class::narrow) return place_other(c, attr);
+        if (full()) return false;
+        cells_[static_cast<size_t>(used_++)] =
+            c.single() ? text_cell::of_byte(static_cast<uint8_t>(c.code), attr)
+                       : text_cell::of_char(c.code, false, attr);
+        return true;
+    }
     bool place_byte(uint8_t b, uint8_t attr); // its code page 437 character
     // n blank cells (a TAB's), as many of them as the line has room for.
     bool place_blanks(int n, uint8_t attr);
@@ -54,6 +67,8 @@ class cell_line {
     text_cell* cells() { return cells_.data(); }
 
   private:
+    bool place_other(const utf8_unit& c, uint8_t attr); // all but one narrow cell
+
     std::vector<text_cell> cells_;
     int used_ = 0;
 };

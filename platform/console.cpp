@@ -73,28 +73,6 @@ text_cell screen_state::text_at(int col, int row) const {
     return t;
 }
 
-text_cell text_cell::of_byte(uint8_t ch, uint8_t attr) {
-    text_cell t;
-    t.ch = ch;
-    t.attr = attr;
-    return t;
-}
-
-text_cell text_cell::of_char(char32_t u, bool wide, uint8_t attr) {
-    text_cell t;
-    t.kind = wide ? text_cell::wide : text_cell::narrow;
-    t.attr = attr;
-    t.code[0] = u;
-    return t;
-}
-
-text_cell text_cell::of_continuation(uint8_t attr) {
-    text_cell t;
-    t.kind = text_cell::continuation;
-    t.attr = attr;
-    return t;
-}
-
 bool text_cell::join(char32_t mark) {
     if (kind == continuation) return false;
     if (kind == byte) {

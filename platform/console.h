@@ -53,10 +53,27 @@ struct text_cell {
     uint8_t attr = 0x07;
     char32_t code[1 + max_marks] = {};
 
-    static text_cell of_byte(uint8_t ch, uint8_t attr);
+    // (Defined here: a page of the UTF-8 text mode makes thousands.)
+    static text_cell of_byte(uint8_t ch, uint8_t attr) {
+        text_cell t;
+        t.ch = ch;
+        t.attr = attr;
+        return t;
+    }
     // A character's cell; a wide one's second cell is of_continuation.
-    static text_cell of_char(char32_t u, bool wide, uint8_t attr);
-    static text_cell of_continuation(uint8_t attr);
+    static text_cell of_char(char32_t u, bool wide, uint8_t attr) {
+        text_cell t;
+        t.kind = wide ? text_cell::wide : text_cell::narrow;
+        t.attr = attr;
+        t.code[0] = u;
+        return t;
+    }
+    static text_cell of_continuation(uint8_t attr) {
+        text_cell t;
+        t.kind = text_cell::continuation;
+        t.attr = attr;
+        return t;
+    }
     // Joins a combining mark; false when the cell holds max_marks already
     // (the mark is not shown) or is a continuation. A code page 437 cell
     // becomes its Unicode character with the mark.
