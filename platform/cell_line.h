@@ -50,6 +50,12 @@ class cell_line {
     // on this line: it needs a cell and the line is full, or it is a wide
     // character and only the last cell is left.
     bool place(const utf8_unit& c, uint8_t attr) {
+        if (c.kind == char_class::wide && !c.single()) {
+            if (used_ + 2 > width()) return false;
+            cells_[static_cast<size_t>(used_++)] = text_cell::of_char(c.code, true, attr);
+            cells_[static_cast<size_t>(used_++)] = text_cell::of_continuation(attr);
+            return true;
+        }
         if (c.kind != char_class::narrow) return place_other(c, attr);
         if (full()) return false;
         cells_[static_cast<size_t>(used_++)] =
@@ -67,7 +73,7 @@ class cell_line {
     text_cell* cells() { return cells_.data(); }
 
   private:
-    bool place_other(const utf8_unit& c, uint8_t attr); // all but one narrow cell
+    bool place_other(const utf8_unit& c, uint8_t attr); // marks, invisible, non-printing
 
     std::vector<text_cell> cells_;
     int used_ = 0;
