@@ -196,6 +196,14 @@ utf8_text() {
     compare "UTF-8 rule: start to totals" utf8_pass lines
     compare "default rule: start to totals" default_pass lines
     compare "UTF-8 rule, one core ($("$bin/qob_bench_kernels" isa))" utf8_kernels lines
+    # The moves on this text, where the mode draws characters and the
+    # default mode bytes (on ASCII the two draw alike: the sparse file above).
+    echo
+    row "viewer, ${utf8_mb} MB UTF-8 text, the two modes" "UTF-8" "default" ratio
+    "$bin/qob_bench_viewer" same-mode "$file" 201 |
+        while IFS=$'\t' read -r op utf8_us plain_us ratio; do
+            row "$op" "$utf8_us us" "$plain_us us" "$ratio"
+        done
     rm -f "$file"
 }
 
