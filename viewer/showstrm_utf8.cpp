@@ -159,6 +159,28 @@ void showstrm::draw_row_utf8(int64_t found) {
     page_line.clear();
     const int unlit = (view_flags & show_found) ? ~0x80 : ~0;
     bool ended_at_lf = false;
+    if (!(ui_flags & block_marked) && !(view_flags & show_found)) {
+        // The common run first, as the loop below would take it: one
+        // attribute, characters wholly within the data and the file, no
+        // TAB, CR or LF. The loop goes on from wherever this stops.
+        const uint8_t attr = static_cast<uint8_t>(cur_attr);
+        const uint8_t* d = window.data();
+        const int64_t count = window.count();
+        int64_t at = window.offset(), p = pos;
+        while (at >= 0 && at + 4 <= count && p + 3 <= file_length) {
+            const uint8_t b = d[at];
+            if (b == '\n' || b == '\t' || b == '\r') break;
+            const dos::utf8_unit c =
+                b < 0x80 ? dos::utf8_unit{1, b, dos::char_class::narrow}
+                         : dos::utf8_unit_at(d + at, static_cast<size_t>(count - at));
+            if (page_line.full() && !c.zero_width()) break;
+            if (!page_line.place(c, attr)) break;
+            at += c.bytes;
+            p += c.bytes;
+        }
+        window.set_offset(at);
+        pos = p;
+    }
     for (;;) {
         if (ui_flags & block_marked)
             cur_attr = mark_start <= pos && pos <= mark_end ? mark_attr : text_attr;

@@ -439,3 +439,33 @@ TEST(ShowstrmUtf8, AsciiPagesAreTheDefaultModes) {
             ASSERT_TRUE(pages[0][i] == pages[1][i]) << "page " << i / 23 << " row " << i % 23 + 3;
     }
 }
+
+// Rows without a block or a find to paint take a quicker way than those
+// with one: a block marked past every page shown (no cell painted) must
+// leave every row as it was, on text of every kind, over many windows.
+TEST(ShowstrmUtf8, QuickRowsAreTheGeneralOnes) {
+    std::mt19937 rng(5);
+    std::string text;
+    for (auto kind : {utf8_reference::text_kind::mixed, utf8_reference::text_kind::wide_lines,
+                      utf8_reference::text_kind::marks, utf8_reference::text_kind::broken})
+        text += utf8_reference::random_text(rng, kind, 12000) + "\t\r\n";
+    std::vector<std::vector<dos::cell>> pages[2];
+    for (int marked = 0; marked < 2; ++marked) {
+        memplat::reset();
+        viewed f(text + std::string(200000, 'z')); // the block lies far past the pages
+        f.v->set_utf8(true);
+        auto p = f.probe();
+        if (marked)
+            p.mark_block(static_cast<int64_t>(text.size()) + 150000,
+                         static_cast<int64_t>(text.size()) + 150100);
+        p.go_to_byte(1);
+        p.showpage();
+        for (int page = 0; page < 40; ++page) {
+            for (int r = 3; r <= 25; ++r) pages[marked].push_back(memplat::row_cells(r));
+            f.v->aheadscreen();
+        }
+    }
+    ASSERT_EQ(pages[0].size(), pages[1].size());
+    for (size_t i = 0; i < pages[0].size(); ++i)
+        ASSERT_TRUE(pages[0][i] == pages[1][i]) << "page " << i / 23 << " row " << i % 23 + 3;
+}
