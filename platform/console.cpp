@@ -3,6 +3,7 @@
 #include "platform/console.h"
 
 #include <algorithm>
+#include <cstring>
 #include <csignal>
 #include <pthread.h>
 #include <sched.h>
@@ -141,7 +142,8 @@ int puttext_cells(int left, int top, int right, int bottom, const text_cell* src
             uint8_t ch = src->ch;
             if (src->kind != text_cell::byte) {
                 glyph& g = the_screen.glyphs[r - 1][c - 1];
-                std::copy(std::begin(src->code), std::end(src->code), g.code);
+                static_assert(sizeof g.code == sizeof src->code, "a glyph holds a cell's code");
+                std::memcpy(g.code, src->code, sizeof g.code);
                 const int pc = unicode_to_cp437(src->code[0]);
                 ch = src->kind == text_cell::continuation ? ' '
                      : pc > 0                             ? static_cast<uint8_t>(pc)
