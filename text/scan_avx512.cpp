@@ -105,7 +105,7 @@ packed_table_bits(const uint8_t* at, uint64_t other, uint64_t three, uint64_t fo
 struct avx512_ops {
     using vec = __m512i;
     static constexpr size_t bytes = 64;
-    static vec splat(uint8_t b) { return _mm512_set1_epi8(static_cast<char>(b)); }
+    static vec splat(uint8_t b) { return _mm512_load_si512(splats.rows[b]); }
     static vec load(const uint8_t* p) { return _mm512_loadu_si512(p); }
     static vec or_(vec a, vec b) { return _mm512_or_si512(a, b); }
     static uint64_t eq(vec a, vec b) { return _mm512_cmpeq_epi8_mask(a, b); }

@@ -5,6 +5,13 @@ namespace engine {
 
 namespace {
 
+constexpr splat_table make_splats() {
+    splat_table t{};
+    for (int b = 0; b < 256; ++b)
+        for (int i = 0; i < 64; ++i) t.rows[b][i] = static_cast<uint8_t>(b);
+    return t;
+}
+
 bool processor_runs(scan_isa isa) {
     __builtin_cpu_init(); // may run before the constructors that would do it
     bool bits = __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi") &&
@@ -26,6 +33,8 @@ bool processor_runs(scan_isa isa) {
 }
 
 } // namespace
+
+const splat_table splats = make_splats();
 
 bool scan_isa_usable(scan_isa isa) {
     // Asked once per instruction set: the kernels of one are chosen per call.

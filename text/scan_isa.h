@@ -26,6 +26,15 @@ constexpr size_t chunk_bytes = sizeof(chunk_mask) * 8;
 
 struct search_plan;
 
+// Each byte value 64 times over, for the vector kernels' constants. Read
+// from memory, a constant takes a load; the compiler would otherwise build
+// it from a register again in each chunk's loop, on the port that the byte
+// permutes and shuffles also need.
+struct splat_table {
+    alignas(64) uint8_t rows[256][64];
+};
+extern const splat_table splats;
+
 // One instruction set's kernels. The line-rule kernels need width >=
 // chunk_bytes and 0 <= *column < width; callers finish byte by byte.
 struct scan_kernels {
