@@ -393,6 +393,31 @@ TEST(ShowstrmUtf8, BlockHoldsWholeCharacters) {
 
 } // namespace
 
+namespace {
+
+using page_rows = std::vector<std::vector<dos::cell>>;
+
+// The text rows of `pages` pages from the first byte on, page by page.
+page_rows rows_of_pages(viewed& f, int pages) {
+    page_rows rows;
+    auto p = f.probe();
+    p.go_to_byte(1);
+    p.showpage();
+    for (int page = 0; page < pages; ++page) {
+        for (int r = 3; r <= 25; ++r) rows.push_back(memplat::row_cells(r));
+        f.v->aheadscreen();
+    }
+    return rows;
+}
+
+void expect_same_rows(const page_rows& a, const page_rows& b) {
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i)
+        ASSERT_TRUE(a[i] == b[i]) << "page " << i / 23 << " row " << i % 23 + 3;
+}
+
+} // namespace
+
 // ASCII (control bytes and TABs too, no CR) draws alike in both modes, and
 // rows of it take the default mode's quicker way: every page of such files,
 // a block marked and a found text shown across rows, cell for cell.
@@ -419,7 +444,7 @@ TEST(ShowstrmUtf8, AsciiPagesAreTheDefaultModes) {
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
-        std::vector<std::vector<dos::cell>> pages[2];
+        page_rows pages[2];
         for (int mode = 0; mode < 2; ++mode) {
             memplat::reset();
             viewed f(k.bytes);
@@ -427,16 +452,10 @@ TEST(ShowstrmUtf8, AsciiPagesAreTheDefaultModes) {
             auto p = f.probe();
             p.mark_block(100, 3000);
             p.show_found(150, 90);
-            p.go_to_byte(1);
-            p.showpage();
-            for (int page = 0; page < 30; ++page) {
-                for (int r = 3; r <= 25; ++r) pages[mode].push_back(memplat::row_cells(r));
-                f.v->aheadscreen();
-            }
+            pages[mode] = rows_of_pages(f, 30);
         }
-        ASSERT_EQ(pages[0].size(), pages[1].size());
-        for (size_t i = 0; i < pages[0].size(); ++i)
-            ASSERT_TRUE(pages[0][i] == pages[1][i]) << "page " << i / 23 << " row " << i % 23 + 3;
+        expect_same_rows(pages[0], pages[1]);
+        if (HasFatalFailure()) return;
     }
 }
 
@@ -449,23 +468,15 @@ TEST(ShowstrmUtf8, QuickRowsAreTheGeneralOnes) {
     for (auto kind : {utf8_reference::text_kind::mixed, utf8_reference::text_kind::wide_lines,
                       utf8_reference::text_kind::marks, utf8_reference::text_kind::broken})
         text += utf8_reference::random_text(rng, kind, 12000) + "\t\r\n";
-    std::vector<std::vector<dos::cell>> pages[2];
+    page_rows pages[2];
     for (int marked = 0; marked < 2; ++marked) {
         memplat::reset();
         viewed f(text + std::string(200000, 'z')); // the block lies far past the pages
         f.v->set_utf8(true);
-        auto p = f.probe();
         if (marked)
-            p.mark_block(static_cast<int64_t>(text.size()) + 150000,
-                         static_cast<int64_t>(text.size()) + 150100);
-        p.go_to_byte(1);
-        p.showpage();
-        for (int page = 0; page < 40; ++page) {
-            for (int r = 3; r <= 25; ++r) pages[marked].push_back(memplat::row_cells(r));
-            f.v->aheadscreen();
-        }
+            f.probe().mark_block(static_cast<int64_t>(text.size()) + 150000,
+                                 static_cast<int64_t>(text.size()) + 150100);
+        pages[marked] = rows_of_pages(f, 40);
     }
-    ASSERT_EQ(pages[0].size(), pages[1].size());
-    for (size_t i = 0; i < pages[0].size(); ++i)
-        ASSERT_TRUE(pages[0][i] == pages[1][i]) << "page " << i / 23 << " row " << i % 23 + 3;
+    expect_same_rows(pages[0], pages[1]);
 }
