@@ -2,6 +2,8 @@
 // table, strict decoding, marks joined to the cell before them.
 #include "platform/cell_line.h"
 
+#include "platform/screen_row.h"
+
 #include <algorithm>
 
 namespace dos {
@@ -11,61 +13,48 @@ constexpr char32_t replacement = 0xFFFD;
 constexpr char32_t no_break_space = 0xA0; // what a mark with nothing to join is drawn on
 } // namespace
 
-cell_line::cell_line(int width) : cells_(static_cast<size_t>(std::max(width, 2))) {}
-
-bool cell_line::place_byte(uint8_t b, uint8_t attr) {
-    if (full()) return false;
-    cells_[static_cast<size_t>(used_++)] = text_cell::of_byte(b, attr);
-    return true;
+void cell_array::put_blanks(int from, int to, uint8_t attr) {
+    std::fill(cells_.begin() + from, cells_.begin() + to, text_cell::of_byte(' ', attr));
 }
 
-bool cell_line::place_blanks(int n, uint8_t attr) {
-    if (full()) return false;
-    for (; n > 0 && !full(); --n)
-        cells_[static_cast<size_t>(used_++)] = text_cell::of_byte(' ', attr);
-    return true;
-}
-
-bool cell_line::place_other(const utf8_unit& c, uint8_t attr) {
+template <class cells_t>
+bool basic_cell_line<cells_t>::place_other(const utf8_unit& c, uint8_t attr) {
     if (c.single()) return place_byte(static_cast<uint8_t>(c.code), attr);
     switch (c.kind) {
     case char_class::invisible:
         return true;
     case char_class::mark: {
         if (used_ == 0) {
-            cells_[0] = text_cell::of_char(no_break_space, false, attr);
-            cells_[0].join(c.code);
+            cells_.put_char(0, no_break_space, false, attr);
+            cells_.join(0, c.code);
             used_ = 1;
             return true;
         }
         // The right half of a wide character passes the mark to its left half.
-        size_t k = static_cast<size_t>(used_ - 1);
-        if (cells_[k].kind == text_cell::continuation && k > 0) --k;
-        cells_[k].join(c.code); // past the cell's room for marks, the mark is not shown
+        int k = used_ - 1;
+        if (cells_.continuation_at(k) && k > 0) --k;
+        cells_.join(k, c.code); // past the cell's room for marks, the mark is not shown
         return true;
     }
     case char_class::wide:
         if (used_ + 2 > width()) return false;
-        cells_[static_cast<size_t>(used_++)] = text_cell::of_char(c.code, true, attr);
-        cells_[static_cast<size_t>(used_++)] = text_cell::of_continuation(attr);
+        cells_.put_char(used_++, c.code, true, attr);
+        cells_.put_continuation(used_++, attr);
         return true;
     case char_class::nonprinting:
         if (full()) return false;
-        cells_[static_cast<size_t>(used_++)] = text_cell::of_char(replacement, false, attr);
+        cells_.put_char(used_++, replacement, false, attr);
         return true;
     case char_class::narrow:
         break;
     }
     if (full()) return false;
-    cells_[static_cast<size_t>(used_++)] = text_cell::of_char(c.code, false, attr);
+    cells_.put_char(used_++, c.code, false, attr);
     return true;
 }
 
-void cell_line::fill(uint8_t attr) {
-    if (full()) return;
-    std::fill(cells_.begin() + used_, cells_.end(), text_cell::of_byte(' ', attr));
-    used_ = width();
-}
+template bool basic_cell_line<cell_array>::place_other(const utf8_unit&, uint8_t);
+template bool basic_cell_line<screen_row>::place_other(const utf8_unit&, uint8_t);
 
 std::vector<text_cell> utf8_cells(const std::string& s, uint8_t attr) {
     cell_line line(static_cast<int>(2 * s.size() + 2));

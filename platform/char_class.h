@@ -30,6 +30,34 @@ inline char_class class_of(char32_t u) {
 // its length, with *u its code point; 0 when p[0] does not begin one (ASCII,
 // a continuation byte, an overlong form, a surrogate, beyond U+10FFFF, or a
 // sequence cut short by avail or broken off).
-int utf8_length(const uint8_t* p, size_t avail, char32_t* u);
+// (Inline: the UTF-8 text mode decodes every character of a page with it.)
+inline int utf8_length(const uint8_t* p, size_t avail, char32_t* u) {
+    const uint8_t lead = p[0];
+    // The second byte's range rules out overlong forms (E0, F0), surrogates
+    // (ED) and code points past U+10FFFF (F4).
+    uint8_t low = 0x80, high = 0xBF;
+    int len;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        len = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        len = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        len = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (avail < static_cast<size_t>(len) || p[1] < low || p[1] > high) return 0;
+    char32_t v = lead & (0x7F >> len);
+    for (int i = 1; i < len; ++i) {
+        if ((p[i] & 0xC0) != 0x80) return 0;
+        v = v << 6 | (p[i] & 0x3F);
+    }
+    *u = v;
+    return len;
+}
 
 } // namespace dos

@@ -16,6 +16,7 @@
 #include "platform/cp437.h"
 #include "platform/printer.h"
 #include "platform/screen.h"
+#include "platform/screen_row.h"
 
 namespace dos {
 
@@ -138,23 +139,9 @@ int gettext_cells(int left, int top, int right, int bottom, text_cell* dest) {
 int puttext_cells(int left, int top, int right, int bottom, const text_cell* src) {
     if (!valid_rect(left, top, right, bottom) || !src) return 0;
     for (int r = top; r <= bottom; ++r) {
-        for (int c = left; c <= right; ++c, ++src) {
-            uint8_t ch = src->ch;
-            if (src->kind != text_cell::byte) {
-                glyph& g = the_screen.glyphs[r - 1][c - 1];
-                static_assert(sizeof g.code == sizeof src->code, "a glyph holds a cell's code");
-                std::memcpy(g.code, src->code, sizeof g.code);
-                const int pc = unicode_to_cp437(src->code[0]);
-                ch = src->kind == text_cell::continuation ? ' '
-                     : pc > 0                             ? static_cast<uint8_t>(pc)
-                                                          : '?';
-            }
-            the_screen.cells[r - 1][c - 1] = cell{ch, src->attr};
-            the_screen.kinds[r - 1][c - 1] = src->kind;
-        }
-        the_screen.row_dirty[r - 1] = true;
+        screen_row line(r, left, right - left + 1);
+        for (int i = 0; i < line.width(); ++i) line.put(i, *src++);
     }
-    backend::drawn();
     return 1;
 }
 

@@ -376,7 +376,6 @@ class showstrm {
     // margin), and a scan from the window's first byte skips those that end
     // a character counted in the block before (its carry).
     bool utf8_mode = false;
-    dos::cell_line page_line{80}; // the row being drawn
     void next_window_keeping_carry();
     void draw_row_utf8(int64_t found);
     // The next row's bytes are all in the window and ASCII without a CR, and

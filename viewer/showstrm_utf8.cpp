@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/files.h"
+#include "platform/screen_row.h"
 #include "text/index_pass.h"
 #include "text/utf8_rule.h"
 #include "viewer/showstrm.h"
@@ -156,7 +157,8 @@ bool showstrm::plain_row_ahead() const {
 }
 
 void showstrm::draw_row_utf8(int64_t found) {
-    page_line.clear();
+    // Placed straight into the screen's row.
+    dos::basic_cell_line<dos::screen_row> page_line(row + 3, 1, screen_cols);
     const int unlit = (view_flags & show_found) ? ~0x80 : ~0;
     bool ended_at_lf = false;
     if (!(ui_flags & block_marked) && !(view_flags & show_found)) {
@@ -165,21 +167,26 @@ void showstrm::draw_row_utf8(int64_t found) {
         // TAB, CR or LF. The loop goes on from wherever this stops.
         const uint8_t attr = static_cast<uint8_t>(cur_attr);
         const uint8_t* d = window.data();
-        const int64_t count = window.count();
-        int64_t at = window.offset(), p = pos;
-        while (at >= 0 && at + 4 <= count && p + 3 <= file_length) {
+        const int64_t start = window.offset(), count = window.count();
+        // Characters that begin before `end` lie within the data and 3
+        // bytes before the file's end.
+        const int64_t end = std::min<int64_t>(count - 3, start + (file_length - 2 - pos));
+        int64_t at = start;
+        while (at >= 0 && at < end) {
             const uint8_t b = d[at];
-            if (b == '\n' || b == '\t' || b == '\r') break;
-            const dos::utf8_unit c =
-                b < 0x80 ? dos::utf8_unit{1, b, dos::char_class::narrow}
-                         : dos::utf8_unit_at(d + at, static_cast<size_t>(count - at));
+            if (b < 0x80) {
+                if (b <= '\r' && (b == '\n' || b == '\t' || b == '\r')) break;
+                if (!page_line.place_byte(b, attr)) break;
+                ++at;
+                continue;
+            }
+            const dos::utf8_unit c = dos::utf8_unit_at(d + at, static_cast<size_t>(count - at));
             if (page_line.full() && !c.zero_width()) break;
             if (!page_line.place(c, attr)) break;
             at += c.bytes;
-            p += c.bytes;
         }
         window.set_offset(at);
-        pos = p;
+        pos += at - start;
     }
     for (;;) {
         if (ui_flags & block_marked)
@@ -220,7 +227,6 @@ void showstrm::draw_row_utf8(int64_t found) {
     // The tail takes the attribute of the row's last character.
     cur_attr &= unlit;
     page_line.fill(static_cast<uint8_t>(cur_attr));
-    dos::puttext_cells(1, row + 3, screen_cols, row + 3, page_line.cells());
 }
 
 // start_at_byte's count by the mode's rule: the window holds the chunk that
