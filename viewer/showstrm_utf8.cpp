@@ -230,13 +230,21 @@ void showstrm::draw_row_utf8(int64_t found) {
 }
 
 // start_at_byte's count by the mode's rule: the window holds the chunk that
-// begins with block chunk_block + 1, and pos is at target in it.
+// begins with block chunk_block + 1, and pos is at target in it. The count
+// starts at the last block that begins at or before target (its entry is
+// known, as target's is): the mode's rule counts slower than the default
+// one, and a quarter of the window is what is left.
 void showstrm::start_at_byte_utf8(int64_t chunk_block, int64_t target) {
-    line = line_index.line(chunk_block);
-    engine::utf8_state s{line_index.column(chunk_block), window.carry()};
     const size_t seen = static_cast<size_t>(std::min<int64_t>(target, window.count()));
-    line +=
-        engine::count_breaks_utf8(window.data(), seen, window.avail_past(seen), screen_cols, &s);
+    const size_t from = seen / block_size * block_size;
+    const int64_t first = chunk_block + static_cast<int64_t>(from / block_size);
+    line = line_index.line(first);
+    const int carry = from == 0 ? window.carry()
+                                : engine::utf8_carry_at(window.data() + from, from,
+                                                        window.avail_past(from + 1) - from);
+    engine::utf8_state s{line_index.column(first), carry};
+    line += engine::count_breaks_utf8(window.data() + from, seen - from,
+                                      window.avail_past(seen) - from, screen_cols, &s);
     // The line that holds the character at target: a wide one that finds
     // only a row's last cell begins the next; a zero-width one after a full
     // row still belongs to that row.
