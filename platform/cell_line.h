@@ -108,6 +108,45 @@ template <class cells_t> class basic_cell_line {
         used_ = end;
         return true;
     }
+    // Places the characters that begin in p[at, end), each read within
+    // p[0, avail), all with `attr`, until a TAB, CR or LF or a character
+    // that finds no room; returns the offset of the first one not placed.
+    // (The common run of a row of text: the count of cells is kept in a
+    // register, which the cells' byte stores would otherwise make reload.)
+    int64_t place_run(const uint8_t* p, int64_t at, int64_t end, size_t avail, uint8_t attr) {
+        int used = used_;
+        const int w = width();
+        while (at < end) {
+            const uint8_t b = p[at];
+            if (b < 0x80) {
+                if (b <= '\r' && (b == '\n' || b == '\t' || b == '\r')) break;
+                if (used >= w) break;
+                cells_.put_byte(used++, b, attr);
+                ++at;
+                continue;
+            }
+            const utf8_unit c = utf8_unit_at(p + at, avail - static_cast<size_t>(at));
+            if (c.kind == char_class::narrow) {
+                if (used >= w) break;
+                if (c.single())
+                    cells_.put_byte(used++, b, attr);
+                else
+                    cells_.put_char(used++, c.code, false, attr);
+            } else if (c.kind == char_class::wide && !c.single()) {
+                if (used + 2 > w) break;
+                cells_.put_char(used++, c.code, true, attr);
+                cells_.put_continuation(used++, attr);
+            } else {
+                used_ = used;
+                const bool placed = place_other(c, attr);
+                used = used_;
+                if (!placed) break;
+            }
+            at += c.bytes;
+        }
+        used_ = used;
+        return at;
+    }
     // Blank cells to the line's end.
     void fill(uint8_t attr) {
         if (full()) return;

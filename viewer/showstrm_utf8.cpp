@@ -171,20 +171,9 @@ void showstrm::draw_row_utf8(int64_t found) {
         // Characters that begin before `end` lie within the data and 3
         // bytes before the file's end.
         const int64_t end = std::min<int64_t>(count - 3, start + (file_length - 2 - pos));
-        int64_t at = start;
-        while (at >= 0 && at < end) {
-            const uint8_t b = d[at];
-            if (b < 0x80) {
-                if (b <= '\r' && (b == '\n' || b == '\t' || b == '\r')) break;
-                if (!page_line.place_byte(b, attr)) break;
-                ++at;
-                continue;
-            }
-            const dos::utf8_unit c = dos::utf8_unit_at(d + at, static_cast<size_t>(count - at));
-            if (page_line.full() && !c.zero_width()) break;
-            if (!page_line.place(c, attr)) break;
-            at += c.bytes;
-        }
+        const int64_t at =
+            start >= 0 ? page_line.place_run(d, start, end, static_cast<size_t>(count), attr)
+                       : start;
         window.set_offset(at);
         pos += at - start;
     }
