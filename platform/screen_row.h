@@ -3,6 +3,7 @@
 // without a line of cells between (and puttext_cells' one cell write).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/cell_line.h"
@@ -38,7 +39,8 @@ class screen_row {
         kinds_[i] = text_cell::continuation;
     }
     void put_blanks(int from, int to, uint8_t attr) {
-        for (int i = from; i < to; ++i) put_byte(i, ' ', attr);
+        std::fill(cells_ + from, cells_ + to, cell{' ', attr});
+        std::fill(kinds_ + from, kinds_ + to, text_cell::byte);
     }
     void join(int i, char32_t mark);
     bool continuation_at(int i) const { return kinds_[i] == text_cell::continuation; }
