@@ -1,6 +1,7 @@
 // The code page 437 tables: Unicode, ASCII stand-ins and line-drawing letters.
 #include "platform/cp437.h"
 
+#include <array>
 #include <cstring>
 
 namespace dos {
@@ -38,19 +39,16 @@ constexpr alias aliases[] = {{0x03B2, 0xE1}, {0x03BC, 0xE6}, {0x2126, 0xEA},
 // The other way, by code point: the byte, or 0 for none (no character but
 // the blank shows as 0x00). Filled from the last choice to the first, so
 // that the first of two bytes showing one character is the one kept.
-constexpr char32_t reverse_end = 0x2670; // past the last character shown
-struct reverse_table {
-    uint8_t byte[reverse_end] = {};
-    constexpr reverse_table() {
-        for (int i = static_cast<int>(sizeof aliases / sizeof aliases[0]) - 1; i >= 0; --i)
-            byte[aliases[i].u] = aliases[i].ch;
-        for (int i = 31; i >= 1; --i) byte[low_glyphs[i]] = static_cast<uint8_t>(i);
-        for (int i = 127; i >= 0; --i) byte[high_glyphs[i]] = static_cast<uint8_t>(0x80 + i);
-        byte[0x2302] = 0x7F;
-        for (int c = 0x20; c < 0x7F; ++c) byte[c] = static_cast<uint8_t>(c);
-    }
-};
-constexpr reverse_table reverse{};
+constexpr std::array<uint8_t, cp437_reverse_end> make_reverse() {
+    std::array<uint8_t, cp437_reverse_end> byte{};
+    for (int i = static_cast<int>(sizeof aliases / sizeof aliases[0]) - 1; i >= 0; --i)
+        byte[aliases[i].u] = aliases[i].ch;
+    for (int i = 31; i >= 1; --i) byte[low_glyphs[i]] = static_cast<uint8_t>(i);
+    for (int i = 127; i >= 0; --i) byte[high_glyphs[i]] = static_cast<uint8_t>(0x80 + i);
+    byte[0x2302] = 0x7F;
+    for (int c = 0x20; c < 0x7F; ++c) byte[c] = static_cast<uint8_t>(c);
+    return byte;
+}
 
 const char ascii_low[] = "\x20oo****.#oo**dd*><|!PS_|^v><L-^v";
 const char ascii_high[] = "CueaaaaceeeiiiAA"  // 0x80
@@ -72,16 +70,13 @@ static_assert(sizeof ascii_low == 33 && sizeof ascii_high == 129 && sizeof lines
 
 } // namespace
 
+constexpr std::array<uint8_t, cp437_reverse_end> cp437_reverse = make_reverse();
+
 char32_t cp437_to_unicode(uint8_t ch) {
     if (ch < 0x20) return low_glyphs[ch];
     if (ch == 0x7F) return 0x2302;
     if (ch < 0x80) return ch;
     return high_glyphs[ch - 0x80];
-}
-
-int unicode_to_cp437(char32_t u) {
-    const int b = u < reverse_end ? reverse.byte[u] : 0;
-    return b != 0 ? b : -1;
 }
 
 char cp437_to_ascii(uint8_t ch) {
