@@ -146,12 +146,13 @@ bool showstrm::plain_row_ahead() const {
     const uint8_t* p = window.data() + at;
     uint64_t found = 0;
     int64_t i = 0;
-    for (; i + 8 <= need; i += 8) {
+    for (; i + 8 <= need && (found & tops) == 0; i += 8) {
         uint64_t w;
         std::memcpy(&w, p + i, 8);
         const uint64_t x = w ^ (ones * '\r');
         found |= w | ((x - ones) & ~x);
     }
+    if ((found & tops) != 0) return false;
     for (; i < need; ++i) found |= p[i] == '\r' ? tops : p[i];
     return (found & tops) == 0;
 }
