@@ -20,7 +20,9 @@ namespace {
 struct avx2_ops {
     using vec = __m256i;
     static constexpr size_t bytes = 32;
-    static vec splat(uint8_t b) { return _mm256_set1_epi8(static_cast<char>(b)); }
+    static vec splat(uint8_t b) {
+        return _mm256_load_si256(reinterpret_cast<const vec*>(splats.rows[b]));
+    }
     static vec load(const uint8_t* p) {
         return _mm256_loadu_si256(reinterpret_cast<const vec*>(p));
     }
@@ -47,7 +49,7 @@ struct avx2_ops {
     // The bitwise and of two look-ups in 16-byte tables, by each byte's high
     // and low four bits.
     static vec lead_classes(vec a, const uint8_t* by_high, const uint8_t* by_low) {
-        const vec f = _mm256_set1_epi8(0x0F);
+        const vec f = splat(0x0F);
         const vec hi =
             _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(by_high)));
         const vec lo =
