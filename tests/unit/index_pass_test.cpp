@@ -196,48 +196,60 @@ TEST(IndexPass, EmptyFileIsOneLine) {
     EXPECT_EQ(table.line(1), 1);
 }
 
+// 40 blocks of random text open for reading, with the reference index of
+// the default rule: what the tests of holds, stops and workers start from.
+struct open_text {
+    explicit open_text(unsigned seed)
+        : bytes(random_text(40 * block, "ab\t\n", seed)), file(bytes),
+          fd(::open(file.path().c_str(), O_RDONLY)), want(reference_index(bytes)) {}
+    ~open_text() { close(); }
+    void close() {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+    int64_t size() const { return static_cast<int64_t>(bytes.size()); }
+
+    std::string bytes;
+    temp_file file;
+    int fd;
+    std::vector<rule_state> want;
+};
+
 // A held pass is stopped: what it joined stays right, and nothing after it
 // is claimed; stopping never waits for the hold.
 TEST(IndexPass, StoppedPassKeepsWhatItJoined) {
-    const std::string bytes = random_text(40 * block, "ab\t\n", 11);
-    temp_file f(bytes);
-    const int fd = ::open(f.path().c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
-    const std::vector<rule_state> want = reference_index(bytes);
+    open_text t(11);
+    ASSERT_GE(t.fd, 0);
     engine::line_table table;
-    ASSERT_TRUE(table.reset(static_cast<int64_t>(want.size()) + 1));
+    ASSERT_TRUE(table.reset(static_cast<int64_t>(t.want.size()) + 1));
     engine::index_pass_hook hook(3);
     engine::index_pass pass;
-    pass.start(fd, static_cast<int64_t>(bytes.size()), 80, &table, {2, 4 * block, false, &hook});
-    ::close(fd); // the pass reads through a descriptor of its own
+    pass.start(t.fd, t.size(), 80, &table, {2, 4 * block, false, &hook});
+    t.close(); // the pass reads through a descriptor of its own
     while (hook.parts_joined() < 3) ::usleep(1000);
     pass.stop();
     EXPECT_FALSE(pass.done());
     EXPECT_EQ(pass.entries_done(), 12);
     EXPECT_EQ(pass.bytes_done(), 12 * block);
-    for (int64_t b = 0; b <= 12; ++b) ASSERT_EQ(table.line(b), want[b].line) << b;
+    for (int64_t b = 0; b <= 12; ++b) ASSERT_EQ(table.line(b), t.want[b].line) << b;
 }
 
 // A hold belongs to the passes started with its hook: another pass over the
 // same file meanwhile runs to its end and reports to its own hook alone.
 TEST(IndexPass, AHoldBelongsToItsOwnPasses) {
-    const std::string bytes = random_text(40 * block, "ab\t\n", 12);
-    temp_file f(bytes);
-    const int fd = ::open(f.path().c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
-    const int64_t size = static_cast<int64_t>(bytes.size());
-    const std::vector<rule_state> want = reference_index(bytes);
+    open_text t(12);
+    ASSERT_GE(t.fd, 0);
     engine::line_table held_table, free_table;
-    ASSERT_TRUE(held_table.reset(static_cast<int64_t>(want.size()) + 1));
-    ASSERT_TRUE(free_table.reset(static_cast<int64_t>(want.size()) + 1));
+    ASSERT_TRUE(held_table.reset(static_cast<int64_t>(t.want.size()) + 1));
+    ASSERT_TRUE(free_table.reset(static_cast<int64_t>(t.want.size()) + 1));
     engine::index_pass_hook held(0), watched;
     engine::index_pass held_pass, free_pass;
-    held_pass.start(fd, size, 80, &held_table, {2, 4 * block, false, &held});
-    free_pass.start(fd, size, 80, &free_table, {2, 4 * block, false, &watched});
+    held_pass.start(t.fd, t.size(), 80, &held_table, {2, 4 * block, false, &held});
+    free_pass.start(t.fd, t.size(), 80, &free_table, {2, 4 * block, false, &watched});
     free_pass.finish();
     EXPECT_TRUE(watched.finished());
     EXPECT_EQ(watched.parts_joined(), 10);
-    for (size_t b = 0; b < want.size(); ++b) ASSERT_EQ(free_table.line(b), want[b].line) << b;
+    for (size_t b = 0; b < t.want.size(); ++b) ASSERT_EQ(free_table.line(b), t.want[b].line) << b;
     EXPECT_FALSE(held_pass.done());
     EXPECT_EQ(held.parts_joined(), 0);
     EXPECT_FALSE(held.finished());
@@ -245,39 +257,33 @@ TEST(IndexPass, AHoldBelongsToItsOwnPasses) {
     held_pass.finish();
     EXPECT_TRUE(held.finished());
     EXPECT_EQ(held.parts_joined(), 10);
-    for (size_t b = 0; b < want.size(); ++b) ASSERT_EQ(held_table.line(b), want[b].line) << b;
-    ::close(fd);
+    for (size_t b = 0; b < t.want.size(); ++b) ASSERT_EQ(held_table.line(b), t.want[b].line) << b;
 }
 
 // The workers after the first wait their turn without holding the pass up:
 // the first one counts every part alone when they wait past its end, and a
 // stop ends their wait (neither pass here would end for ten minutes).
 TEST(IndexPass, LaterWorkersNeverHoldThePassUp) {
-    const std::string bytes = random_text(40 * block, "ab\t\n", 13);
-    temp_file f(bytes);
-    const int fd = ::open(f.path().c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
-    const int64_t size = static_cast<int64_t>(bytes.size());
-    const std::vector<rule_state> want = reference_index(bytes);
+    open_text t(13);
+    ASSERT_GE(t.fd, 0);
     engine::line_table table;
-    ASSERT_TRUE(table.reset(static_cast<int64_t>(want.size()) + 1));
+    ASSERT_TRUE(table.reset(static_cast<int64_t>(t.want.size()) + 1));
     engine::index_pass_options how;
     how.threads = 3;
     how.part_bytes = 4 * block;
     how.later_workers_ms = 600000;
     engine::index_pass pass;
-    pass.start(fd, size, 80, &table, how);
+    pass.start(t.fd, t.size(), 80, &table, how);
     pass.finish();
     ASSERT_TRUE(pass.done());
-    for (size_t b = 0; b < want.size(); ++b) ASSERT_EQ(table.line(b), want[b].line) << b;
+    for (size_t b = 0; b < t.want.size(); ++b) ASSERT_EQ(table.line(b), t.want[b].line) << b;
 
     engine::index_pass_hook held(2);
     how.hook = &held;
-    pass.start(fd, size, 80, &table, how);
+    pass.start(t.fd, t.size(), 80, &table, how);
     while (held.parts_joined() < 2) ::usleep(1000);
     pass.stop();
     EXPECT_FALSE(pass.done());
-    ::close(fd);
 }
 
 // A read that fails is handed back as its DOS code, not yet reported (the
