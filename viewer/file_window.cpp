@@ -34,13 +34,13 @@ void file_window::rewind() {
     carry_ = -1;
 }
 
-int file_window::load(int64_t file_length) {
+int file_window::load(int64_t file_length, int64_t start) {
     count_ = 0;
     margin_ = margin_due_ = 0;
     carry_ = -1;
     at_eof_ = true;
     if (handle_ < 0) return no_file;
-    const int64_t start = std::max<int64_t>(dos::tell(handle_), 0);
+    if (start < 0) start = std::max<int64_t>(dos::tell(handle_), 0);
     unsigned got = 0;
     const int rc = dos::_dos_read(handle_, buffer_.get(), size, &got);
     const unsigned expected =
@@ -60,12 +60,13 @@ int file_window::load(int64_t file_length) {
 
 int file_window::load_at(int64_t first_block, int64_t file_length) {
     block_ = std::max<int64_t>(first_block, 1);
-    if (handle_ >= 0) dos::lseek(handle_, byte_at(block_, 0) - 1, SEEK_SET);
-    return load(file_length);
+    // The seek's answer is the handle's position (where it fails, load asks).
+    const int64_t at = handle_ >= 0 ? dos::lseek(handle_, byte_at(block_, 0) - 1, SEEK_SET) : -1;
+    return load(file_length, at);
 }
 
 int file_window::load_next(int64_t file_length) {
-    const int rc = load(file_length);
+    const int rc = load(file_length, -1);
     block_ = std::min(block_ + 4, blocks_in(file_length));
     offset_ = 0;
     return rc;

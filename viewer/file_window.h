@@ -99,7 +99,8 @@ class file_window {
     int carry() const;
 
   private:
-    int load(int64_t file_length);
+    // From `start`, the handle's position (-1: the handle is asked).
+    int load(int64_t file_length, int64_t start);
     void read_margin(int64_t data_end, int64_t file_length);
     void fetch_margin() const;
 
