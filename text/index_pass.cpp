@@ -56,6 +56,7 @@ void index_pass::start(int fd, int64_t length, int width, line_table* table,
     carry_line_ = 1;
     carry_column_ = 0;
     stopping_ = false;
+    hurried_ = false;
     entries_done_.store(0);
     finished_.store(false);
     read_error_.store(0);
@@ -95,7 +96,8 @@ void index_pass::start(int fd, int64_t length, int width, line_table* table,
     }
     for (int i = 0; i < threads; ++i) {
         try {
-            workers_.emplace_back(&index_pass::work, this, true, i > 0 ? how.later_workers_ms : 0);
+            workers_.emplace_back(&index_pass::work, this, true,
+                                  i > 0 ? how.later_workers_ms : how.first_worker_ms);
         } catch (const std::system_error&) {
             break; // fewer workers; with none, the pass runs here
         }
@@ -127,15 +129,23 @@ void index_pass::wake_at(int64_t entry) {
     wake_entry_.store(entry);
 }
 
+void index_pass::hurry() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        hurried_ = true;
+    }
+    changed_.notify_all();
+}
+
 void index_pass::work(bool own_thread, int delay_ms) {
     if (own_thread) {
         dos::background_thread();
     }
     if (delay_ms > 0) {
-        // A stop, or the first worker finding nothing left, ends the delay.
+        // A stop, a wait for the pass, or nothing left to claim ends the delay.
         std::unique_lock<std::mutex> lock(mutex_);
         changed_.wait_for(lock, std::chrono::milliseconds(delay_ms),
-                          [&] { return stopping_ || next_part_ >= parts_; });
+                          [&] { return stopping_ || hurried_ || next_part_ >= parts_; });
     }
     // A read and the 3 bytes after it, for a character that crosses its end.
     std::unique_ptr<uint8_t[]> buffer(new uint8_t[read_size + 3]);

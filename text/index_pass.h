@@ -25,9 +25,11 @@ struct index_pass_options {
     int64_t part_bytes = 4 * 1024 * 1024; // a whole number of blocks
     bool utf8 = false;                    // the UTF-8 text mode's rule (utf8_rule.h)
     index_pass_hook* hook = nullptr;      // tests: holds parts back, sees the progress
-    // Every worker but the first starts this much later, or once nothing is
-    // left to claim: a pass started as a screen is sent leaves the terminal
-    // a processor while it draws it.
+    // A pass started as a screen is sent leaves the terminal the processors
+    // while it takes the screen: the first worker starts first_worker_ms
+    // later, every other one later_workers_ms later or once nothing is left
+    // to claim. A stop, or hurry() (someone waits for the pass), ends both.
+    int first_worker_ms = 0;
     int later_workers_ms = 0;
 };
 
@@ -71,6 +73,9 @@ class index_pass {
     // final, besides the wake-ups with progress (every quarter second) and at
     // the end.
     void wake_at(int64_t entry);
+    // The caller now waits for the pass: workers still holding back (see
+    // index_pass_options) start at once.
+    void hurry();
 
   private:
     // A counted part waiting for its turn to be joined.
@@ -109,6 +114,7 @@ class index_pass {
     int64_t carry_line_ = 1; // line and column where the next part to join begins
     int carry_column_ = 0;
     bool stopping_ = false;
+    bool hurried_ = false; // hurry() since start()
     std::vector<std::thread> workers_;
 
     std::atomic<int64_t> entries_done_{0};

@@ -30,9 +30,12 @@ void showstrm::start_index() {
     engine::index_pass_options how;
     how.utf8 = utf8_mode;
     how.hook = pass_hook;
-    // The terminal is still taking the page just sent: one worker until it
-    // has (on a machine of two processors, all of them would slow it).
-    if (in_background) how.later_workers_ms = later_workers_ms;
+    // The terminal is still taking the page just sent: the workers hold back
+    // until it has (on a machine of two processors, even one slows it).
+    if (in_background) {
+        how.first_worker_ms = first_worker_ms;
+        how.later_workers_ms = later_workers_ms;
+    }
     pass->start(handle, indexed_length, screen_cols, &line_index, how);
     index_started = true;
     if (!in_background) finish_index();
@@ -70,6 +73,7 @@ int64_t showstrm::entry_of_byte(int64_t byte) const {
 // wait task shows it), the keys typed taken (Esc gives up), asleep between
 // the pass's wake-ups.
 bool showstrm::wait_for_index(bool (*ready)(const showstrm& v, int64_t n), int64_t n) {
+    if (index_started) pass->hurry();
     viewer::job_meter meter(nullptr, file_length, botbanner_attr);
     const bool got = meter.wait_until([&] { return ready(*this, n); }, nullptr, false);
     index_progress();

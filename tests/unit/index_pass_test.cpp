@@ -286,6 +286,32 @@ TEST(IndexPass, LaterWorkersNeverHoldThePassUp) {
     EXPECT_FALSE(pass.done());
 }
 
+// A pass whose workers all hold back (ten minutes here) reads nothing until
+// its caller waits for it (hurry), then counts the whole file; a stop ends
+// the hold as well.
+TEST(IndexPass, AWaitForThePassEndsTheWorkersDelays) {
+    open_text t(17);
+    ASSERT_GE(t.fd, 0);
+    engine::line_table table;
+    ASSERT_TRUE(table.reset(static_cast<int64_t>(t.want.size()) + 1));
+    engine::index_pass_options how;
+    how.threads = 2;
+    how.part_bytes = 4 * block;
+    how.first_worker_ms = how.later_workers_ms = 600000;
+    engine::index_pass pass;
+    pass.start(t.fd, t.size(), 80, &table, how);
+    ::usleep(20000);
+    EXPECT_EQ(pass.entries_done(), 0);
+    pass.hurry();
+    pass.finish();
+    ASSERT_TRUE(pass.done());
+    for (size_t b = 0; b < t.want.size(); ++b) ASSERT_EQ(table.line(b), t.want[b].line) << b;
+
+    pass.start(t.fd, t.size(), 80, &table, how);
+    pass.stop();
+    EXPECT_FALSE(pass.done());
+}
+
 // A read that fails is handed back as its DOS code, not yet reported (the
 // viewer reports it on the screen's thread), and the bytes it did not
 // deliver count as NULs: a file of LFs read as NULs has no line breaks but
