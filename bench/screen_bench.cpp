@@ -167,9 +167,11 @@ std::vector<std::string> capture(control& tm) {
     return tm.command("capture-pane -p -t " + pane);
 }
 
+// The command goes to tmux as words of its own, which tmux runs itself, as
+// a shell at its prompt would: no shell starts for the window, whose start
+// (as long as the programs' own) would only add to both sides' spread.
 void start(control& tm, const contender& c) {
-    const std::vector<std::string> id =
-        tm.command("new-window -d -P -F '#{pane_id}' \"" + c.command + "\"");
+    const std::vector<std::string> id = tm.command("new-window -d -P -F '#{pane_id}' " + c.command);
     pane = id.empty() ? "none" : id[0];
 }
 
