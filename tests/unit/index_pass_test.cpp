@@ -260,10 +260,12 @@ TEST(IndexPass, AHoldBelongsToItsOwnPasses) {
     for (size_t b = 0; b < t.want.size(); ++b) ASSERT_EQ(held_table.line(b), t.want[b].line) << b;
 }
 
-// The workers after the first wait their turn without holding the pass up:
-// the first one counts every part alone when they wait past its end, and a
-// stop ends their wait (neither pass here would end for ten minutes).
-TEST(IndexPass, LaterWorkersNeverHoldThePassUp) {
+// Workers that hold back never hold the pass up (no pass here would end for
+// ten minutes otherwise): the later ones wait their turn while the first
+// counts every part alone, and a stop ends their wait; with every worker
+// holding back, nothing is read until the caller waits for the pass
+// (hurry), and a stop ends that hold as well.
+TEST(IndexPass, DelayedWorkersNeverHoldThePassUp) {
     open_text t(13);
     ASSERT_GE(t.fd, 0);
     engine::line_table table;
@@ -284,21 +286,9 @@ TEST(IndexPass, LaterWorkersNeverHoldThePassUp) {
     while (held.parts_joined() < 2) ::usleep(1000);
     pass.stop();
     EXPECT_FALSE(pass.done());
-}
 
-// A pass whose workers all hold back (ten minutes here) reads nothing until
-// its caller waits for it (hurry), then counts the whole file; a stop ends
-// the hold as well.
-TEST(IndexPass, AWaitForThePassEndsTheWorkersDelays) {
-    open_text t(17);
-    ASSERT_GE(t.fd, 0);
-    engine::line_table table;
-    ASSERT_TRUE(table.reset(static_cast<int64_t>(t.want.size()) + 1));
-    engine::index_pass_options how;
-    how.threads = 2;
-    how.part_bytes = 4 * block;
-    how.first_worker_ms = how.later_workers_ms = 600000;
-    engine::index_pass pass;
+    how.hook = nullptr;
+    how.first_worker_ms = 600000;
     pass.start(t.fd, t.size(), 80, &table, how);
     ::usleep(20000);
     EXPECT_EQ(pass.entries_done(), 0);
