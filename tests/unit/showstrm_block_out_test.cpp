@@ -18,6 +18,7 @@
 #include "platform/keycodes.h"
 #include "platform/mem/mem_platform.h"
 #include "platform/printer.h"
+#include "pseudo_terminal.h"
 #include "scratch_dir.h"
 #include "showstrm_probe.h"
 #include "viewer/job_meter.h"
@@ -467,15 +468,12 @@ TEST_F(ShowstrmBlockOut, ThePrinterIsNeverTheViewedFile) {
 // terminal takes it, as a serial printer would.
 TEST_F(ShowstrmBlockOut, NeverOnTheTerminal) {
     const std::string bytes = mixed(5000);
+    testing_files::pseudo_terminal our_tty, other_tty;
+    SKIP_WITHOUT_TERMINAL(our_tty);
+    SKIP_WITHOUT_TERMINAL(other_tty);
     auto r = testing_files::in_child([&] {
-        int ours_master = ::posix_openpt(O_RDWR | O_NOCTTY);
-        int other_master = ::posix_openpt(O_RDWR | O_NOCTTY);
-        if (ours_master < 0 || other_master < 0 || ::grantpt(ours_master) != 0 ||
-            ::unlockpt(ours_master) != 0 || ::grantpt(other_master) != 0 ||
-            ::unlockpt(other_master) != 0)
-            return 10;
-        const std::string ours = ::ptsname(ours_master), other = ::ptsname(other_master);
-        if (::setsid() < 0 || ::open(ours.c_str(), O_RDWR) < 0) return 11;
+        const std::string ours = our_tty.name(), other = other_tty.name();
+        if (::setsid() < 0 || our_tty.open_terminal(true) < 0) return 11;
         viewed f(bytes);
         for (const std::string& name : {std::string("/dev/tty"), ours}) {
             mark(f, 1, 100);
@@ -495,7 +493,7 @@ TEST_F(ShowstrmBlockOut, NeverOnTheTerminal) {
         char got[100];
         size_t n = 0;
         while (n < sizeof got) {
-            const ssize_t k = ::read(other_master, got + n, sizeof got - n);
+            const ssize_t k = ::read(other_tty.master(), got + n, sizeof got - n);
             if (k <= 0) return 23;
             n += static_cast<size_t>(k);
         }
