@@ -237,7 +237,7 @@ TEST(Qob, FileThatCannotBeRead) {
     memplat::push_check([&] { box = memplat::row_text(11).substr(9, 25); });
     memplat::push_key(dos::K_DOWN);
     int status = run({"/proc/self/mem"}); // reading at offset 0 fails
-    EXPECT_NE(status, 0);
+    EXPECT_EQ(status, dos::e_read_fault);
     EXPECT_EQ(box, "\xB3 Read fault." + std::string(11, ' ') + "\xB3");
     EXPECT_EQ(memplat::waits(), 1) << "the box's key alone; the loop never runs";
     EXPECT_EQ(memplat::row_text(1), std::string(80, ' ')) << "a normal shutdown";
@@ -251,7 +251,7 @@ TEST(Qob, NoTerminal) {
     memplat::config c;
     c.open_fails = true;
     memplat::reset(c);
-    EXPECT_NE(run({f.path()}), 0);
+    EXPECT_EQ(run({f.path()}), 1);
     for (const char* arg : {"-?", "--help"}) {
         memplat::reset(c);
         EXPECT_EQ(run({arg}), 0) << arg;
