@@ -214,11 +214,14 @@ TEST_F(ShowstrmBlockOut, APrinterThatFailsIsToldAndTheBlockStays) {
 
 // A print command that has taken every byte is waited for, with a notice
 // once it lasts; Esc leaves it at work (it is never killed for being slow)
-// and the block counts as printed.
+// and the block counts as printed. The command works on until the test
+// opens its gate.
 TEST_F(ShowstrmBlockOut, EscLeavesAPrintCommandThatHasEveryByteAtWork) {
     const std::string out = d / "printed";
-    const std::string done = d / "done";
-    const std::string command = "|cat >'" + out + "'; sleep 1; touch '" + done + "'";
+    const std::string done = d / "done", gate = d / "gate";
+    ASSERT_EQ(::mkfifo(gate.c_str(), 0600), 0);
+    const std::string command =
+        "|cat >'" + out + "'; " + testing_files::gate_command(gate) + "; touch '" + done + "'";
     printer_destination(command.c_str());
     viewed f(mixed(20000));
     mark(f, 1, 10000);
@@ -233,9 +236,9 @@ TEST_F(ShowstrmBlockOut, EscLeavesAPrintCommandThatHasEveryByteAtWork) {
     EXPECT_EQ(memplat::script_left(), 0u);
     EXPECT_FALSE(still_marked(f, 1, 10000)) << "the block was printed";
     EXPECT_EQ(memplat::row_text(12).find('\xB3'), std::string::npos) << "no box";
-    EXPECT_NE(::access(done.c_str(), F_OK), 0) << "not waited for";
-    for (int i = 0; i < 300 && ::access(done.c_str(), F_OK) != 0; ++i) ::usleep(10000);
-    EXPECT_EQ(::access(done.c_str(), F_OK), 0) << "the command finished its work";
+    EXPECT_NE(::access(done.c_str(), F_OK), 0) << "not waited for: it is still at the gate";
+    EXPECT_TRUE(testing_files::open_gate(gate)) << "the command waits at its gate";
+    EXPECT_TRUE(testing_files::wait_for_file(done)) << "the command finished its work";
     EXPECT_EQ(contents(out), mixed(20000).substr(0, 10000) + "\n");
 }
 
