@@ -5,8 +5,11 @@
 //   keys_bench PROGRAM FILE ROUNDS
 // prints, tab-separated: the median milliseconds from start to the first
 // page, from PgDn to the second page's status line, and from Esc and from E
-// to the program's end; then whether the pass was still running each time.
+// to the program's end; then whether the pass was still running each time;
+// then the writes to the terminal for one screen update (PgDn on a small
+// file once its index is done), as strace sees them ("-" without strace).
 // FILE is made of NUL bytes (a sparse file): its total is known.
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -18,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -34,7 +38,8 @@ struct session {
     int fd = -1;
     std::string seen; // everything the program wrote
 
-    bool start(const char* program, const char* file) {
+    // With `trace`, the program runs under strace, its writes logged there.
+    bool start(const char* program, const char* file, const char* trace = nullptr) {
         winsize size{};
         size.ws_row = 25;
         size.ws_col = 80;
@@ -44,7 +49,11 @@ struct session {
             setenv("TERM", "xterm-256color", 1);
             setenv("LC_ALL", "C.UTF-8", 1);
             setenv("QOB_NOMOUSE", "1", 1);
-            execl(program, program, file, static_cast<char*>(nullptr));
+            if (trace)
+                execlp("strace", "strace", "-f", "-qq", "-y", "-e", "trace=write", "-o", trace,
+                       program, file, static_cast<char*>(nullptr));
+            else
+                execl(program, program, file, static_cast<char*>(nullptr));
             _exit(127);
         }
         return true;
@@ -64,6 +73,17 @@ struct session {
         }
         return true;
     }
+    // Reads until the program has written nothing for `quiet_ms`.
+    void drain(int quiet_ms) {
+        for (;;) {
+            pollfd p{fd, POLLIN, 0};
+            if (poll(&p, 1, quiet_ms) <= 0) return;
+            char buf[65536];
+            const ssize_t n = read(fd, buf, sizeof buf);
+            if (n <= 0) return;
+            seen.append(buf, static_cast<size_t>(n));
+        }
+    }
     void send(const char* keys) {
         if (write(fd, keys, std::char_traits<char>::length(keys)) < 0) std::perror("write");
     }
@@ -78,6 +98,51 @@ struct session {
         return status;
     }
 };
+
+// The writes to the terminal for one screen update: PgDn on a small file of
+// numbered lines whose index is done, from the moment the program has gone
+// quiet until it is quiet again, counted in strace's log ("-" when strace
+// cannot run).
+std::string update_writes(const char* program) {
+    char dir[] = "/tmp/qob-keys-bench-XXXXXX";
+    if (!mkdtemp(dir)) return "-";
+    const std::string file = std::string(dir) + "/lines.txt", log = std::string(dir) + "/log";
+    {
+        std::ofstream out(file);
+        for (int i = 1; i <= 2000; ++i) out << "line " << i << "\n";
+    }
+    auto log_lines = [&] {
+        std::vector<std::string> lines;
+        std::ifstream in(log);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    };
+    std::string result = "-";
+    session s;
+    if (s.start(program, file.c_str(), log.c_str()) && s.wait_for("2001", 0)) {
+        s.drain(300);
+        const size_t before = log_lines().size();
+        const size_t from = s.seen.size();
+        s.send("\x1b[6~");
+        if (s.wait_for("46", from)) {
+            s.drain(300);
+            const std::vector<std::string> lines = log_lines();
+            int writes = 0;
+            for (size_t i = before; i < lines.size(); ++i)
+                if (lines[i].find("write(") != std::string::npos &&
+                    (lines[i].find("</dev/tty>") != std::string::npos ||
+                     lines[i].find("</dev/pts/") != std::string::npos))
+                    ++writes;
+            result = std::to_string(writes);
+        }
+        s.send("\x1b");
+    }
+    if (s.pid > 0) s.wait_end();
+    unlink(log.c_str());
+    unlink(file.c_str());
+    rmdir(dir);
+    return result;
+}
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -119,7 +184,8 @@ int main(int argc, char** argv) {
             (*quit == 'e' ? quit_e : quit_esc).push_back(ms_since(sent));
         }
     }
-    std::printf("%.1f\t%.1f\t%.1f\t%.1f\t%s\n", median(first_page), median(page_down),
-                median(quit_esc), median(quit_e), running ? "running" : "ENDED");
+    std::printf("%.1f\t%.1f\t%.1f\t%.1f\t%s\t%s\n", median(first_page), median(page_down),
+                median(quit_esc), median(quit_e), running ? "running" : "ENDED",
+                update_writes(argv[1]).c_str());
     return 0;
 }

@@ -80,17 +80,22 @@ kernels() {
     ((also_386)) && programs+=("$bin/qob_bench_kernels_386")
     for prog in "${programs[@]}"; do
         local name=${prog##*/}
-        # The kernels must find what the peers find before they are timed.
+        # The kernels must find what the peers find, and the pass count what
+        # one thread counts, before they are timed.
         for flags in "" "-i"; do
             local got
             got=$("$prog" search "$text" "$marker" ${flags:+"$flags"})
             [ "$got" = "$marker_at" ] || { echo "$name search $flags: $got, not $marker_at" >&2; exit 1; }
         done
+        [ "$("$prog" pass "$text")" = "$("$prog" index "$text")" ] ||
+            { echo "$name: the index pass and count_breaks disagree" >&2; exit 1; }
         echo
         row "$name ($("$prog" isa)), ${size_mb} MB, $rounds rounds" QOB peer ratio
-        index() { "$prog" index "$text"; }
+        pass() { "$prog" pass "$text"; }
         lines() { wc -l "$text"; }
-        compare "index pass / wc -l" index lines
+        compare "index pass / wc -l" pass lines
+        one_thread_count() { "$prog" index "$text"; }
+        compare "count_breaks, one thread / wc -l" one_thread_count lines
         exact() { "$prog" search "$text" "$marker"; }
         grep_exact() { grep -c -F "$marker" "$text"; }
         compare "exact search / grep -c -F" exact grep_exact
@@ -141,6 +146,7 @@ index_figures() {
     local random=$work/random.bin zeros=$work/zeros.bin sparse=$sparse_dir/sparse64.bin
     head -c "${size_mb}M" /dev/urandom >"$random"
     head -c "${size_mb}M" /dev/zero >"$zeros"
+    truncate -s 64G "$sparse"
     cat "$random" "$zeros" >/dev/null
     local viewers=("$bin/qob_bench_viewer")
     [ -x "$bin/qob_bench_viewer_386" ] && viewers+=("$bin/qob_bench_viewer_386")
@@ -157,19 +163,31 @@ index_figures() {
             for ((r = 0; r < rounds; r++)); do ms+=("$("$prog" first-page-ms "$file")"); done
             row "first page, $(basename "$file")" "$(printf '%s\n' "${ms[@]}" | median) ms" "" ""
         done
+        # The first page must not grow with the file: the same bytes (NULs),
+        # 64 GB of them against the size given, in turn.
+        local small_ms=() large_ms=()
+        for ((r = 0; r < rounds; r++)); do
+            small_ms+=("$("$prog" first-page-ms "$zeros")")
+            large_ms+=("$("$prog" first-page-ms "$sparse")")
+        done
+        local small large
+        small=$(printf '%s\n' "${small_ms[@]}" | median)
+        large=$(printf '%s\n' "${large_ms[@]}" | median)
+        row "first page, NUL bytes: 64 GB / ${size_mb} MB" "$large ms" "$small ms" \
+            "$(printf '%.2f' "$(echo "$large / $small" | bc -l)")"
     done
-    truncate -s 64G "$sparse"
     local programs=("$build/shell/qob")
     [ -x "$build/shell/qob386" ] && programs+=("$build/shell/qob386")
     for prog in "${programs[@]}"; do
         echo
         row "${prog##*/}: keys while a sparse 64 GB file is indexed" median "" ""
-        IFS=$'\t' read -r first pgdn esc e running < <("$bin/qob_bench_keys" "$prog" "$sparse" "$rounds")
+        IFS=$'\t' read -r first pgdn esc e running writes < <("$bin/qob_bench_keys" "$prog" "$sparse" "$rounds")
         [ "$running" = running ] || { echo "the pass ended before the keys" >&2; exit 1; }
         row "start to the first page" "$first ms" "" ""
         row "PgDn to the second page" "$pgdn ms" "" ""
         row "Esc to the end (a lone Esc settles ~50 ms)" "$esc ms" "" ""
         row "E to the end" "$e ms" "" ""
+        row "writes for one screen update (PgDn)" "$writes" "" ""
     done
     rm -f "$random" "$zeros" "$sparse"
 }

@@ -18,7 +18,7 @@
 //                            page, N times each, in turn with grep -c -F
 //                            (then -i) of the same text; prints per kind
 //                            the median seconds of both, the ratio, and
-//                            whether the text was found
+//                            whether the text was found in every round
 #include <algorithm>
 #include <chrono>
 #include <cinttypes>
@@ -195,6 +195,7 @@ int search_vs_grep(const char* path, const char* text, int rounds) {
         {"any-case search (F2) / grep -c -i -F", &showstrm::anycase_search, "-ciF"}};
     for (const kind& k : kinds) {
         std::vector<double> ours, peer;
+        bool found = true; // in every round
         for (int r = 0; r < rounds; ++r) {
             v.gotostart();
             memplat::push_text(text);
@@ -203,11 +204,12 @@ int search_vs_grep(const char* path, const char* text, int rounds) {
             (v.*k.command)();
             ours.push_back(
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            found = found && strcasecmp(highlighted().c_str(), text) == 0;
             peer.push_back(run_seconds({"grep", k.grep_flags, "-e", text, path}));
         }
         double a = median(ours), b = median(peer);
         std::printf("%s\t%.3f\t%.3f\t%.2f\t%s\n", k.name, a, b, b > 0 ? a / b : 0,
-                    strcasecmp(highlighted().c_str(), text) == 0 ? "found" : "NOT FOUND");
+                    found ? "found" : "NOT FOUND");
     }
     return 0;
 }

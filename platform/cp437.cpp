@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "platform/char_class.h"
+
 namespace dos {
 
 namespace {
@@ -125,27 +127,15 @@ void append_utf8(std::string& out, char32_t u) {
     }
 }
 
-int utf8_sequence(const unsigned char* p, std::size_t n, char32_t* u) {
-    const unsigned char lead = p[0];
-    const std::size_t len = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-    if (len == 0 || lead > 0xF4) return -1; // not a lead byte
-    char32_t v = lead & (0x7F >> len);
-    for (std::size_t i = 1; i < len; ++i) {
-        if (i >= n) return 0;
-        if ((p[i] & 0xC0) != 0x80) return -static_cast<int>(i); // broken off
-        v = (v << 6) | (p[i] & 0x3F);
-    }
-    *u = v;
-    return static_cast<int>(len);
-}
-
 std::string name_to_cp437(const char* name) {
     std::string out;
     const auto* p = reinterpret_cast<const unsigned char*>(name);
     const std::size_t n = std::strlen(name);
     for (std::size_t i = 0; i < n;) {
         char32_t u = 0;
-        const int r = p[i] < 0x80 ? 0 : utf8_sequence(p + i, n - i, &u);
+        // Only well-formed UTF-8: an overlong form, a surrogate or a code
+        // point past U+10FFFF is bytes, as the rest of the program reads it.
+        const int r = p[i] < 0x80 ? 0 : utf8_length(p + i, n - i, &u);
         if (r > 0) {
             const int ch = unicode_to_cp437(u);
             out += ch > 0 ? static_cast<char>(ch) : '?';

@@ -33,12 +33,10 @@ char cp437_to_ascii(uint8_t ch);
 char cp437_line_drawing(uint8_t ch);
 // Appends the UTF-8 encoding of u.
 void append_utf8(std::string& out, char32_t u);
-// The UTF-8 sequence at p[0..n): its length (*u set); 0 when p holds only
-// the start of one; -k when the first k bytes are not UTF-8.
-int utf8_sequence(const unsigned char* p, std::size_t n, char32_t* u);
 // A name of this system (UTF-8) as the PC's characters: each UTF-8 character
 // becomes its code page 437 byte, or '?' where the PC has none; bytes that
-// are not UTF-8 stay as they are.
+// are not well-formed UTF-8 (overlong forms and surrogates among them) stay
+// as they are.
 std::string name_to_cp437(const char* name);
 
 } // namespace dos

@@ -44,6 +44,8 @@ void file_search::start(int handle, int64_t from, int64_t end, const uint8_t* te
     any_case_ = any_case;
     read_bytes_ = std::max(how.read_bytes, 1u);
     part_bytes_ = std::max<int64_t>(how.part_bytes, 1);
+    hook_ = how.hook;
+    if (hook_) hook_->deciding_.store(-1);
     next_part_ = 0;
     first_ = outcome{};
     stopping_.store(false);
@@ -144,6 +146,9 @@ void file_search::work(bool own_thread) {
             if (stopping_.load() || next_part_ >= parts_ || next_part_ > first_.part) break;
             part = next_part_++;
         }
+        // A held part waits for the test's release, looking now and then.
+        while (hook_ && hook_->held_.load() == part && !stopping_.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         outcome o;
         if (search_part(part, buffer.get(), &o)) {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -203,6 +208,7 @@ void file_search::settle(const outcome& o) {
     if (o.part >= first_.part) return;
     first_ = o;
     decided_part_.store(o.part, std::memory_order_relaxed);
+    if (hook_) hook_->deciding_.store(o.part);
 }
 
 void file_search::progress(int64_t bytes) {

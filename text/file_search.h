@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "text/file_search_hook.h"
+
 namespace engine {
 
 // How a search splits its work.
@@ -24,6 +26,7 @@ struct file_search_options {
     // search that ends within them (the next hit, a small file) is done
     // when start() returns and costs no thread.
     int64_t first_bytes = 256 * 1024;
+    file_search_hook* hook = nullptr; // tests: holds a part back, sees which decides
 };
 
 class file_search {
@@ -108,6 +111,7 @@ class file_search {
     int64_t part_bytes_ = 0;
     int64_t parts_ = 0;
     unsigned read_bytes_ = 0;
+    file_search_hook* hook_ = nullptr;
     std::vector<uint8_t> first_buffer_; // start()'s own, kept from one search to the next
 
     std::mutex mutex_;

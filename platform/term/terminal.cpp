@@ -374,6 +374,16 @@ bool terminal::poll_input() {
 }
 
 bool terminal::wait_input(int timeout_ms, const backend::watch* watched, std::size_t n) {
+    const bool got = wait_for_input(timeout_ms, watched, n);
+    // Nothing is drawn while the program waits: the terminal is up to date
+    // as the work that follows begins. That work reaches the terminal once
+    // it has run a while, never at its first drawing: a short command's
+    // screen goes in one write, at the next wait.
+    last_shown_ms_ = now_ms();
+    return got;
+}
+
+bool terminal::wait_for_input(int timeout_ms, const backend::watch* watched, std::size_t n) {
     if (!show()) {
         // Nothing can ever arrive: answer as a user pressing Esc would, so
         // that no loop waits forever for a key.

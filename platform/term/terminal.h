@@ -44,6 +44,7 @@ class terminal {
     enum state_t { closed, opened, shown, failed };
 
     bool show();
+    bool wait_for_input(int timeout_ms, const backend::watch* watched, std::size_t n);
     bool take_over();
     void give_back();
     bool after_signals();
@@ -81,8 +82,8 @@ class terminal {
     std::string held_bytes_;
     key_decoder decoder_;
     painter painter_;
-    int64_t last_shown_ms_ = 0;
-    std::string exit_text_; // held until the terminal is given back
+    int64_t last_shown_ms_ = 0; // since then the terminal shows the grid as it is
+    std::string exit_text_;     // held until the terminal is given back
     // eventfd by which another thread ends a wait; made once, kept to the end.
     std::atomic<int> wake_fd_{-1};
 };

@@ -22,13 +22,21 @@ timeout=${QOB_E2E_TIMEOUT:-10}
 update=${QOB_E2E_UPDATE:-0}
 
 export LC_ALL=C.UTF-8
+# For the scenarios' own commands (run, check, until, setup): this folder,
+# and the scenario's golden screens as "$QOB_E2E_GOLDEN.NAME.txt".
+export QOB_E2E_DIR=$here QOB_E2E_GOLDEN=$golden_dir/$name
 socket=""
 scratch=""
+hung_up=""
 reports=$(mktemp -d)
 chmod 1777 "$reports" # a program run as another user reports here too
 
 cleanup() {
     [ -n "$socket" ] && tmux -L "$socket" kill-server 2>/dev/null
+    # A program left without a terminal (hangup) that has not ended by now
+    # never will: it goes with the scenario.
+    [ -n "$hung_up" ] && is_program "$hung_up" && kill -KILL "$hung_up" 2>/dev/null
+    hung_up=""
     [ -n "$scratch" ] && rm -rf "$scratch"
     socket=""
     scratch=""
@@ -99,27 +107,42 @@ stable_screen() {
     cat "$scratch/a"
 }
 
+# The process is the program. A 32-bit program started through the
+# processor emulator (setup.sh) runs as the emulator, with the program's path
+# as its first argument.
+is_program() {
+    [ "$(readlink -f /proc/"$1"/exe 2>/dev/null)" = "$program" ] ||
+        [ "$(tr '\0' '\n' 2>/dev/null </proc/"$1"/cmdline | sed -n 2p)" = "$program" ]
+}
+
+# The program's process: a child of the pane's shell, or of a command that
+# wraps it (wrap), two levels down at most.
 program_pid() {
-    local pane child
+    local pane child grandchild
     pane=$(tm display -p -t e2e '#{pane_pid}')
     for child in $(cat /proc/"$pane"/task/*/children 2>/dev/null); do
-        # A 32-bit program started through the processor emulator (setup.sh)
-        # runs as the emulator, with the program's path as its first argument.
-        if [ "$(readlink -f /proc/"$child"/exe 2>/dev/null)" = "$program" ] ||
-            [ "$(tr '\0' '\n' </proc/"$child"/cmdline 2>/dev/null | sed -n 2p)" = "$program" ]; then
-            echo "$child"
-            return 0
-        fi
+        for grandchild in "$child" $(cat /proc/"$child"/task/*/children 2>/dev/null); do
+            if is_program "$grandchild"; then
+                echo "$grandchild"
+                return 0
+            fi
+        done
     done
     return 1
 }
 
 # Until the program has ended; its status, the last one shown, must be $1.
 ended_with() {
-    wait_for exit has_status || { capture >&2; fail "the program did not end"; }
+    ended_with_any
     got=$(capture | sed -n 's/^status=//p' | tail -1)
     [ "$got" = "$1" ] || fail "exit status $got, expected $1"
 }
+ended_with_any() {
+    wait_for exit has_status || { capture >&2; fail "the program did not end"; }
+}
+
+# A scenario's command, run in the scratch directory, succeeds.
+in_scratch() { (cd "$scratch" && eval "$1") >/dev/null 2>&1; }
 
 # Sets pid to the program's, once it runs.
 find_program() {
@@ -244,18 +267,29 @@ run_step() {
     resize) tm resize-window -t e2e -x "${1%x*}" -y "${1#*x}" ;;
     running) find_program ;;
     run | check) (cd "$scratch" && eval "$rest") || fail "$verb failed: $rest" ;;
+    until) wait_for command in_scratch "$rest" || fail "never true: $rest" ;;
+    record)
+        # Everything the pane is sent from now on (the program's output to
+        # the terminal, whatever the screen keeps of it) goes to the file.
+        tm pipe-pane -t e2e -o "cat >>$(printf '%q' "$scratch/$1")"
+        ;;
+    hangup)
+        # The terminal goes away: every pane's terminal is closed at once.
+        find_program
+        hung_up=$pid
+        tm kill-server
+        ;;
+    reads-below)
+        # Work proportional to a file that the end did not wait for: the
+        # bytes read by the pane's ended processes (the kernel adds each
+        # reaped child's reads to its parent's account) stay below the size.
+        ended_with_any
+        read_bytes=$(awk '/^rchar:/ { print $2 }' /proc/"$(tm display -p -t e2e '#{pane_pid}')"/io)
+        ((read_bytes < $(numfmt --from=iec "$1"))) ||
+            fail "the program read $read_bytes bytes, not below $1: its end waited for the work"
+        ;;
     signal) find_program && kill -s "$1" "$pid" ;;
     exit) ended_with "$1" ;;
-    exit-within)
-        # A bound, not a measurement: the work a large file makes (the index
-        # pass) must not stand between the last key and the end.
-        since=$EPOCHREALTIME
-        wait_for exit has_status || { capture >&2; fail "the program did not end"; }
-        took=$(awk -v a="$since" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }')
-        awk -v t="$took" -v max="$1" 'BEGIN { exit !(t <= max) }' ||
-            fail "the program took ${took} s to end, at most $1 s allowed"
-        ended_with "$2"
-        ;;
     flags) check_flags "$@" ;;
     timeout) timeout=$((timeout > $1 ? timeout : $1)) ;; # slow work ahead: waits may take longer
     drawn) wait_for drawing has_drawing || fail "nothing drawn" ;;

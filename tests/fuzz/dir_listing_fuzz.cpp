@@ -1,8 +1,9 @@
 // Any names (any bytes a file name may hold, up to 255 of them), sizes,
 // dates, times and attributes: each menu line keeps every field in its own
-// columns, shows the name as its characters (cut with a mark when too long),
-// and holds no byte that reaches the terminal as a control character; the
-// sort is stable by the signed name field and keeps each name with its line;
+// columns, shows the name as its characters (by a plain decoding of its
+// own, cut with a mark when too long), and holds no byte that reaches the
+// terminal as a control character; the sort is stable by the signed name
+// field and keeps each name with its line;
 // the menu draws those lines, returns the exact name of the one chosen, and
 // puts the screen back.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -17,6 +18,7 @@
 #include "platform/cp437.h"
 #include "platform/keycodes.h"
 #include "platform/mem/mem_platform.h"
+#include "tests/unit/utf8_reference.h"
 #include "widgets/dir_listing.h"
 #include "widgets/dirmenu.h"
 
@@ -65,11 +67,46 @@ void check_shown(const char* line, int width) {
     }
 }
 
+// The PC's byte for a character, from the table of what each byte shows
+// (the first byte that shows it; printable ASCII as itself), then the
+// look-alikes other systems type for a PC character; -1 for none.
+int pc_byte(char32_t u) {
+    if (u >= 0x20 && u < 0x7F) return static_cast<int>(u);
+    for (int b = 1; b < 256; ++b)
+        if (dos::cp437_to_unicode(static_cast<uint8_t>(b)) == u) return b;
+    const struct {
+        char32_t u;
+        int b;
+    } look_alikes[] = {{0x03B2, 0xE1}, {0x03BC, 0xE6}, {0x2126, 0xEA},
+                       {0x2208, 0xEE}, {0x2205, 0xED}, {0x03D5, 0xED}};
+    for (const auto& a : look_alikes)
+        if (a.u == u) return a.b;
+    return -1;
+}
+
+// A name as the PC's characters, written out plainly: each well-formed UTF-8
+// sequence (the reference decoder of the tests) its PC byte or '?', every
+// other byte as it is.
+std::string pc_name(const std::string& name) {
+    std::string out;
+    for (size_t i = 0; i < name.size();) {
+        const size_t len = utf8_reference::sequence_at(name, i);
+        if (len == 0) {
+            out += name[i++];
+            continue;
+        }
+        const int b = pc_byte(utf8_reference::code_point(name, i, len));
+        out += b > 0 ? static_cast<char>(b) : '?';
+        i += len;
+    }
+    return out;
+}
+
 void check_line(const record& r, const char* line) {
     const bool dir = r.attrib & dos::FA_DIREC;
     // The name field: the name's characters, files in lower case, cut with
     // the mark in its last place when longer than the field.
-    std::string name = dos::name_to_cp437(r.name.c_str());
+    std::string name = pc_name(r.name);
     if (!dir)
         for (char& c : name)
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');

@@ -4,6 +4,9 @@
 // driver keeps the pointer on the screen, and nothing stays pending once the
 // Esc timeout has passed. Reads that follow each other faster than the
 // timeout decode exactly as the same bytes in one read.
+// This target has no reference decoder: it checks those properties, not
+// which key a sequence is (the key decoder's unit tests hold tables of
+// sequences and their keys for that).
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdio>

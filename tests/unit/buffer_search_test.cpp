@@ -2,6 +2,11 @@
 // instruction set this processor runs.
 #include <gtest/gtest.h>
 
+#include <cpuid.h>
+
+#include <algorithm>
+#include <vector>
+
 #include "tests/unit/naive_search.h"
 #include "tests/unit/scan_test_data.h"
 #include "text/buffer_search.h"
@@ -81,7 +86,52 @@ TEST(TextSearch, FindMatchesReference) {
     }
 }
 
-TEST(TextSearch, BestKernelIsTheOneUsed) {
+// The instruction sets this processor runs, read from the processor itself
+// (CPUID, and XGETBV for the registers the system saves), apart from the
+// feature tests the program makes.
+std::vector<scan_isa> isas_by_cpuid() {
+    unsigned a, b, c, d;
+    std::vector<scan_isa> out{scan_isa::portable};
+    if (!__get_cpuid(1, &a, &b, &c, &d)) return out;
+    const bool sse2 = d >> 26 & 1, popcnt = c >> 23 & 1, osxsave = c >> 27 & 1, avx = c >> 28 & 1;
+    unsigned b7 = 0, c7 = 0; // none of leaf 7's features without it
+    __get_cpuid_count(7, 0, &a, &b7, &c7, &d);
+    const bool bmi1 = b7 >> 3 & 1, avx2 = b7 >> 5 & 1, bmi2 = b7 >> 8 & 1;
+    const bool avx512f = b7 >> 16 & 1, avx512bw = b7 >> 30 & 1, avx512vbmi = c7 >> 1 & 1;
+    unsigned xcr0 = 0;
+    if (osxsave) {
+        unsigned high;
+        __asm__("xgetbv" : "=a"(xcr0), "=d"(high) : "c"(0));
+    }
+    const bool ymm_saved = (xcr0 & 0x6) == 0x6, zmm_saved = (xcr0 & 0xE6) == 0xE6;
+    const bool bits = popcnt && bmi1 && bmi2;
+    const bool wide = sizeof(void*) == 8; // the AVX-512 kernels are 64-bit only
+    if (sse2) out.push_back(scan_isa::sse2);
+    if (bits && avx && avx2 && ymm_saved) out.push_back(scan_isa::avx2);
+    if (wide && bits && avx512f && avx512bw && zmm_saved) out.push_back(scan_isa::avx512);
+    if (wide && bits && avx512f && avx512bw && avx512vbmi && zmm_saved)
+        out.push_back(scan_isa::avx512_vbmi);
+    return out;
+}
+
+// The kernels the viewer's scans use are those of the best instruction set
+// the processor runs (as it reports itself), each set's own table; and
+// find_text, which goes through them, finds what they find.
+TEST(TextSearch, TheBestKernelsAreTheProcessorsBest) {
+    const std::vector<scan_isa> runs = isas_by_cpuid();
+    for (scan_isa isa : engine::all_scan_isas)
+        EXPECT_EQ(engine::scan_isa_usable(isa),
+                  std::find(runs.begin(), runs.end(), isa) != runs.end())
+            << engine::scan_isa_name(isa);
+    EXPECT_EQ(engine::best_scan_isa(), runs.back()) << engine::scan_isa_name(runs.back());
+    const engine::scan_kernels* tables[] = {&engine::portable_kernels, &engine::sse2_kernels,
+                                            &engine::avx2_kernels, &engine::avx512_kernels,
+                                            &engine::avx512_vbmi_kernels};
+    EXPECT_EQ(&engine::best_scan_kernels(), tables[static_cast<int>(runs.back())]);
+    for (scan_isa isa : runs)
+        EXPECT_EQ(&engine::scan_kernels_for(isa), tables[static_cast<int>(isa)])
+            << engine::scan_isa_name(isa);
+
     std::string text = std::string(5000, 'a') + "needle" + std::string(100, 'a');
     const uint8_t* p = reinterpret_cast<const uint8_t*>(text.data());
     EXPECT_EQ(

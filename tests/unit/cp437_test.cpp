@@ -88,6 +88,8 @@ TEST(Cp437, NamesAsThePcsCharacters) {
         {"\xe6\x97\xa5\xe6\x9c\xac.txt", "??.txt"}, // no such characters
         {"latin1-\xe9t\xe9", "latin1-\xe9t\xe9"},   // not UTF-8: bytes kept
         {"cut\xc3", "cut\xc3"},                     // a sequence broken off
+        {"\xe0\x88\x89", "\xe0\x88\x89"},           // overlong: bytes kept
+        {"\xed\xa0\x80", "\xed\xa0\x80"},           // a surrogate: bytes kept
     };
     for (const auto& k : cases) EXPECT_EQ(dos::name_to_cp437(k.first), k.second) << k.first;
 }

@@ -15,6 +15,7 @@
 #include "platform/directory.h"
 #include "platform/files.h"
 #include "platform/mem/mem_platform.h"
+#include "env_var.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -61,10 +62,12 @@ void set_local_mtime(const std::string& path, int year, int mon, int day, int h,
 
 TEST(Directory, DateAndTimeArePackedInLocalTime) {
     scratch_dir d;
-    // A zone far from UTC, so that a time packed in UTC shows.
-    const char* old_tz = std::getenv("TZ");
-    std::string saved_tz = old_tz ? old_tz : "";
-    ::setenv("TZ", "QOB-5:30", 1);
+    // A zone far from UTC, so that a time packed in UTC shows; the zone is
+    // read again as the test leaves, once TZ is put back.
+    struct read_zone_again {
+        ~read_zone_again() { ::tzset(); }
+    } read_again;
+    env_var tz("TZ", "QOB-5:30");
     ::tzset();
     struct {
         int year, mon, day, hour, min, sec;
@@ -87,11 +90,6 @@ TEST(Directory, DateAndTimeArePackedInLocalTime) {
                                      c.year < 1980 ? 1 : c.day),
                   c.date);
     }
-    if (old_tz)
-        ::setenv("TZ", saved_tz.c_str(), 1);
-    else
-        ::unsetenv("TZ");
-    ::tzset();
 }
 
 TEST(Directory, AttributesDescribeTheEntry) {
@@ -126,24 +124,36 @@ TEST(Directory, AttributesDescribeTheEntry) {
     }
 }
 
+// Read-only is what the user may not write, whoever runs the tests: the child
+// runs as an ordinary user (nobody when the tests run as root, else the user
+// running them) and owns "mine" and "locked"; /etc/passwd, through a link,
+// is another user's file.
 TEST(Directory, ReadOnlyWhenTheUserMayNotWrite) {
     scratch_dir d;
     d.file("mine", "x", 0644);
     d.file("locked", "x", 0444);
-    auto r = in_child(
-        [&] {
-            // Run as an ordinary user, owner of neither file: both read-only.
-            dos::ffblk e;
-            if (!find_entry(d, "locked", &e) || !(e.ff_attrib & dos::FA_RDONLY)) return 1;
-            if (!find_entry(d, "mine", &e) || !(e.ff_attrib & dos::FA_RDONLY)) return 2;
-            return 0;
-        },
-        true);
-    EXPECT_EQ(r.status, 0);
-    if (::geteuid() != 0) {
-        dos::ffblk e;
-        ASSERT_TRUE(find_entry(d, "mine", &e));
-        EXPECT_EQ(e.ff_attrib & dos::FA_RDONLY, 0) << "the owner may write it";
+    ASSERT_EQ(::symlink("/etc/passwd", (d / "theirs").c_str()), 0);
+    if (::geteuid() == 0) {
+        for (const char* name : {"mine", "locked"})
+            ASSERT_EQ(::chown((d / name).c_str(), 65534, 65534), 0) << name;
+    }
+    struct {
+        const char* name;
+        bool read_only;
+    } cases[] = {
+        {"mine", false}, // the owner may write it
+        {"locked", true},
+        {"theirs", true},
+    };
+    for (const auto& c : cases) {
+        auto r = in_child(
+            [&] {
+                dos::ffblk e;
+                if (!find_entry(d, c.name, &e)) return 2;
+                return (e.ff_attrib & dos::FA_RDONLY) ? 1 : 0;
+            },
+            true);
+        EXPECT_EQ(r.status, c.read_only ? 1 : 0) << c.name;
     }
 }
 

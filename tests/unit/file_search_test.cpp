@@ -67,7 +67,7 @@ TEST(FileSearch, TheFirstOccurrenceInFileOrderWhicheverPartFindsIt) {
          with(with(with(dots(1000), 900, "needle"), 700, "needle"), 2 * part + 30, "needle"),
          "needle", false},
         {"a later part's hit and an earlier one across its boundary",
-         with(with(dots(1000), part * 4 + 1, "abc"), part * 4 - 1, "abc"), "abc", false},
+         with(with(dots(1000), part * 4 + 5, "abc"), part * 4 - 2, "abc"), "abc", false},
         {"none", dots(1000), "needle", false},
         {"a text longer than a part", with(dots(1000), 500, std::string(150, 'x')),
          std::string(150, 'x'), false},
@@ -102,6 +102,27 @@ TEST(FileSearch, TheFirstOccurrenceInFileOrderWhicheverPartFindsIt) {
             }
         }
     }
+}
+
+// A later part finds its hit first: part 3, whose hit runs on into part 4,
+// is held until part 4's hit has decided the search; the earlier hit, found
+// last, still wins.
+TEST(FileSearch, AnEarlierHitFoundLaterStillWins) {
+    const int64_t earlier = part * 4 - 2, later = part * 4 + 5;
+    const std::string bytes = with(with(dots(1000), later, "abc"), earlier, "abc");
+    opened f(bytes);
+    engine::file_search_hook hold(3);
+    engine::file_search_options how = split(2, part, 16);
+    how.hook = &hold;
+    engine::file_search job;
+    job.start(f.handle, 0, static_cast<int64_t>(bytes.size()),
+              reinterpret_cast<const uint8_t*>("abc"), 3, false, how);
+    while (hold.deciding_part() != 4) ::usleep(1000);
+    EXPECT_FALSE(job.done()) << "part 3 is still to be searched";
+    hold.release();
+    job.finish();
+    EXPECT_EQ(job.result(), earlier);
+    EXPECT_EQ(hold.deciding_part(), 3);
 }
 
 TEST(FileSearch, EndsAtTheGivenEndAndLeavesThePositionAlone) {

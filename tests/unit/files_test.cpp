@@ -11,6 +11,7 @@
 #include "platform/critical.h"
 #include "platform/files.h"
 #include "platform/mem/mem_platform.h"
+#include "pseudo_terminal.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -179,7 +180,7 @@ TEST(Files, PseudoFilesAreReadForTheirContent) {
 }
 
 TEST(Files, DevStdinOnAPipeIsCopiedAndATerminalIsRefused) {
-    auto r = in_child([] {
+    auto r = in_child([&] {
         int p[2];
         if (::pipe(p) != 0) return 1;
         if (::write(p[1], "from the pipe", 13) != 13) return 2;
@@ -188,13 +189,16 @@ TEST(Files, DevStdinOnAPipeIsCopiedAndATerminalIsRefused) {
         int h;
         if (dos::_dos_open("/dev/stdin", view_flags, &h) != 0) return 3;
         testing_files::pump_to_end(h);
-        if (read_all(h) != "from the pipe") return 4;
-        int tty = ::posix_openpt(O_RDWR | O_NOCTTY);
-        if (tty < 0 || ::grantpt(tty) != 0 || ::unlockpt(tty) != 0) return 0; // no ptys here
-        int code = dos::_dos_open(::ptsname(tty), view_flags, &h);
-        return code == dos::e_access_denied ? 0 : 5;
+        return read_all(h) == "from the pipe" ? 0 : 4;
     });
     EXPECT_EQ(r.status, 0);
+    testing_files::pseudo_terminal tty;
+    SKIP_WITHOUT_TERMINAL(tty);
+    r = in_child([&] {
+        int h;
+        return dos::_dos_open(tty.name().c_str(), view_flags, &h) == dos::e_access_denied ? 0 : 5;
+    });
+    EXPECT_EQ(r.status, 0) << "a terminal is refused";
 }
 
 TEST(Files, APositionBeforeTheStartReadsNothing) {

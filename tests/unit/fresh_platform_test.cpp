@@ -19,12 +19,18 @@ const bool registered = [] {
     return true;
 }();
 
-// The next test sees none of what this one leaves behind.
-TEST(FreshPlatform, LeavesKeysAndAScript) {
-    memplat::push_key(0x011B);
-    dos::key_queue().push_back(0x1C0D);
-}
-TEST(FreshPlatform, StartsWithNone) {
+// The suite leaves keys and a script behind before its first test starts,
+// as a test before it would: run alone, filtered or shuffled, the test
+// still starts after them.
+class FreshPlatform : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        memplat::push_key(0x011B);
+        dos::key_queue().push_back(0x1C0D);
+    }
+};
+
+TEST_F(FreshPlatform, StartsWithNone) {
     EXPECT_EQ(memplat::script_left(), 0u);
     EXPECT_TRUE(dos::key_queue().empty());
 }

@@ -304,13 +304,17 @@ TEST(IndexPass, DelayedWorkersNeverHoldThePassUp) {
 
 // A read that fails is handed back as its DOS code, not yet reported (the
 // viewer reports it on the screen's thread), and the bytes it did not
-// deliver count as NULs: a file of LFs read as NULs has no line breaks but
-// the full rows'. A worker's fault comes through the same seam as the
+// deliver count as NULs, as do those of the reads after it (a failing device
+// is not asked again): in a file of LFs, the last part (held until the two
+// before are joined, so that they are read first) has no line breaks but
+// its full rows'. A worker's fault comes through the same seam as the
 // viewer's own reads.
 TEST(IndexPass, FailedReadIsHandedBack) {
     temp_file f(std::string(12 * block, '\n'));
     const int fd = ::open(f.path().c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
+    const std::string as_read = std::string(8 * block, '\n') + std::string(4 * block, '\0');
+    const int64_t want = reference_index(as_read)[12].line;
     struct fault_case {
         const char* name;
         int err;
@@ -325,17 +329,21 @@ TEST(IndexPass, FailedReadIsHandedBack) {
         static int faults_handled;
         faults_handled = 0;
         dos::harderr([](unsigned, unsigned, unsigned*) { ++faults_handled; });
-        dos::fault_seam::arm_at(dos::fault_seam::on_read, dos::fault_seam::any_handle, k.err, 7);
+        dos::fault_seam::arm_at(dos::fault_seam::on_read, dos::fault_seam::any_handle, k.err,
+                                8 * block + 7);
         engine::line_table table;
         ASSERT_TRUE(table.reset(14));
+        engine::index_pass_hook last_held(2);
         engine::index_pass pass;
-        pass.start(fd, 12 * block, 80, &table, {2, 4 * block});
+        pass.start(fd, 12 * block, 80, &table, {2, 4 * block, false, &last_held});
+        while (last_held.parts_joined() < 2) ::usleep(1000);
+        last_held.release();
         pass.finish();
         dos::harderr(nullptr);
         dos::fault_seam::clear();
         EXPECT_EQ(pass.read_error(), k.code);
         EXPECT_EQ(faults_handled, 0) << "nothing is reported from the pass";
-        EXPECT_LT(table.line(12), 12 * block + 1) << "the bytes not read count as NULs";
+        EXPECT_EQ(table.line(12), want) << "the bytes not read count as NULs";
     }
     ::close(fd);
 }

@@ -10,6 +10,7 @@
 
 #include "platform/files.h"
 #include "platform/outputs.h"
+#include "pseudo_terminal.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -70,16 +71,13 @@ TEST(Outputs, TheViewedFileUnderEveryName) {
 // every name of it is refused, by name and once open; another terminal (a
 // serial printer is one) is not.
 TEST(Outputs, OurTerminalUnderEveryNameAndNoOther) {
-    auto r = in_child([] {
-        int ours_master = ::posix_openpt(O_RDWR | O_NOCTTY);
-        int other_master = ::posix_openpt(O_RDWR | O_NOCTTY);
-        if (ours_master < 0 || other_master < 0 || ::grantpt(ours_master) != 0 ||
-            ::unlockpt(ours_master) != 0 || ::grantpt(other_master) != 0 ||
-            ::unlockpt(other_master) != 0)
-            return 10;
-        const std::string ours = ::ptsname(ours_master), other = ::ptsname(other_master);
+    testing_files::pseudo_terminal our_tty, other_tty;
+    SKIP_WITHOUT_TERMINAL(our_tty);
+    SKIP_WITHOUT_TERMINAL(other_tty);
+    auto r = in_child([&] {
+        const std::string ours = our_tty.name(), other = other_tty.name();
         if (::setsid() < 0) return 11;
-        const int ctty = ::open(ours.c_str(), O_RDWR); // becomes the controlling terminal
+        const int ctty = our_tty.open_terminal(true); // becomes the controlling terminal
         if (ctty < 0) return 12;
         const std::string proc = "/proc/self/fd/" + std::to_string(ctty);
         for (const std::string& name : {std::string("/dev/tty"), ours, proc}) {
@@ -89,8 +87,8 @@ TEST(Outputs, OurTerminalUnderEveryNameAndNoOther) {
         if (once_open(other) != "") return 22;
         if (by_name(other) != "") return 23;
         // Standard output on a terminal is where the program's messages go.
-        const int other_slave = ::open(other.c_str(), O_RDWR | O_NOCTTY);
-        if (other_slave < 0 || ::dup2(other_slave, 1) != 1) return 13;
+        const int other_end = other_tty.open_terminal();
+        if (other_end < 0 || ::dup2(other_end, 1) != 1) return 13;
         if (once_open(other) != terminal_text || by_name(other) != terminal_text) return 24;
         return 0;
     });

@@ -11,6 +11,7 @@
 #include "platform/directory.h"
 #include "platform/keycodes.h"
 #include "platform/mem/mem_platform.h"
+#include "pseudo_terminal.h"
 #include "qob_run.h"
 #include "scratch_dir.h"
 
@@ -25,28 +26,28 @@ using qob_run::usage;
 // a current directory, both put back afterwards.
 class at_terminal_in {
   public:
-    explicit at_terminal_in(const std::string& dir) : saved_in_(::dup(0)) {
-        master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-        if (master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0) {
-            int slave = ::open(::ptsname(master_), O_RDWR | O_NOCTTY);
-            ::dup2(slave, 0);
-            ::close(slave);
-        }
+    explicit at_terminal_in(const std::string& dir) : in_(tty_.open_terminal()) {
         char here[4096];
         if (::getcwd(here, sizeof here)) saved_dir_ = here;
         if (::chdir(dir.c_str()) != 0) ADD_FAILURE() << "cannot enter " << dir;
     }
     ~at_terminal_in() {
-        ::dup2(saved_in_, 0);
-        ::close(saved_in_);
-        if (master_ >= 0) ::close(master_);
         if (::chdir(saved_dir_.c_str()) != 0) std::abort();
     }
 
   private:
-    int saved_in_;
-    int master_ = -1;
+    testing_files::pseudo_terminal tty_;
+    testing_files::stdin_from in_;
     std::string saved_dir_;
+};
+
+// The picker runs at a terminal: without one to be had, its tests skip.
+class Picker : public testing::Test {
+  protected:
+    void SetUp() override {
+        testing_files::pseudo_terminal tty;
+        SKIP_WITHOUT_TERMINAL(tty);
+    }
 };
 
 // The picker stands at column 2, row 3: its path line on row 4 (text from
@@ -90,7 +91,7 @@ struct tree {
     }
 };
 
-TEST(Picker, WalksIntoSubDirectoriesAndBackThenOpensAFile) {
+TEST_F(Picker, WalksIntoSubDirectoriesAndBackThenOpensAFile) {
     tree t;
     at_terminal_in here(t.root.path());
     memplat::reset();
@@ -117,7 +118,7 @@ TEST(Picker, WalksIntoSubDirectoriesAndBackThenOpensAFile) {
 
 // A relative configuration file is the one in the folder the run started
 // in: the picker's walk into another folder does not move it.
-TEST(Picker, ARelativeConfigurationFileStaysWhereTheRunStarted) {
+TEST_F(Picker, ARelativeConfigurationFileStaysWhereTheRunStarted) {
     tree t;
     at_terminal_in here(t.root.path());
     memplat::reset();
@@ -132,7 +133,7 @@ TEST(Picker, ARelativeConfigurationFileStaysWhereTheRunStarted) {
 }
 
 // ".." in a directory just below the root leads to the root itself.
-TEST(Picker, ParentOfATopLevelDirectoryIsTheRoot) {
+TEST_F(Picker, ParentOfATopLevelDirectoryIsTheRoot) {
     at_terminal_in here("/tmp");
     memplat::reset();
     expect_path("/tmp");
@@ -145,7 +146,7 @@ TEST(Picker, ParentOfATopLevelDirectoryIsTheRoot) {
 
 // Leaving the picker at start-up ends the program: the screen and the
 // directory as they were, the message and the usage text, status 0.
-TEST(Picker, EscAtStartUpEndsWithTheMessage) {
+TEST_F(Picker, EscAtStartUpEndsWithTheMessage) {
     tree t;
     at_terminal_in here(t.root.path());
     memplat::reset();
@@ -164,7 +165,7 @@ TEST(Picker, EscAtStartUpEndsWithTheMessage) {
 
 // A file gone between the listing and the choice cannot be opened: the
 // program ends as when nothing is chosen.
-TEST(Picker, APickedFileThatCannotBeOpened) {
+TEST_F(Picker, APickedFileThatCannotBeOpened) {
     tree t;
     at_terminal_in here(t.root.path());
     memplat::reset();
@@ -175,7 +176,7 @@ TEST(Picker, APickedFileThatCannotBeOpened) {
 
 // F opens the picker over the file in view: Esc keeps that file, a choice
 // replaces it.
-TEST(Picker, FilesCommand) {
+TEST_F(Picker, FilesCommand) {
     tree t;
     at_terminal_in here(t.root.path());
     memplat::reset();
@@ -195,29 +196,8 @@ TEST(Picker, FilesCommand) {
     EXPECT_EQ(memplat::exit_text(), "");
 }
 
-// Without a file name, data piped in is what the user means to see.
-TEST(Picker, NoFileNameWithDataPipedIn) {
-    int p[2];
-    ASSERT_EQ(::pipe(p), 0);
-    ASSERT_EQ(::write(p[1], "a\nb\n", 4), 4);
-    ::close(p[1]);
-    const int saved = ::dup(0);
-    ::dup2(p[0], 0);
-    ::close(p[0]);
-    memplat::reset();
-    memplat::push_check([] {
-        EXPECT_EQ(memplat::row_text(2).substr(0, 12), " piped file ");
-        EXPECT_EQ(memplat::row_text(3).substr(0, 2), "a ");
-        EXPECT_EQ(memplat::row_text(4).substr(0, 2), "b ");
-    });
-    EXPECT_EQ(run({}), 0);
-    ::dup2(saved, 0);
-    ::close(saved);
-    EXPECT_EQ(memplat::script_left(), 0u);
-}
-
 // D lists A:, B: and C:; C: goes on to the picker.
-TEST(Picker, DriveMenuListsTheDrivesAndCGoesOnToThePicker) {
+TEST_F(Picker, DriveMenuListsTheDrivesAndCGoesOnToThePicker) {
     tree t;
     at_terminal_in here(t.root.path());
     memplat::reset();
@@ -240,7 +220,7 @@ TEST(Picker, DriveMenuListsTheDrivesAndCGoesOnToThePicker) {
 // Drive A has no medium: its ERROR box shows, the picker stays closed, A
 // stays the current drive, and the key that closed the box is the next
 // command (here one without a command).
-TEST(Picker, DriveAShowsItsErrorAndKeepsThePickerClosed) {
+TEST_F(Picker, DriveAShowsItsErrorAndKeepsThePickerClosed) {
     tree t;
     at_terminal_in here(t.root.path());
     memplat::reset();

@@ -138,19 +138,22 @@ TEST_F(Printer, ADestinationThatNeverBecomesReadyIsGivenUp) {
 }
 
 // A command that takes every byte and works on is no failure: the end of a
-// printout waits for it a while, then leaves it at work, never killed.
+// printout waits for it a while, then leaves it at work, never killed. The
+// command works on until the test opens its gate.
 TEST_F(Printer, ACommandThatHasEveryByteIsLeftAtWork) {
-    const std::string done = d / "done";
-    const std::string command = "|cat >/dev/null; sleep 1; touch '" + done + "'";
+    const std::string done = d / "done", gate = d / "gate";
+    ASSERT_EQ(::mkfifo(gate.c_str(), 0600), 0);
+    const std::string command =
+        "|cat >/dev/null; " + testing_files::gate_command(gate) + "; touch '" + done + "'";
     dos::printer_give_up_after(300);
     dos::printer_destination(command.c_str());
     EXPECT_EQ(print("a few bytes"), ready);
     dos::printer_finish();
     EXPECT_EQ(dos::printer_problem(), nullptr);
     EXPECT_EQ(dos::biosprint(2, 0, 0), ready);
-    EXPECT_NE(::access(done.c_str(), F_OK), 0);
-    for (int i = 0; i < 300 && ::access(done.c_str(), F_OK) != 0; ++i) ::usleep(10000);
-    EXPECT_EQ(::access(done.c_str(), F_OK), 0) << "the command finished its work";
+    EXPECT_NE(::access(done.c_str(), F_OK), 0) << "not waited for: it is still at the gate";
+    EXPECT_TRUE(testing_files::open_gate(gate)) << "the command waits at its gate";
+    EXPECT_TRUE(testing_files::wait_for_file(done)) << "the command finished its work";
 }
 
 // A printer that takes nothing is busy (the caller waits on its handle);

@@ -12,6 +12,7 @@
 
 #include "platform/keycodes.h"
 #include "platform/mem/mem_platform.h"
+#include "qob_run.h"
 #include "scratch_dir.h"
 #include "screen_check.h"
 #include "shell/qob.h"
@@ -27,14 +28,7 @@ using testing_files::file_bytes;
 // topbanner, botbanner, text, help, key, border, scrollbar
 const record colour_defaults = {0x3E, 0x3F, 0x07, 0x3E, 0x04, 0x34, 0x1E};
 
-int run(const std::vector<std::string>& args) {
-    std::vector<std::string> words = {"qob"};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(&w[0]);
-    argv.push_back(nullptr);
-    return qob_main(static_cast<int>(words.size()), argv.data());
-}
+using qob_run::run;
 
 std::string config_path() {
     const char* p = std::getenv("QOB_CONFIG");

@@ -12,7 +12,7 @@
 #include "platform/console.h"
 #include "platform/keycodes.h"
 #include "platform/mem/mem_platform.h"
-#include "shell/qob.h"
+#include "qob_run.h"
 #include "showstrm_probe.h"
 #include "text/index_pass_hook.h"
 
@@ -52,11 +52,7 @@ class QobIndex : public ::testing::Test {
         });
     }
     // The program on `path`, its index passes on the hook.
-    int run(const std::string& path) {
-        std::string name = "qob", arg = path;
-        char* argv[] = {&name[0], &arg[0], nullptr};
-        return qob_main(2, argv, hook.get());
-    }
+    int run(const std::string& path) { return qob_run::run({path}, hook.get()); }
     std::unique_ptr<index_pass_hook> hook;
     large_file big;
 };

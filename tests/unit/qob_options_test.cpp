@@ -10,6 +10,7 @@
 #include "platform/keycodes.h"
 #include "platform/mem/mem_platform.h"
 #include "platform/mouse_driver.h"
+#include "qob_run.h"
 #include "screen_check.h"
 #include "shell/qob.h"
 #include "shell/shell_texts.h"
@@ -24,9 +25,7 @@ using namespace testscreen;
 constexpr int BOX = 0x3E, BAR = 0x1E, BORDER = 0x34;
 
 int run(const std::string& path) {
-    std::string name = path;
-    char* argv[] = {const_cast<char*>("qob"), &name[0], nullptr};
-    return qob_main(2, argv);
+    return qob_run::run({path});
 }
 
 std::string numbered_lines(int n) {

@@ -5,7 +5,7 @@
 #include "platform/keycodes.h"
 #include "platform/mem/mem_platform.h"
 #include "page_model.h"
-#include "shell/qob.h"
+#include "qob_run.h"
 #include "showstrm_probe.h"
 
 namespace {
@@ -37,9 +37,7 @@ TEST(QobScroll, MovementKeysReachTheirCommands) {
         });
     }
     memplat::push_key(dos::K_ESC);
-    std::string name = f.path();
-    char* argv[] = {const_cast<char*>("qob"), &name[0], nullptr};
-    EXPECT_EQ(qob_main(2, argv), 0);
+    EXPECT_EQ(qob_run::run({f.path()}), 0);
     EXPECT_EQ(memplat::script_left(), 0u);
 }
 

@@ -11,6 +11,8 @@
 #include "platform/console.h"
 #include "platform/keycodes.h"
 #include "platform/mem/mem_platform.h"
+#include "env_var.h"
+#include "pseudo_terminal.h"
 #include "qob_run.h"
 #include "scratch_dir.h"
 #include "showstrm_probe.h"
@@ -20,21 +22,7 @@ namespace {
 using qob_run::run;
 using qob_run::usage;
 
-// Standard input replaced for one run, then put back.
-class stdin_from {
-  public:
-    explicit stdin_from(int fd) : saved_(::dup(0)) {
-        ::dup2(fd, 0);
-        ::close(fd);
-    }
-    ~stdin_from() {
-        ::dup2(saved_, 0);
-        ::close(saved_);
-    }
-
-  private:
-    int saved_;
-};
+using testing_files::stdin_from;
 
 TEST(Qob, SwitchesOtherThanSPrintTheUsage) {
     for (const char* arg : {"-?", "-x", "--help", "-", "-?extra"}) {
@@ -162,16 +150,34 @@ TEST(Qob, ColourDefaultsFollowTheStartMode) {
     }
 }
 
+// -s views standard input, a file or a pipe; without a file name, data
+// piped in is what the user means to see.
 TEST(Qob, PipedInputIsThePipedFile) {
-    temp_file f("from standard input\n");
-    for (const char* arg : {"-s", "-Sx"}) {
+    const std::string text = "from standard input\n";
+    temp_file f(text);
+    struct {
+        std::vector<std::string> args;
+        bool pipe; // else the file redirected
+    } cases[] = {{{"-s"}, false}, {{"-Sx"}, false}, {{"-s"}, true}, {{}, true}};
+    for (const auto& c : cases) {
+        const std::string name = c.args.empty() ? "no name" : c.args[0];
+        SCOPED_TRACE(name + (c.pipe ? " on a pipe" : " on a file"));
         memplat::reset();
-        stdin_from in(::open(f.path().c_str(), O_RDONLY));
+        int source = ::open(f.path().c_str(), O_RDONLY);
+        if (c.pipe) {
+            ::close(source);
+            int p[2];
+            ASSERT_EQ(::pipe(p), 0);
+            ASSERT_EQ(::write(p[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+            ::close(p[1]);
+            source = p[0];
+        }
+        stdin_from in(source);
         memplat::push_check([&] {
             EXPECT_EQ(memplat::row_text(2).substr(0, 12), " piped file ");
             EXPECT_EQ(memplat::row_text(3).substr(0, 20), "from standard input ");
         });
-        EXPECT_EQ(run({arg}), 0) << arg;
+        EXPECT_EQ(run(c.args), 0);
         EXPECT_EQ(memplat::script_left(), 0u);
     }
 }
@@ -181,8 +187,6 @@ TEST(Qob, PipedInputIsThePipedFile) {
 // program goes on with what it kept.
 TEST(Qob, PipedDataWhoseCopyCannotBeWritten) {
     testing_files::scratch_dir tmp;
-    const char* old = std::getenv("TMPDIR");
-    const std::string saved = old ? old : "";
     int p[2];
     ASSERT_EQ(::pipe(p), 0);
     ASSERT_EQ(::write(p[1], "some data\n", 10), 10);
@@ -190,7 +194,7 @@ TEST(Qob, PipedDataWhoseCopyCannotBeWritten) {
     {
         stdin_from in(p[0]);
         memplat::reset();
-        ::setenv("TMPDIR", tmp.path().c_str(), 1);
+        env_var tmpdir("TMPDIR", tmp.path().c_str());
         memplat::fail_next(dos::fault_seam::on_write, dos::fault_seam::any_handle, ENOSPC);
         memplat::push_check([&] {
             const std::string screen = memplat::screen_text();
@@ -209,26 +213,17 @@ TEST(Qob, PipedDataWhoseCopyCannotBeWritten) {
         EXPECT_EQ(run({"-s"}), 0);
         EXPECT_EQ(memplat::script_left(), 0u);
     }
-    if (old)
-        ::setenv("TMPDIR", saved.c_str(), 1);
-    else
-        ::unsetenv("TMPDIR");
     EXPECT_EQ(memplat::exit_text(), "");
 }
 
 TEST(Qob, PipeSwitchWithATerminalOnStandardInput) {
-    int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(::grantpt(master), 0);
-    ASSERT_EQ(::unlockpt(master), 0);
-    int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
-    ASSERT_GE(slave, 0);
+    testing_files::pseudo_terminal tty;
+    SKIP_WITHOUT_TERMINAL(tty);
     {
-        stdin_from in(slave);
+        stdin_from in(tty.open_terminal());
         memplat::reset();
         EXPECT_EQ(run({"-s"}), 0);
     }
-    ::close(master);
     const std::string text = memplat::exit_text();
     EXPECT_EQ(text.find("\nNothing is piped in"), 0u) << text;
     EXPECT_EQ(text.substr(text.size() - usage.size()), usage);
@@ -242,7 +237,7 @@ TEST(Qob, FileThatCannotBeRead) {
     memplat::push_check([&] { box = memplat::row_text(11).substr(9, 25); });
     memplat::push_key(dos::K_DOWN);
     int status = run({"/proc/self/mem"}); // reading at offset 0 fails
-    EXPECT_NE(status, 0);
+    EXPECT_EQ(status, dos::e_read_fault);
     EXPECT_EQ(box, "\xB3 Read fault." + std::string(11, ' ') + "\xB3");
     EXPECT_EQ(memplat::waits(), 1) << "the box's key alone; the loop never runs";
     EXPECT_EQ(memplat::row_text(1), std::string(80, ' ')) << "a normal shutdown";
@@ -256,7 +251,7 @@ TEST(Qob, NoTerminal) {
     memplat::config c;
     c.open_fails = true;
     memplat::reset(c);
-    EXPECT_NE(run({f.path()}), 0);
+    EXPECT_EQ(run({f.path()}), 1);
     for (const char* arg : {"-?", "--help"}) {
         memplat::reset(c);
         EXPECT_EQ(run({arg}), 0) << arg;

@@ -104,6 +104,36 @@ inline void pump_to_end(int handle) {
     }
 }
 
+// Waits until `ready` holds; false only when it never does (a minute: a
+// guard against a hang, not a measure).
+template <class Ready> bool wait_until(Ready ready) {
+    for (int i = 0; i < 60000 && !ready(); ++i) ::usleep(1000);
+    return ready();
+}
+
+// A gate a command waits at: it reads a line from the FIFO `fifo`, which
+// open_gate writes once the command is there. False when no command ever
+// comes to the gate.
+inline std::string gate_command(const std::string& fifo) {
+    return "read go <'" + fifo + "'";
+}
+inline bool open_gate(const std::string& fifo) {
+    int fd = -1;
+    if (!wait_until([&] {
+            fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); // fails until read
+            return fd >= 0;
+        }))
+        return false;
+    const bool written = ::write(fd, "go\n", 3) == 3;
+    ::close(fd);
+    return written;
+}
+
+// Waits until a file exists (a process's last step).
+inline bool wait_for_file(const std::string& path) {
+    return wait_until([&] { return ::access(path.c_str(), F_OK) == 0; });
+}
+
 // The bytes of the file at `path`, read without the file services; "<missing>"
 // when it cannot be opened.
 inline std::string file_bytes(const std::string& path) {

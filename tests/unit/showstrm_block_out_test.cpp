@@ -18,6 +18,7 @@
 #include "platform/keycodes.h"
 #include "platform/mem/mem_platform.h"
 #include "platform/printer.h"
+#include "pseudo_terminal.h"
 #include "scratch_dir.h"
 #include "showstrm_probe.h"
 #include "viewer/job_meter.h"
@@ -213,11 +214,14 @@ TEST_F(ShowstrmBlockOut, APrinterThatFailsIsToldAndTheBlockStays) {
 
 // A print command that has taken every byte is waited for, with a notice
 // once it lasts; Esc leaves it at work (it is never killed for being slow)
-// and the block counts as printed.
+// and the block counts as printed. The command works on until the test
+// opens its gate.
 TEST_F(ShowstrmBlockOut, EscLeavesAPrintCommandThatHasEveryByteAtWork) {
     const std::string out = d / "printed";
-    const std::string done = d / "done";
-    const std::string command = "|cat >'" + out + "'; sleep 1; touch '" + done + "'";
+    const std::string done = d / "done", gate = d / "gate";
+    ASSERT_EQ(::mkfifo(gate.c_str(), 0600), 0);
+    const std::string command =
+        "|cat >'" + out + "'; " + testing_files::gate_command(gate) + "; touch '" + done + "'";
     printer_destination(command.c_str());
     viewed f(mixed(20000));
     mark(f, 1, 10000);
@@ -232,9 +236,9 @@ TEST_F(ShowstrmBlockOut, EscLeavesAPrintCommandThatHasEveryByteAtWork) {
     EXPECT_EQ(memplat::script_left(), 0u);
     EXPECT_FALSE(still_marked(f, 1, 10000)) << "the block was printed";
     EXPECT_EQ(memplat::row_text(12).find('\xB3'), std::string::npos) << "no box";
-    EXPECT_NE(::access(done.c_str(), F_OK), 0) << "not waited for";
-    for (int i = 0; i < 300 && ::access(done.c_str(), F_OK) != 0; ++i) ::usleep(10000);
-    EXPECT_EQ(::access(done.c_str(), F_OK), 0) << "the command finished its work";
+    EXPECT_NE(::access(done.c_str(), F_OK), 0) << "not waited for: it is still at the gate";
+    EXPECT_TRUE(testing_files::open_gate(gate)) << "the command waits at its gate";
+    EXPECT_TRUE(testing_files::wait_for_file(done)) << "the command finished its work";
     EXPECT_EQ(contents(out), mixed(20000).substr(0, 10000) + "\n");
 }
 
@@ -467,15 +471,12 @@ TEST_F(ShowstrmBlockOut, ThePrinterIsNeverTheViewedFile) {
 // terminal takes it, as a serial printer would.
 TEST_F(ShowstrmBlockOut, NeverOnTheTerminal) {
     const std::string bytes = mixed(5000);
+    testing_files::pseudo_terminal our_tty, other_tty;
+    SKIP_WITHOUT_TERMINAL(our_tty);
+    SKIP_WITHOUT_TERMINAL(other_tty);
     auto r = testing_files::in_child([&] {
-        int ours_master = ::posix_openpt(O_RDWR | O_NOCTTY);
-        int other_master = ::posix_openpt(O_RDWR | O_NOCTTY);
-        if (ours_master < 0 || other_master < 0 || ::grantpt(ours_master) != 0 ||
-            ::unlockpt(ours_master) != 0 || ::grantpt(other_master) != 0 ||
-            ::unlockpt(other_master) != 0)
-            return 10;
-        const std::string ours = ::ptsname(ours_master), other = ::ptsname(other_master);
-        if (::setsid() < 0 || ::open(ours.c_str(), O_RDWR) < 0) return 11;
+        const std::string ours = our_tty.name(), other = other_tty.name();
+        if (::setsid() < 0 || our_tty.open_terminal(true) < 0) return 11;
         viewed f(bytes);
         for (const std::string& name : {std::string("/dev/tty"), ours}) {
             mark(f, 1, 100);
@@ -495,7 +496,7 @@ TEST_F(ShowstrmBlockOut, NeverOnTheTerminal) {
         char got[100];
         size_t n = 0;
         while (n < sizeof got) {
-            const ssize_t k = ::read(other_master, got + n, sizeof got - n);
+            const ssize_t k = ::read(other_tty.master(), got + n, sizeof got - n);
             if (k <= 0) return 23;
             n += static_cast<size_t>(k);
         }

@@ -10,6 +10,7 @@
 
 #include "platform/console.h"
 #include "platform/mem/mem_platform.h"
+#include "platform/stream.h"
 #include "showstrm_probe.h"
 #include "utf8_reference.h"
 
@@ -43,31 +44,49 @@ std::string chunk(int seed, size_t size) {
 }
 
 // One round of the program's wait (the intake) and the main loop's turn.
-void let_it_follow(viewed& f) {
+void let_it_follow(showstrm& v) {
     dos::delay(200); // the screen follows a growing file at most this often
     dos::wait_input(0);
-    f.v->follow_growth();
+    v.follow_growth();
+}
+void let_it_follow(viewed& f) {
+    let_it_follow(*f.v);
 }
 
 // The viewer's index entries equal a reference's (lines and columns).
-template <class Entry> void expect_entries(viewed& f, const std::vector<Entry>& want) {
-    auto p = f.probe();
+template <class Entry> void expect_entries(showstrm& v, const std::vector<Entry>& want) {
+    showstrm_probe p{v};
     ASSERT_EQ(p.block_count() + 1, static_cast<int64_t>(want.size()));
     for (size_t b = 0; b < want.size(); ++b) {
         ASSERT_EQ(p.index_line(static_cast<int64_t>(b)), want[b].line) << "entry " << b;
         ASSERT_EQ(p.index_column(static_cast<int64_t>(b)), want[b].column) << "entry " << b;
     }
 }
+template <class Entry> void expect_entries(viewed& f, const std::vector<Entry>& want) {
+    expect_entries(*f.v, want);
+}
 
-void expect_index_of(viewed& f, const std::string& bytes) {
+// The index of `bytes`, and the status row's total (`total`: the total
+// lines' text, or empty for the exact total) and length.
+void expect_index_of(showstrm& v, const std::string& bytes, const std::string& total = "") {
     const std::vector<rule_state> want = reference_index(bytes);
-    expect_entries(f, want);
-    EXPECT_EQ(f.v->total_lines(), want.back().line);
-    EXPECT_EQ(f.v->length(), static_cast<int64_t>(bytes.size()));
+    ASSERT_NO_FATAL_FAILURE(expect_entries(v, want));
+    EXPECT_EQ(v.total_lines(), want.back().line);
+    EXPECT_EQ(v.length(), static_cast<int64_t>(bytes.size()));
     const std::string status = memplat::row_text(2);
-    EXPECT_NE(status.find("Lines=" + std::to_string(want.back().line) + " "), std::string::npos)
-        << status;
-    EXPECT_NE(status.find("length=" + std::to_string(bytes.size())), std::string::npos) << status;
+    const std::string lines = total.empty() ? std::to_string(want.back().line) : total;
+    EXPECT_NE(status.find("Lines=" + lines + " "), std::string::npos) << status;
+    // The length, under its shorter label when the row is full.
+    auto has_field = [&](const std::string& field) {
+        const size_t at = status.find(field), end = at + field.size();
+        return at != std::string::npos &&
+               (end == status.size() || status[end] == ' ' || status[end] == '\0');
+    };
+    const std::string n = std::to_string(bytes.size());
+    EXPECT_TRUE(has_field("length=" + n) || has_field("Size=" + n)) << status;
+}
+void expect_index_of(viewed& f, const std::string& bytes) {
+    expect_index_of(*f.v, bytes);
 }
 
 TEST(ShowstrmGrow, TheIndexFollowsAFileAsItGrows) {
@@ -114,6 +133,44 @@ TEST(ShowstrmGrow, TheIndexFollowsByTheUtf8Rule) {
         ASSERT_NO_FATAL_FAILURE(expect_entries(f, want));
         EXPECT_EQ(f.v->total_lines(), want.back().line);
     }
+}
+
+// A pipe whose data comes in pieces: after each, the index is what a pass
+// over what has come makes, and the status row counts what has come while
+// the pipe is open; once it ends, the totals and the length are exact.
+TEST(ShowstrmGrow, TheIndexAndTheStatusFollowAPipeAsItsDataComes) {
+    struct step {
+        size_t bytes;
+        const char* total; // the status row's total after it
+    };
+    const step steps[] = {
+        {1, "reading 3001 bytes"},    {2046, "reading 5047 bytes"}, {1, "reading 5048 bytes"},
+        {2048, "reading 7096 bytes"}, {5000, "reading 11 KB"},      {333, "reading 12 KB"},
+        {60000, "reading 70 KB"},     {7, "reading 70 KB"},
+    };
+    int p[2];
+    ASSERT_EQ(::pipe(p), 0);
+    std::string bytes = chunk(0, 3000);
+    test_files::write_fd(p[1], bytes);
+    const int h = dos::stream_open(p[0]);
+    ASSERT_GE(h, 3);
+    std::unique_ptr<showstrm> v = make_viewer(3);
+    v->open("piped file", h);
+    v->gotostart();
+    int seed = 1;
+    for (const step& s : steps) {
+        SCOPED_TRACE(s.bytes);
+        const std::string more = chunk(seed++, s.bytes);
+        test_files::write_fd(p[1], more); // less than a pipe holds
+        bytes += more;
+        let_it_follow(*v);
+        expect_index_of(*v, bytes, s.total);
+    }
+    ::close(p[1]);
+    let_it_follow(*v);
+    expect_index_of(*v, bytes);
+    v.reset();
+    dos::close(h);
 }
 
 TEST(ShowstrmGrow, ThePageAtTheEndFillsInAndEndKeepsToTheEnd) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/mem/mem_platform.h"
@@ -31,34 +32,48 @@ std::string label(int row) {
     return memplat::row_text(row).substr(1, 6);
 }
 
-TEST(ShowstrmHex, RowLayoutColumnByColumn) {
-    viewed f("0123456789ABCDEFHello, world!\r\n");
-    f.v->gotostart();
-    EXPECT_EQ(f.v->hexmode(), 0);
-    EXPECT_EQ(memplat::row_text(3), " 000001  30 31 32 33 34 35 36 37   38 39 41 42 43 44 45 46    "
-                                    "0123456789ABCDEF  ");
-    EXPECT_EQ(memplat::row_text(4), " 000011  48 65 6c 6c 6f 2c 20 77   6f 72 6c 64 21 0d 0a       "
-                                    "Hello, world!\r\n   ");
-    for (int r = 5; r <= 25; ++r) EXPECT_EQ(memplat::row_text(r), std::string(80, ' '));
-    for (int c = 1; c <= 80; ++c) EXPECT_EQ(memplat::attr_at(c, 4), 0x07) << c;
-    EXPECT_TRUE(page_model::shows_end_of_file());
-}
-
-TEST(ShowstrmHex, NulAndControlBytes) {
-    viewed f(std::string("A\0\x1a\xff", 4));
-    f.v->gotostart();
-    f.v->hexmode();
-    EXPECT_EQ(memplat::row_text(3).substr(9, 11), "41 00 1a ff");
-    EXPECT_EQ(memplat::row_text(3).substr(62, 5), std::string("A\0\x1a\xff ", 5));
-}
-
-TEST(ShowstrmHex, FiveBytes) {
-    viewed f("ABCDE");
-    f.v->gotostart();
-    f.v->hexmode();
-    expect_hex_page("ABCDE", 1);
-    EXPECT_EQ(memplat::row_text(3).substr(0, 24), " 000001  41 42 43 44 45 ");
-    EXPECT_TRUE(page_model::shows_end_of_file());
+// Small files, column by column: the label in columns 2-7, the pairs from
+// 10 and from 36, the characters from 63 (every byte as it is); the rows
+// past the end blank, all in the text's colour.
+TEST(ShowstrmHex, SmallFilesColumnByColumn) {
+    // A row: the label and pairs, then the characters from column 63.
+    auto row = [](std::string left, const std::string& chars) {
+        left.resize(62, ' ');
+        left += chars;
+        left.resize(80, ' ');
+        return left;
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> rows; // from row 3; the rest blank
+    } cases[] = {
+        {"a row and a part",
+         "0123456789ABCDEFHello, world!\r\n",
+         {row(" 000001  30 31 32 33 34 35 36 37   38 39 41 42 43 44 45 46", "0123456789ABCDEF"),
+          row(" 000011  48 65 6c 6c 6f 2c 20 77   6f 72 6c 64 21 0d 0a", "Hello, world!\r\n")}},
+        {"NUL and control bytes",
+         std::string("A\0\x1a\xff", 4),
+         {row(" 000001  41 00 1a ff", std::string("A\0\x1a\xff", 4))}},
+        {"five bytes", "ABCDE", {row(" 000001  41 42 43 44 45", "ABCDE")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        memplat::reset();
+        viewed f(c.bytes);
+        f.v->gotostart();
+        EXPECT_EQ(f.v->hexmode(), 0);
+        for (int r = 3; r <= 25; ++r) {
+            const size_t i = static_cast<size_t>(r - 3);
+            EXPECT_EQ(memplat::row_text(r), i < c.rows.size() ? c.rows[i] : std::string(80, ' '))
+                << "row " << r;
+            for (int col = 1; col <= 80; ++col)
+                ASSERT_EQ(memplat::attr_at(col, r), 0x07) << "row " << r << ", column " << col;
+        }
+        EXPECT_EQ(page_model::shown_byte(), "1");
+        EXPECT_EQ(page_model::shown_line(), "N/A");
+        EXPECT_TRUE(page_model::shows_end_of_file());
+    }
 }
 
 TEST(ShowstrmHex, EmptyFileShowsABlankPage) {

@@ -153,15 +153,18 @@ inline bool showstrm_probe::window_matches(const std::string& file) const {
 }
 
 namespace test_files {
-inline void write_all(const std::string& path, const std::string& bytes, int flags) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | flags, 0644);
-    if (fd < 0) std::abort();
+inline void write_fd(int fd, const std::string& bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n <= 0) std::abort();
         done += static_cast<size_t>(n);
     }
+}
+inline void write_all(const std::string& path, const std::string& bytes, int flags) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | flags, 0644);
+    if (fd < 0) std::abort();
+    write_fd(fd, bytes);
     ::close(fd);
 }
 } // namespace test_files

@@ -179,22 +179,41 @@ TEST(ShowstrmScroll, StartAtByte) {
 
 // A file that shrinks or grows while it is viewed: every move still reads
 // inside its window and shows the file's bytes or blanks, never stale ones.
+// The viewer keeps the length it measured, and what is gone of it reads as
+// NULs. Once Home has loaded the window again (the page was at the end),
+// each text row shows bytes of the new file so read (from wherever the
+// index, made for the old bytes, puts the row's start), then blanks; each
+// hex row is that file's row for its label.
 TEST(ShowstrmScroll, FileThatChangesSizeWhileViewed) {
     std::string bytes = numbered(5000);
     viewed f(bytes);
     f.v->gotostart();
     f.v->gotoend();
-    f.file.replace(numbered(10));
+    const std::string now = numbered(10);
+    f.file.replace(now);
+    std::string seen = now;
+    seen.resize(bytes.size(), '\0');
+    auto shows_seen_bytes = [&](const std::string& row) {
+        const std::string shown = row.substr(0, row.find_last_not_of(' ') + 1);
+        return shown.find('\n') == std::string::npos && seen.find(shown) != std::string::npos;
+    };
+    bool hex = false;
     for (auto move :
-         {&showstrm::backscreen, &showstrm::backaline, &showstrm::aheadaline, &showstrm::gotoend,
-          &showstrm::aheadscreen, &showstrm::hexmode, &showstrm::backscreen, &showstrm::gotoend,
-          &showstrm::hexmode, &showstrm::gotostart, &showstrm::aheadscreen}) {
+         {&showstrm::gotostart, &showstrm::aheadscreen, &showstrm::gotoend, &showstrm::backscreen,
+          &showstrm::backaline, &showstrm::aheadaline, &showstrm::gotoend, &showstrm::aheadscreen,
+          &showstrm::hexmode, &showstrm::backscreen, &showstrm::gotoend, &showstrm::hexmode,
+          &showstrm::gotostart, &showstrm::aheadscreen}) {
         (f.v.get()->*move)();
+        hex ^= move == &showstrm::hexmode;
         for (int r = 3; r <= 25; ++r) {
-            std::string row = memplat::row_text(r);
-            EXPECT_EQ(row.find_first_not_of(std::string("L0123456789abcdef \n\0", 20)),
-                      std::string::npos)
-                << row;
+            const std::string row = memplat::row_text(r);
+            if (!hex) {
+                EXPECT_TRUE(shows_seen_bytes(row)) << "row " << r << ": " << row;
+                continue;
+            }
+            const std::string label = row.substr(1, 6);
+            const int64_t first = label == "      " ? INT64_MAX : std::stoll(label, nullptr, 16);
+            EXPECT_EQ(row, page_model::hex_row(seen, first)) << "row " << r;
         }
     }
     f.file.replace(numbered(20000));

@@ -12,7 +12,7 @@
 #include "platform/keycodes.h"
 #include "platform/mem/mem_platform.h"
 #include "platform/mouse_driver.h"
-#include "shell/qob.h"
+#include "qob_run.h"
 #include "showstrm_probe.h"
 #include "viewer/job_meter.h"
 
@@ -307,9 +307,7 @@ TEST(ShowstrmSearch, EscAfterTheNotFoundBoxGoesOn) {
             EXPECT_EQ(memplat::screen_text(), page);
         });
         memplat::push_key(dos::K_ESC); // quits
-        std::string name = file.path();
-        char* argv[] = {const_cast<char*>("qob"), &name[0], nullptr};
-        EXPECT_EQ(qob_main(2, argv), 0);
+        EXPECT_EQ(qob_run::run({file.path()}), 0);
         EXPECT_TRUE(went_on);
     }
 }

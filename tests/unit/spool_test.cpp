@@ -15,6 +15,8 @@
 #include "platform/mem/mem_platform.h"
 #include "platform/spool.h"
 #include "platform/stream.h"
+#include "env_var.h"
+#include "pseudo_terminal.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -95,11 +97,10 @@ TEST(Spool, ARedirectedFileIsUsedDirectly) {
 }
 
 TEST(Spool, ATerminalIsToldApartAndNotRead) {
-    auto r = in_child([] {
-        int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-        if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return 0;
-        int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
-        ::dup2(slave, 0);
+    testing_files::pseudo_terminal tty;
+    SKIP_WITHOUT_TERMINAL(tty);
+    auto r = in_child([&] {
+        ::dup2(tty.open_terminal(), 0);
         if (dos::isatty(0) != 1) return 1;
         int h = dos::dup(0); // would wait for the user's end of input if it copied
         return h >= 3 && dos::isatty(h) == 1 ? 0 : 2;
@@ -163,9 +164,7 @@ TEST(Spool, AFailedSpoolHandsOverNothing) {
             ::_exit(0);
         }
         ::close(p[1]);
-        const char* old = std::getenv("TMPDIR");
-        std::string saved = old ? old : "";
-        ::setenv("TMPDIR", c.tmpdir ? c.tmpdir : d.path().c_str(), 1);
+        env_var tmpdir("TMPDIR", c.tmpdir ? c.tmpdir : d.path().c_str());
         // The fault comes after the first buffer has gone through.
         int h = c.fault == dos::fault_seam::on_read ? p[0] : dos::fault_seam::any_handle;
         if (c.err) memplat::fail_next(c.fault, h, c.err, 1);
@@ -175,10 +174,6 @@ TEST(Spool, AFailedSpoolHandsOverNothing) {
         const char* problem = dos::spool_problem();
         EXPECT_EQ(problem ? problem : "", c.problem) << c.what;
         EXPECT_EQ(open_handles(), before) << c.what << ": the copy is not left open";
-        if (old)
-            ::setenv("TMPDIR", saved.c_str(), 1);
-        else
-            ::unsetenv("TMPDIR");
         ::close(p[0]);
         while (::wait(nullptr) > 0) {
         }
@@ -190,9 +185,7 @@ TEST(Spool, AFailedSpoolHandsOverNothing) {
 TEST(Spool, AStreamWithoutATemporaryFolder) {
     int p[2];
     ASSERT_EQ(::pipe(p), 0);
-    const char* old = std::getenv("TMPDIR");
-    std::string saved = old ? old : "";
-    ::setenv("TMPDIR", "/nonexistent/qob", 1);
+    env_var tmpdir("TMPDIR", "/nonexistent/qob");
     const int before = open_handles();
     EXPECT_EQ(dos::stream_open(p[0]), -1);
     EXPECT_EQ(dos::doserrno(), dos::e_path_not_found);
@@ -201,10 +194,6 @@ TEST(Spool, AStreamWithoutATemporaryFolder) {
                  "Couldn't make a file for the piped data in /nonexistent/qob: that folder does "
                  "not exist!");
     EXPECT_EQ(open_handles(), before - 1) << "the source is closed";
-    if (old)
-        ::setenv("TMPDIR", saved.c_str(), 1);
-    else
-        ::unsetenv("TMPDIR");
     ::close(p[1]);
 }
 

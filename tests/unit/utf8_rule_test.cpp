@@ -3,6 +3,10 @@
 // instruction set, split anywhere, and the look back at a block's start.
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdio>
+#include <cwchar>
+#include <locale.h>
 #include <string>
 #include <vector>
 
@@ -364,6 +368,55 @@ TEST(Utf8Rule, CharactersAndTheirClasses) {
         EXPECT_EQ(c.code, r.code) << s;
         EXPECT_EQ(c.kind, r.kind) << s;
     }
+}
+
+// The class table against an independent source, the C library's wcwidth
+// under C.UTF-8, over every code point: width 2 is wide, 1 narrow, 0
+// invisible or a mark (the C library does not tell the two apart), -1
+// nonprinting. Where the table knowingly differs, the range is listed here
+// with the reason; there is none with this system's C library (glibc 2.36,
+// Unicode 14.0, the data the table was made from). A C library with the
+// data of another Unicode version disagrees on the code points assigned in
+// between: the test then says so and skips.
+TEST(Utf8Rule, TheClassTableGivesTheCLibrarysWidths) {
+    struct difference {
+        char32_t first, last;
+        dos::char_class table;
+        const char* reason;
+    };
+    const std::vector<difference> known_differences = {};
+    const locale_t c_utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+    if (!c_utf8) GTEST_SKIP() << "no C.UTF-8 locale here";
+    const locale_t before = ::uselocale(c_utf8);
+    auto width = [](char32_t u) { return ::wcwidth(static_cast<wchar_t>(u)); };
+    // U+1FAE0 came with Unicode 14.0, U+1FAE8 with 15.0.
+    const bool same_data = width(0x1FAE0) == 2 && width(0x1FAE8) == -1;
+    std::vector<std::string> wrong;
+    for (char32_t u = 0; same_data && u <= 0x10FFFF && wrong.size() < 20; ++u) {
+        const dos::char_class got = dos::class_of(u);
+        const int w = width(u);
+        const bool agrees = w == 2   ? got == dos::char_class::wide
+                            : w == 1 ? got == dos::char_class::narrow
+                            : w == 0
+                                ? got == dos::char_class::invisible || got == dos::char_class::mark
+                                : got == dos::char_class::nonprinting;
+        bool known = false;
+        for (const difference& d : known_differences)
+            known = known || (u >= d.first && u <= d.last && got == d.table);
+        if (agrees == known) {
+            char text[64];
+            std::snprintf(text, sizeof text, "U+%04X: wcwidth %d, class %d%s",
+                          static_cast<unsigned>(u), w, static_cast<int>(got),
+                          known ? " (listed as a difference)" : "");
+            wrong.push_back(text);
+        }
+    }
+    ::uselocale(before);
+    ::freelocale(c_utf8);
+    if (!same_data)
+        GTEST_SKIP() << "the C library's character data is of another Unicode version than "
+                        "the table's (14.0)";
+    for (const std::string& w : wrong) ADD_FAILURE() << w;
 }
 
 // The first bytes the kernels take by their masks alone: every sequence they
