@@ -12,6 +12,7 @@
 #include "platform/mem/mem_platform.h"
 #include "screen_check.h"
 #include "showstrm_probe.h"
+#include "viewer/file_cut.h"
 
 namespace {
 
