@@ -333,9 +333,10 @@ bool showstrm::pull_stream(int64_t step, const std::function<bool()>& enough,
         return stream_length;
     };
     // The meter has the status row: the stream's amount is not drawn over it.
+    const bool meter_had_it = job_on_status;
     job_on_status = true;
     const bool got = meter->wait_until(ready, done, false);
-    job_on_status = false;
+    job_on_status = meter_had_it;
     // Paused again at once when past the bound: nobody reads the source.
     ahead.end_pull();
     watch_source(streaming && ahead.allowance(stream_length, [] { return dos::spool_room(); }) > 0);

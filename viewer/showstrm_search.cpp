@@ -71,13 +71,16 @@ void showstrm::ascii_search() {
         if (go_on && job.result() < 0 && job.read_error() == 0 && stream_paused()) {
             // Not in what has come of a paused stream: it is read on, and
             // the search goes on in what comes, from where a text cut by the
-            // old end could begin.
+            // old end could begin. The meter keeps the status row meanwhile:
+            // the amount that grows is not drawn over it.
+            job_on_status = true;
             const int64_t seen = file_length;
             go_on = pull_stream(
                 search_pull, [&] { return file_length > seen; }, &meter);
             from = std::max(from, seen - search_len + 1);
             if (go_on && file_length > seen) continue;
         }
+        job_on_status = false;
         if (go_on) break;
         job.stop();
         search_from = search_from_before;
