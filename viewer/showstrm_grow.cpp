@@ -73,6 +73,7 @@ void showstrm::unwatch_growth() {
 // The wait task's share: what a stream has brought copied in, a change of
 // the file noticed, the new bytes counted. Nothing on the page changes here.
 int showstrm::intake() {
+    const bool was_pending = growth_pending;
     int sleep = cut.notice_left_ms(dos::clock_ms());
     if (streaming) {
         // Past its bound the copy takes nothing more until it is pulled; the
@@ -104,11 +105,16 @@ int showstrm::intake() {
         if (sleep < 0 || look < sleep) sleep = look;
     }
     if (index_started && pass->done() && !count_tail(count_budget)) sleep = 0;
-    // Growth waits for the main loop; the throttle's time is the wait's.
+    // Growth waits for the main loop; the throttle's time is the wait's. A
+    // growth just noticed ends the wait (the main loop shows it); one told
+    // before waits, asleep, for the main loop's turn: a pop-up or a
+    // command's job waiting meanwhile must not wake over and over for it.
     if (growth_pending) {
         const int64_t left = last_follow_ms + follow_every_ms - dos::clock_ms();
-        const int ms = static_cast<int>(std::max<int64_t>(left, 0));
-        if (sleep < 0 || ms < sleep) sleep = ms;
+        if (left > 0 || !was_pending) {
+            const int ms = static_cast<int>(std::max<int64_t>(left, 0));
+            if (sleep < 0 || ms < sleep) sleep = ms;
+        }
     }
     return sleep;
 }

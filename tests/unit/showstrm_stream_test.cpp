@@ -105,6 +105,24 @@ TEST(ShowstrmStream, TheCopyIsPausedAtItsBound) {
     EXPECT_EQ(p.copy(), bytes.substr(0, 65536));
 }
 
+// New data that comes while a pop-up (or a command's job) waits is taken in
+// and ends that wait once; the page follows in the main loop, and until then
+// the pop-up's waits sleep without a time limit.
+TEST(ShowstrmStream, APopUpOverNewDataSleeps) {
+    piped p("64K", numbered(1, 100));
+    p.let_it_follow();
+    p.write(numbered(101, 200));
+    dos::delay(1000); // the screen last followed the data long ago
+    memplat::push_keys({dos::K_SPACE, dos::K_SPACE, dos::K_SPACE});
+    const int timed_before = memplat::timed_waits();
+    for (int key = 0; key < 3; ++key) {
+        while (!dos::_bios_keybrd(0x11)) dos::wait_input();
+        dos::_bios_keybrd(0x10);
+    }
+    EXPECT_EQ(p.copied(), 2400);
+    EXPECT_EQ(memplat::timed_waits() - timed_before, 1) << "the new data ends one wait";
+}
+
 // Past the bound, paging on reads a step at a time: the page that needs
 // lines not yet copied pulls one step, and the copy is paused again.
 TEST(ShowstrmStream, PagingOnPullsAPageWorth) {
@@ -135,10 +153,17 @@ TEST(ShowstrmStream, EndReadsOnToTheEndOrUntilEsc) {
         SCOPED_TRACE(writer_ends ? "the writer ends" : "Esc");
         piped p("64K", bytes);
         p.let_it_follow();
-        if (writer_ends)
+        if (writer_ends) {
             p.writer_ends();
-        else
-            memplat::push_key(dos::K_ESC); // once the pipe has nothing more
+        } else {
+            // Once the pipe has nothing more, the meter shows, then Esc.
+            memplat::push_pause(1000);
+            memplat::push_check([] {
+                EXPECT_TRUE(status_says("reading the piped data: 292 KB so far; Esc stops"))
+                    << memplat::row_text(2);
+            });
+            memplat::push_key(dos::K_ESC);
+        }
         p.v->gotoend();
         EXPECT_EQ(p.copied(), static_cast<int64_t>(bytes.size()));
         EXPECT_EQ(p.copy(), bytes);
@@ -194,7 +219,13 @@ TEST(ShowstrmStream, ASearchThatFindsNothingStopsAtEsc) {
     p.let_it_follow();
     memplat::push_text("absent");
     memplat::push_key(dos::K_ENTER);
-    memplat::push_key(dos::K_ESC); // once the pipe has nothing more
+    // Once the pipe has nothing more, the meter shows, then Esc.
+    memplat::push_pause(1000);
+    memplat::push_check([] {
+        EXPECT_TRUE(status_says("searching the piped data: 292 KB so far; Esc stops"))
+            << memplat::row_text(2);
+    });
+    memplat::push_key(dos::K_ESC);
     EXPECT_EQ(p.v->do_search(), 0);
     EXPECT_EQ(p.copied(), static_cast<int64_t>(bytes.size())) << "read on as far as it went";
     EXPECT_EQ(showstrm_probe{*p.v}.search_len(), 0) << "the search as it was: none";
