@@ -21,7 +21,7 @@ class file_cut {
     // clears it (the caller's: a page drawn, the file's next growth), and no
     // longer than notice_ms in any case: the one wait's timeout ends it.
     static constexpr int notice_ms = 3000;
-    void tell(int64_t now_ms) { notice_until_ = now_ms + notice_ms; }
+    void tell(int64_t now_ms, int for_ms = notice_ms) { notice_until_ = now_ms + for_ms; }
     void clear_notice() { notice_until_ = 0; }
     const char* notice(int64_t now_ms) const {
         return now_ms < notice_until_ ? "file truncated" : nullptr;

@@ -245,8 +245,11 @@ void showstrm::show_growth() {
     const bool end_shown = pos > file_length;
     growth_pending = false;
     last_follow_ms = dos::clock_ms();
-    cut.clear_notice(); // the next growth is the next event
-    if (now_length > file_length) grow_to(now_length);
+    // The notice of a cut goes with the next growth; a mere change (a writer
+    // closing the file) keeps it through the pages drawn here.
+    const bool grew = now_length > file_length;
+    const int notice_left = grew ? -1 : cut.notice_left_ms(last_follow_ms);
+    if (grew) grow_to(now_length);
     if (!count_tail(count_budget)) growth_pending = true; // the rest on the next round
     mouse_pointer(false);
     if (following && index_done()) {
@@ -259,6 +262,10 @@ void showstrm::show_growth() {
         refreshscreen(); // the page fills in below its old end
         keep_following = false;
     } else {
+        show_bbanner();
+    }
+    if (notice_left > 0 && !cut.notice(last_follow_ms)) {
+        cut.tell(last_follow_ms, notice_left);
         show_bbanner();
     }
     mouse_pointer(true);

@@ -170,6 +170,11 @@ TEST(ShowstrmCut, TheNoticeGoesWithTheNextEvent) {
         let_it_follow(f);
         ASSERT_TRUE(status_says("file truncated")) << memplat::row_text(2);
         EXPECT_EQ(memplat::row_text(3).substr(0, 8), "after 1 ");
+        // A change that brings nothing new (the same bytes written again, a
+        // writer closing the file) is no event.
+        f.file.replace(lines(1, 3, "after"));
+        let_it_follow(f);
+        EXPECT_TRUE(status_says("file truncated")) << memplat::row_text(2);
         c.event(f);
         EXPECT_FALSE(status_says("file truncated"));
         EXPECT_TRUE(status_says("Lines=")) << memplat::row_text(2);
