@@ -323,12 +323,12 @@ class showstrm {
     void grow_to(int64_t new_length);
     void show_growth();
     void start_again(); // the file was cut short: viewed afresh
-    // A stream's copy while the reader is paused at its bound: the source
-    // watched only while the copy may take more; the commands that need more
-    // than has been copied pull it, `step` bytes at a time, until enough()
-    // holds, the stream ends, or Esc (false), showing how far it has come
-    // on a meter of its own, or on a search's `meter` from then on. The new
-    // length is taken, the index counted on; nothing is drawn.
+    // A stream past its read-ahead bound is paused: its source is watched
+    // only while the copy may take more. A command that needs more than has
+    // been copied pulls it, `step` bytes at a time, until enough() holds,
+    // the stream ends, or Esc (false), showing how far it has come on a
+    // meter of its own, or on a search's `meter` from then on. The new
+    // length is taken and the index counted on; nothing else is drawn.
     bool stream_paused() const { return streaming && ahead.paused(); }
     void watch_source(bool on);
     bool pull_stream(int64_t step, const std::function<bool()>& enough,
