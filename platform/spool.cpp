@@ -3,11 +3,14 @@
 // folder failed.
 #include "platform/spool.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
 #include <memory>
 #include <string>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "platform/files.h"
@@ -69,6 +72,48 @@ const char* const writing = "Couldn't write the piped data to ";
 const char* temp_folder() {
     const char* dir = std::getenv("TMPDIR");
     return dir && *dir ? dir : "/tmp";
+}
+
+int64_t spool_room() {
+    struct statvfs fs;
+    if (::statvfs(temp_folder(), &fs) != 0) return INT64_MAX;
+    const auto unit = static_cast<int64_t>(fs.f_frsize ? fs.f_frsize : fs.f_bsize);
+    const int64_t free_bytes = static_cast<int64_t>(fs.f_bavail) * unit;
+    const int64_t tenth = static_cast<int64_t>(fs.f_blocks) * unit / 10;
+    return std::max<int64_t>(free_bytes - tenth, 0);
+}
+
+int64_t read_ahead_bound() {
+    constexpr int64_t gib = int64_t{1} << 30;
+    const char* v = std::getenv("QOB_READ_AHEAD");
+    if (!v || *v < '0' || *v > '9') return gib; // unset, empty, or no number
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long n = std::strtoull(v, &end, 10);
+    int shift = 0;
+    switch (*end) {
+    case 'K':
+    case 'k':
+        shift = 10;
+        ++end;
+        break;
+    case 'M':
+    case 'm':
+        shift = 20;
+        ++end;
+        break;
+    case 'G':
+    case 'g':
+        shift = 30;
+        ++end;
+        break;
+    default:
+        break;
+    }
+    // Anything else is no bound the user meant: the default stands.
+    if (*end != 0 || errno != 0 || n > static_cast<unsigned long long>(INT64_MAX >> shift))
+        return gib;
+    return static_cast<int64_t>(n << shift);
 }
 
 const char* spool_problem() {

@@ -2,6 +2,7 @@
 // come and how it ended.
 #include "platform/stream.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -78,7 +79,10 @@ stream_state stream_pump(int handle, int64_t max_bytes) {
     char* buf = s->buffer.get();
     int64_t copied = 0;
     while (s->source >= 0 && copied < max_bytes) {
-        const ssize_t n = ::read(s->source, buf, chunk);
+        // Never more than the caller allows: what is not read stays in the
+        // pipe, and holds its writer back once the pipe is full.
+        const ssize_t n = ::read(s->source, buf,
+                                 static_cast<size_t>(std::min<int64_t>(chunk, max_bytes - copied)));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
         if (n < 0) {
@@ -115,6 +119,12 @@ stream_state stream_pump(int handle, int64_t max_bytes) {
             s->state.length += w;
         }
         copied += n;
+    }
+    // Allowed nothing, the copy still learns of a writer that has gone and
+    // left nothing behind: that stream has ended.
+    if (max_bytes <= 0 && s->source >= 0 && s->state.data_seen) {
+        pollfd p = {s->source, POLLIN, 0};
+        if (::poll(&p, 1, 0) > 0 && (p.revents & POLLHUP) && !(p.revents & POLLIN)) end_source(*s);
     }
     return s->state;
 }

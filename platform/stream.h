@@ -23,7 +23,9 @@ struct stream_state {
 // when no temporary file can be had.
 int stream_open(int source);
 bool is_stream(int handle);
-// Copies what has arrived, at most about max_bytes, without waiting.
+// Copies what has arrived, at most max_bytes, without waiting. With
+// max_bytes 0 it copies nothing, but a source whose writer has gone with
+// nothing left in it ends.
 stream_state stream_pump(int handle, int64_t max_bytes);
 stream_state stream_status(int handle);
 // Copies in until `want` bytes have come, the stream has ended, or

@@ -23,6 +23,7 @@ void line_table::release() {
 bool line_table::reset(int64_t count) {
     release();
     if (count <= 0) return true;
+    if (count > cap_) return false;
     uint64_t groups = (static_cast<uint64_t>(count) >> group_shift) + 1;
     // A 32-bit build cannot address the index of a file of many terabytes:
     // refuse sizes that do not fit size_t rather than wrap.
@@ -40,6 +41,7 @@ bool line_table::reset(int64_t count) {
 
 bool line_table::grow(int64_t count) {
     if (count <= count_) return true;
+    if (count > cap_) return false;
     if (static_cast<uint64_t>(count) > SIZE_MAX / sizeof(uint32_t)) return false;
     const uint64_t groups = (static_cast<uint64_t>(count) >> group_shift) + 1;
     const uint64_t old_groups =

@@ -22,6 +22,9 @@ class line_table {
     // grows). False, and the table unchanged, when the memory cannot be had.
     bool grow(int64_t count);
     int64_t size() const { return count_; }
+    // For tests: the table never holds more than `most` entries, as if the
+    // memory for more could not be had.
+    void cap(int64_t most) { cap_ = most; }
     size_t bytes() const;
 
     // Entries past the end read as the last one; an empty table reads 1, 0.
@@ -40,6 +43,7 @@ class line_table {
     static constexpr int group_shift = 10; // 1024 entries share a base
 
     int64_t count_ = 0;
+    int64_t cap_ = INT64_MAX;
     int64_t* bases_ = nullptr;    // line of each group's first entry
     uint32_t* offsets_ = nullptr; // line minus its group's base: < 1024 * 2048
     uint8_t* columns_ = nullptr;  // columns are at most 80 (the UTF-8 rule: a full row)

@@ -16,7 +16,9 @@
 
 #include "platform/cell_line.h"
 #include "text/line_table.h"
+#include "viewer/file_cut.h"
 #include "viewer/file_window.h"
+#include "viewer/read_ahead.h"
 
 namespace dos {
 struct mouse_regs;
@@ -174,6 +176,8 @@ class showstrm {
     // For the main loop, before each wait, where no pop-up covers the page:
     // a file that has grown (a stream's new data, a log appended to) gets
     // its new length, totals and page; after End, the page keeps to the end.
+    // A file cut short (a log rotated by copy and truncate) is viewed afresh
+    // from its first byte, the page at its start, or at its end after End.
     void follow_growth();
     // A stream that no writer has opened yet: nothing has come, not even an end.
     bool waiting_for_data() const { return streaming && !stream_data_seen; }
@@ -190,8 +194,12 @@ class showstrm {
     // far the pass has come, always 11 characters.
     static void progress_text(int64_t done, int64_t total, char* out /* 12 bytes */);
     // The total's place while a stream's data comes: "waiting for data"
-    // until a writer has come, then "reading" and the bytes so far.
-    static void stream_text(bool data_seen, int64_t bytes, char* out /* 21 bytes */);
+    // until a writer has come, then "reading" and the bytes so far, or
+    // "paused at" them while the copy waits for the reader.
+    static void stream_text(bool data_seen, int64_t bytes, bool paused, char* out /* 21 bytes */);
+    // A number of bytes in four digits at most, in the largest unit that
+    // keeps them ("1234 bytes", "9999 KB", "12 GB").
+    static void amount_text(int64_t bytes, char* out /* 11 bytes */);
     // The status line's name: the last path component, or its first and last
     // characters around a '~' when it is longer than the 13-character field.
     static void short_name(const char* path, char* out /* 14 bytes */);
@@ -295,7 +303,9 @@ class showstrm {
     int change_watch = 0;        // the wait's watch on change_fd
     int64_t next_look_ms = 0;    // without a change watch: when to look again
     bool growth_pending = false; // the file may have a new length
-    bool shrunk = false;         // the file is shorter than the viewer's length
+    bool too_large = false;      // the file has grown past what the index can hold
+    viewer::file_cut cut;        // a file cut short, told from one appended to
+    viewer::read_ahead ahead;    // how far a stream is copied before it is asked for
     int stream_problem = 0;      // a stream's copy failed (DOS code), not yet told
     bool stream_write_failed = false;
     int64_t indexed_length = 0;
@@ -312,6 +322,18 @@ class showstrm {
     void unwatch_growth();
     void grow_to(int64_t new_length);
     void show_growth();
+    void start_again(); // the file was cut short: viewed afresh
+    // A stream past its read-ahead bound is paused: its source is watched
+    // only while the copy may take more. A command that needs more than has
+    // been copied pulls it, `step` bytes at a time, until enough() holds,
+    // the stream ends, or Esc (false), showing how far it has come on a
+    // meter of its own, or on a search's `meter` from then on. The new
+    // length is taken and the index counted on; nothing else is drawn.
+    bool stream_paused() const { return streaming && ahead.paused(); }
+    void watch_source(bool on);
+    bool pull_stream(int64_t step, const std::function<bool()>& enough,
+                     viewer::job_meter* meter = nullptr);
+    void take_stream_growth();
     void tell_stream_problem();
     bool count_tail(int64_t budget); // true once the index covers the whole file
     // showstrm_open.cpp
@@ -349,6 +371,7 @@ class showstrm {
     // no index.
     void redraw_in_place();
     // showstrm_scroll.cpp
+    int end_page(); // End's page, without pulling a stream on
     void start_at_byte();
     void place_at_line(int64_t target);
     // Scans the window from its first byte to display line target; false when

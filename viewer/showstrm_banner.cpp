@@ -60,10 +60,13 @@ int showstrm::show_bbanner() {
     // its text is the last "loading " of the row. The row is 80 characters,
     // whose last may be a digit rather than a terminator.
     if ((!index_done() && (view_flags & indexed)) || streaming) {
-        const char* word = streaming ? (stream_data_seen ? "reading " : "waiting ") : "loading ";
+        const std::string_view word = !streaming          ? "loading "
+                                      : !stream_data_seen ? "waiting "
+                                      : stream_paused()   ? "paused "
+                                                          : "reading ";
         const size_t at = std::string_view(status_text, 80).rfind(word);
         if (at != std::string_view::npos)
-            for (size_t k = 0; k < 7; ++k) status_cells[2 * (at + k) + 1] = 0xF0;
+            for (size_t k = 0; k + 1 < word.size(); ++k) status_cells[2 * (at + k) + 1] = 0xF0;
     }
     if (!name_as_cells) {
         dos::puttext(1, 2, screen_cols, 2, status_cells);

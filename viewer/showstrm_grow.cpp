@@ -1,8 +1,9 @@
 // A viewed file that grows: a stream (a pipe, a FIFO) copied in as its data
-// comes, or a file appended to while it is viewed. The program's wait takes
-// the data in and counts the new bytes into the index, whichever loop waits;
-// the page, the length and the totals follow between commands, where no
-// pop-up covers the page. A file that shrinks is only told.
+// comes, up to its read-ahead bound and then as far as commands pull it, or a
+// file appended to while it is viewed. The program's wait takes the data in
+// and counts the new bytes into the index, whichever loop waits; the page,
+// the length and the totals follow between commands, where no pop-up covers
+// the page. A file cut short is viewed afresh.
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "text/index_pass.h"
 #include "viewer/showstrm.h"
 #include "text/utf8_rule.h"
+#include "viewer/job_meter.h"
 
 namespace {
 
@@ -43,9 +45,11 @@ void showstrm::watch_growth() {
         stream_length = st.length;
         stream_problem = st.error;
         stream_write_failed = st.write_failed;
-        if (streaming) stream_watch = dos::watch_handle(dos::stream_source(handle), false);
+        ahead = viewer::read_ahead(dos::read_ahead_bound());
+        watch_source(streaming);
         return;
     }
+    cut.counted(handle, dos::filelength(handle));
     change_fd = dos::watch_file(handle);
     if (change_fd >= 0)
         change_watch = dos::watch_handle(change_fd, false);
@@ -59,7 +63,7 @@ void showstrm::unwatch_growth() {
     dos::unwatch_file(change_fd);
     stream_watch = change_watch = 0;
     change_fd = -1;
-    streaming = stream_data_seen = growth_pending = shrunk = following = false;
+    streaming = stream_data_seen = growth_pending = too_large = following = false;
     stream_length = 0;
     stream_problem = 0;
     stream_write_failed = false;
@@ -69,16 +73,23 @@ void showstrm::unwatch_growth() {
 // The wait task's share: what a stream has brought copied in, a change of
 // the file noticed, the new bytes counted. Nothing on the page changes here.
 int showstrm::intake() {
-    int sleep = -1;
+    const bool was_pending = growth_pending;
+    int sleep = cut.notice_left_ms(dos::clock_ms());
     if (streaming) {
-        const dos::stream_state st = dos::stream_pump(handle, intake_budget);
+        // Past its bound the copy takes nothing more until it is pulled; the
+        // disk's room is asked only while the copy goes on by itself.
+        auto room = [] { return dos::spool_room(); };
+        const int64_t allowed = ahead.allowance(stream_length, room);
+        const dos::stream_state st = dos::stream_pump(handle, std::min(allowed, intake_budget));
         stream_data_seen = st.data_seen;
         if (st.length != stream_length || st.ended) growth_pending = true;
+        // Paused, nobody reads the source: its writer waits on the full pipe.
+        const bool more =
+            st.length - stream_length < allowed || ahead.allowance(st.length, room) > 0;
+        watch_source(!st.ended && more);
         stream_length = st.length;
         if (st.ended) {
             streaming = false;
-            dos::unwatch_handle(stream_watch);
-            stream_watch = 0;
             stream_problem = st.error;
             stream_write_failed = st.write_failed;
         }
@@ -90,14 +101,20 @@ int showstrm::intake() {
             next_look_ms = now + look_every_ms;
             if (dos::filelength(handle) != file_length) growth_pending = true;
         }
-        sleep = static_cast<int>(std::max<int64_t>(next_look_ms - now, 0));
+        const int look = static_cast<int>(std::max<int64_t>(next_look_ms - now, 0));
+        if (sleep < 0 || look < sleep) sleep = look;
     }
     if (index_started && pass->done() && !count_tail(count_budget)) sleep = 0;
-    // Growth waits for the main loop; the throttle's time is the wait's.
+    // Growth waits for the main loop; the throttle's time is the wait's. A
+    // growth just noticed ends the wait (the main loop shows it); one told
+    // before waits, asleep, for the main loop's turn: a pop-up or a
+    // command's job waiting meanwhile must not wake over and over for it.
     if (growth_pending) {
         const int64_t left = last_follow_ms + follow_every_ms - dos::clock_ms();
-        const int ms = static_cast<int>(std::max<int64_t>(left, 0));
-        if (sleep < 0 || ms < sleep) sleep = ms;
+        if (left > 0 || !was_pending) {
+            const int ms = static_cast<int>(std::max<int64_t>(left, 0));
+            if (sleep < 0 || ms < sleep) sleep = ms;
+        }
     }
     return sleep;
 }
@@ -190,7 +207,9 @@ bool showstrm::count_tail_utf8(int64_t budget) {
 
 void showstrm::grow_to(int64_t new_length) {
     const int64_t blocks = new_length / block_size + (new_length % block_size != 0);
-    if (!line_index.grow(blocks + 2)) return; // no room: the file stays as it was seen
+    // No room: the file stays as it was seen, and the status row says why.
+    too_large = !line_index.grow(blocks + 2);
+    if (too_large) return;
     // By the UTF-8 rule, the blocks that end within 3 bytes of the old end
     // were counted without the bytes after them.
     if (indexed_length >= file_length)
@@ -202,6 +221,7 @@ void showstrm::grow_to(int64_t new_length) {
     std::snprintf(length_text, sizeof length_text, "%" PRId64, file_length);
     // A window that held the end holds more now.
     if (window.at_eof() && window.block() >= 1) load_window_at(window.block());
+    if (!streaming) cut.counted(handle, file_length);
 }
 
 void showstrm::follow_growth() {
@@ -210,9 +230,13 @@ void showstrm::follow_growth() {
         tail_error = 0;
         dos::device_failure(err, dos::io_kind::read, handle);
     }
-    if (growth_pending && index_started && pass->done() &&
-        dos::clock_ms() >= last_follow_ms + follow_every_ms)
-        show_growth();
+    if (growth_pending && dos::clock_ms() >= last_follow_ms + follow_every_ms) {
+        // A file cut short is not waited for: its pass counts what is gone.
+        if (!dos::is_stream(handle) && handle >= 0 && cut.cut(handle, dos::filelength(handle)))
+            start_again();
+        else if (index_started && pass->done())
+            show_growth();
+    }
     if (stream_problem != 0 && !streaming && !growth_pending) tell_stream_problem();
 }
 
@@ -221,29 +245,27 @@ void showstrm::show_growth() {
     const bool end_shown = pos > file_length;
     growth_pending = false;
     last_follow_ms = dos::clock_ms();
-    if (now_length < file_length) {
-        // Shrunk: the window shows what is gone as NULs, as ever; the status
-        // line says so.
-        shrunk = true;
-        show_bbanner();
-        return;
-    }
-    if (now_length > file_length) grow_to(now_length);
+    // The notice of a cut goes with the next growth; a mere change (a writer
+    // closing the file) keeps it through the pages drawn here.
+    const bool grew = now_length > file_length;
+    const int notice_left = grew ? -1 : cut.notice_left_ms(last_follow_ms);
+    if (grew) grow_to(now_length);
     if (!count_tail(count_budget)) growth_pending = true; // the rest on the next round
     mouse_pointer(false);
     if (following && index_done()) {
         keep_following = true;
         refreshscreen();
-        if (view_flags & hex_mode)
-            hex_gotoend();
-        else
-            gotoend();
+        end_page();
         keep_following = false;
     } else if (end_shown) {
         keep_following = following;
         refreshscreen(); // the page fills in below its old end
         keep_following = false;
     } else {
+        show_bbanner();
+    }
+    if (notice_left > 0 && !cut.notice(last_follow_ms)) {
+        cut.tell(last_follow_ms, notice_left);
         show_bbanner();
     }
     mouse_pointer(true);
@@ -263,4 +285,80 @@ void showstrm::tell_stream_problem() {
         std::snprintf(reason, sizeof reason, "%s cannot be written.", dos::temp_folder());
     message_box("Not all of the data could be kept.", reason);
     refreshscreen();
+}
+
+// As if just opened: its new length, its index counted from its first byte,
+// the page at its start or, after End, at its end; what was marked or found
+// is gone with the bytes. The view (text or hex, the search's case) stays.
+void showstrm::start_again() {
+    const bool at_end = following;
+    const unsigned kept = view_flags & (hex_mode | any_case | insert_mode);
+    take_file(path, handle);
+    last_follow_ms = dos::clock_ms();
+    gotostart(); // the text page starts the index, as the first page of a file does
+    view_flags |= kept;
+    if (kept & hex_mode) hex_gotostart();
+    if (at_end) end_page();
+    cut.tell(dos::clock_ms());
+    mouse_pointer(false);
+    show_bbanner();
+    mouse_pointer(true);
+}
+
+void showstrm::watch_source(bool on) {
+    if (on && !stream_watch) stream_watch = dos::watch_handle(dos::stream_source(handle), false);
+    if (!on && stream_watch) {
+        dos::unwatch_handle(stream_watch);
+        stream_watch = 0;
+    }
+}
+
+void showstrm::take_stream_growth() {
+    if (!index_started || !pass->done()) return;
+    if (stream_length > file_length) grow_to(stream_length);
+    count_tail(count_budget);
+}
+
+bool showstrm::pull_stream(int64_t step, const std::function<bool()>& enough,
+                           viewer::job_meter* meter) {
+    if (!stream_paused()) return true;
+    viewer::job_meter own("reading", 0, botbanner_attr);
+    const bool searching = meter != nullptr;
+    if (!meter) meter = &own;
+    // The meter's words outlive the call: a meter of the caller's keeps
+    // showing them while its job goes on.
+    static char text[81];
+    auto ready = [&] {
+        take_stream_growth();
+        if (!streaming || enough()) return true;
+        // The next step once what came has been counted, so that the copy
+        // goes no further ahead than the command needs.
+        if (stream_length >= ahead.pull_end() && index_done()) ahead.pull_to(stream_length + step);
+        watch_source(true);
+        return false;
+    };
+    auto done = [&] {
+        char amount[11];
+        amount_text(stream_length, amount);
+        std::snprintf(text, sizeof text, " %s the piped data: %s so far; Esc stops",
+                      searching ? "searching" : "reading", amount);
+        meter->say(text);
+        return stream_length;
+    };
+    // The meter has the status row: the stream's amount is not drawn over it.
+    const bool meter_had_it = job_on_status;
+    job_on_status = true;
+    const bool got = meter->wait_until(ready, done, false);
+    job_on_status = meter_had_it;
+    // Paused again at once when past the bound: nobody reads the source.
+    ahead.end_pull();
+    watch_source(streaming && ahead.allowance(stream_length, [] { return dos::spool_room(); }) > 0);
+    take_stream_growth();
+    // A command that draws nothing more leaves the status row as it is now.
+    if (own.shown()) {
+        mouse_pointer(false);
+        show_bbanner();
+        mouse_pointer(true);
+    }
+    return got;
 }

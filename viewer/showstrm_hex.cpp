@@ -54,6 +54,7 @@ void showstrm::hexdump() {
     // shows its blank page.
     if (pos > file_length && file_length > 0) return;
     mouse_pointer(false);
+    cut.clear_notice(); // a page drawn is the next event: the totals are back
     row = 0;
     if (pos < 1) pos = 1;
     top_pos = pos;
@@ -107,6 +108,9 @@ void showstrm::hexdump() {
 
 int showstrm::hex_aheadscreen() {
     const int64_t rem = top_pos % row_bytes;
+    // A paused stream is read on until the next page's bytes have come.
+    const int64_t next_end = pos - rem + row_bytes * text_rows;
+    if (!pull_stream(row_bytes * text_rows, [&] { return file_length >= next_end; })) return status;
     if (pos - rem > file_length) return 0; // the page reaches the end already
     pos = top_pos = pos - rem;
     hexdump();
@@ -121,6 +125,8 @@ int showstrm::hex_backscreen() {
 }
 
 int showstrm::hex_aheadaline() {
+    const int64_t next_end = pos + row_bytes - top_pos % row_bytes;
+    if (!pull_stream(row_bytes, [&] { return file_length >= next_end; })) return status;
     if (pos > file_length) return 0; // the page reaches past the end
     const int64_t rem = top_pos % row_bytes;
     pos = top_pos = top_pos + row_bytes - rem;

@@ -101,10 +101,12 @@ bool showstrm::wait_for_total() {
 }
 
 void showstrm::set_total_text() {
-    if (shrunk)
-        std::snprintf(total_text, sizeof total_text, "file shrank");
+    if (const char* notice = cut.notice(dos::clock_ms()))
+        std::snprintf(total_text, sizeof total_text, "%s", notice);
+    else if (too_large)
+        std::snprintf(total_text, sizeof total_text, "too large to follow");
     else if (streaming)
-        stream_text(stream_data_seen, stream_length, total_text);
+        stream_text(stream_data_seen, stream_length, stream_paused(), total_text);
     else if (!(view_flags & indexed) || index_done())
         std::snprintf(total_text, sizeof total_text, "%" PRId64, total_lines());
     else if (index_started && pass->done())
@@ -113,11 +115,17 @@ void showstrm::set_total_text() {
         progress_text(index_started ? pass->bytes_done() : 0, file_length, total_text);
 }
 
-void showstrm::stream_text(bool data_seen, int64_t bytes, char* out) {
+void showstrm::stream_text(bool data_seen, int64_t bytes, bool paused, char* out) {
     if (!data_seen) {
         std::snprintf(out, 21, "waiting for data");
         return;
     }
+    char amount[11];
+    amount_text(bytes, amount);
+    std::snprintf(out, 21, "%s %s", paused ? "paused at" : "reading", amount);
+}
+
+void showstrm::amount_text(int64_t bytes, char* out) {
     // Four digits at most, in the largest unit that keeps them.
     const char* unit = "bytes";
     int64_t n = bytes;
@@ -126,8 +134,7 @@ void showstrm::stream_text(bool data_seen, int64_t bytes, char* out) {
         n >>= 10;
         unit = next;
     }
-    std::snprintf(out, 21, "reading %d %s", static_cast<int>(std::clamp<int64_t>(n, 0, 9999)),
-                  unit);
+    std::snprintf(out, 11, "%d %s", static_cast<int>(std::clamp<int64_t>(n, 0, 9999)), unit);
 }
 
 void showstrm::progress_text(int64_t done, int64_t total, char* out) {

@@ -67,6 +67,7 @@ void showstrm::draw_row(int64_t found) {
 
 void showstrm::showpage() {
     mouse_pointer(false);
+    cut.clear_notice();            // a page drawn is the next event: the totals are back
     const int64_t found = top_pos; // a search leaves the found text's first byte there
     cur_attr = text_attr;
     pos = window.byte();

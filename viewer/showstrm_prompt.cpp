@@ -22,6 +22,10 @@ constexpr int widest_number = 15;
 // A prompt's field holds at most this many cells.
 constexpr int widest_field = 30;
 
+// A paused stream is pulled on this much at a time on the way to a byte or
+// a line.
+constexpr int64_t go_to_pull = 8 * 1024 * 1024;
+
 // A number field as wide as the file's largest number needs, never narrower
 // than `least`: files past ten million bytes (or a million lines) are reached
 // by number like any other.
@@ -141,10 +145,15 @@ char* showstrm::user_input(int max_len, int field_col, int field_row) {
 int showstrm::jumptobyte() {
     ui_flags &= ~name_entry;
     displaybox(viewer::byte_box_at, byte_box);
-    const char* text = user_input(number_field(file_length, 7), 16, 5);
+    // A stream's bytes still to come may be asked for too.
+    const char* text = user_input(number_field(streaming ? INT64_MAX : file_length, 7), 16, 5);
+    if (!*text) return refreshscreen();
+    // A paused stream is read on to that byte (Esc: nothing moves).
+    const int64_t wanted = read_number(text);
+    if (!pull_stream(go_to_pull, [&] { return file_length >= wanted; })) return refreshscreen();
     // An empty file has no byte to go to.
-    if (!*text || file_length == 0) return refreshscreen();
-    const int64_t n = std::clamp<int64_t>(read_number(text), 1, file_length);
+    if (file_length == 0) return refreshscreen();
+    const int64_t n = std::clamp<int64_t>(wanted, 1, file_length);
     // A text page needs the line of that byte; a hex page places its window
     // itself.
     if (!(view_flags & hex_mode) && !wait_for_byte(n)) return refreshscreen();
@@ -164,10 +173,17 @@ int showstrm::jumptoline() {
     displaybox(viewer::line_box_at, line_box);
     // Before the total is known, the field takes as many digits as any line
     // number of the file can have.
-    const char* text =
-        user_input(number_field(index_done() ? total_lines() : file_length + 1, 6), 42, 5);
+    const char* text = user_input(number_field(streaming      ? INT64_MAX
+                                               : index_done() ? total_lines()
+                                                              : file_length + 1,
+                                               6),
+                                  42, 5);
     if (!*text) return refreshscreen();
     int64_t n = read_number(text);
+    // A paused stream is read on until that line has ended (Esc: nothing
+    // moves).
+    if (!pull_stream(go_to_pull, [&] { return index_done() && total_lines() > n; }))
+        return refreshscreen();
     // The index must reach past line n, or be whole.
     if (!wait_for_line_after(n)) return refreshscreen();
     const int64_t total = total_lines();

@@ -7,11 +7,21 @@
 #include "text/line_scan.h"
 #include "viewer/showstrm.h"
 
+namespace {
+// A paused stream is pulled on this much at a time: a page's worth for the
+// moves of a page or a line, more on the way to its end.
+constexpr int64_t page_pull = 64 * 1024;
+constexpr int64_t end_pull = 8 * 1024 * 1024;
+} // namespace
+
 // After a page has been drawn, line is the display line after it, so its top
 // line is line - text_rows.
 
 int showstrm::aheadscreen() {
     if (view_flags & hex_mode) return hex_aheadscreen();
+    // A paused stream is read on until the next page's lines have all come.
+    if (!pull_stream(page_pull, [&] { return index_done() && total_lines() >= line + text_rows; }))
+        return status;
     // The file has a line after the page. While the index is built, a page
     // that ends inside the file is followed by one, whatever the total.
     if (!index_done()) {
@@ -38,6 +48,8 @@ int showstrm::aheadaline() {
     if (view_flags & hex_mode) return hex_aheadaline();
     // The last line of the file may become the top line, and no further.
     const int64_t next_top = line - text_rows + 1;
+    if (!pull_stream(page_pull, [&] { return index_done() && total_lines() > line; }))
+        return status;
     if (!wait_for_line(next_top)) return status;
     if (total_lines() >= next_top) {
         setindex(text_rows - 1);
@@ -55,6 +67,13 @@ int showstrm::backaline() {
 }
 
 int showstrm::gotoend() {
+    // A paused stream is read on to its end; Esc stops it there, and the
+    // page goes to the end of what has come.
+    pull_stream(end_pull, [] { return false; });
+    return end_page();
+}
+
+int showstrm::end_page() {
     if (view_flags & hex_mode) return hex_gotoend();
     if (!wait_for_total()) return status;
     // From here the page keeps to the end while the file grows.

@@ -1,6 +1,7 @@
 // Text search: the three commands (any case, exact, again), the scan from
 // search_from on, the not-found boxes, and the redraw that highlights the
 // text found.
+#include <algorithm>
 #include <cstring>
 
 #include "platform/console.h"
@@ -9,6 +10,12 @@
 #include "text/file_search.h"
 #include "viewer/job_meter.h"
 #include "viewer/showstrm.h"
+
+namespace {
+// A paused stream is pulled on this much at a time while a search goes on
+// in what comes.
+constexpr int64_t search_pull = 8 * 1024 * 1024;
+} // namespace
 
 int showstrm::do_search() {
     view_flags &= ~any_case;
@@ -55,18 +62,32 @@ void showstrm::ascii_search() {
     // the window alone; it runs on every core while this thread shows its
     // progress and takes Esc.
     engine::file_search job;
-    job.start(handle, search_from, file_length, reinterpret_cast<const uint8_t*>(search_text),
-              static_cast<size_t>(search_len), view_flags & any_case);
-    if (!job.done()) {
-        viewer::job_meter meter("searching", job.total(), botbanner_attr);
-        if (!meter.wait_until([&] { return job.done(); }, [&] { return job.bytes_done(); })) {
-            job.stop();
-            search_from = search_from_before;
-            search_len = search_len_before;
-            std::memcpy(search_text, search_text_before, sizeof search_text);
-            refreshscreen(); // the page as it was, its status row too
-            return;
+    viewer::job_meter meter("searching", file_length - search_from, botbanner_attr);
+    for (int64_t from = search_from;;) {
+        job.start(handle, from, file_length, reinterpret_cast<const uint8_t*>(search_text),
+                  static_cast<size_t>(search_len), view_flags & any_case);
+        bool go_on = job.done() ||
+                     meter.wait_until([&] { return job.done(); }, [&] { return job.bytes_done(); });
+        if (go_on && job.result() < 0 && job.read_error() == 0 && stream_paused()) {
+            // Not in what has come of a paused stream: it is read on, and
+            // the search goes on in what comes, from where a text cut by the
+            // old end could begin. The meter keeps the status row meanwhile:
+            // the amount that grows is not drawn over it.
+            job_on_status = true;
+            const int64_t seen = file_length;
+            go_on = pull_stream(
+                search_pull, [&] { return file_length > seen; }, &meter);
+            from = std::max(from, seen - search_len + 1);
+            if (go_on && file_length > seen) continue;
         }
+        job_on_status = false;
+        if (go_on) break;
+        job.stop();
+        search_from = search_from_before;
+        search_len = search_len_before;
+        std::memcpy(search_text, search_text_before, sizeof search_text);
+        refreshscreen(); // the page as it was, its status row too
+        return;
     }
     // A failed read ended the search: its box, then status has its code.
     status = dos::report_device_failure(job.read_error(), dos::io_kind::read, handle);

@@ -150,6 +150,21 @@ find_program() {
     pid=$(program_pid)
 }
 
+# For the commands of run, check and until, once the program runs: the
+# unlinked temporary file it holds (a pipe's copy) as a path that reads it,
+# and its size.
+spool_file() {
+    local f
+    for f in /proc/"$pid"/fd/*; do
+        case $(readlink "$f" 2>/dev/null) in
+        /memfd:*) ;; # the screen's own memory
+        *" (deleted)") echo "$f" && return 0 ;;
+        esac
+    done
+    return 1
+}
+spool_size() { stat -L -c %s "$(spool_file)"; }
+
 cpu_ticks() { awk '{ print $14 + $15 }' /proc/"$1"/stat; }
 # Times the program was switched out (it slept, or was preempted), all threads.
 switches() { cat /proc/"$1"/task/*/status | awk '/ctxt_switches/ { n += $2 } END { print n }'; }

@@ -1,6 +1,6 @@
 // A file that grows while it is viewed: the index follows it (every entry as
 // a pass over the whole file would have it), the page shown at the end fills
-// in, End keeps to the new end, and a file that shrinks is only told.
+// in, and End keeps to the new end. (Files cut short: showstrm_cut_test.)
 #include <gtest/gtest.h>
 
 #include <random>
@@ -199,18 +199,6 @@ TEST(ShowstrmGrow, ThePageAtTheEndFillsInAndEndKeepsToTheEnd) {
     f.file.append("after\n");
     let_it_follow(f);
     EXPECT_EQ(memplat::row_text(3).substr(0, 4), "one ");
-}
-
-TEST(ShowstrmGrow, AFileThatShrinksIsOnlyTold) {
-    const std::string bytes = chunk(0, 5000);
-    viewed f(bytes);
-    f.v->gotostart();
-    const std::string page = memplat::row_text(3);
-    ASSERT_EQ(::truncate(f.file.path().c_str(), 100), 0);
-    let_it_follow(f);
-    EXPECT_EQ(f.v->length(), 5000) << "the length seen stays";
-    EXPECT_EQ(memplat::row_text(3), page);
-    EXPECT_NE(memplat::row_text(2).find("file shrank"), std::string::npos) << memplat::row_text(2);
 }
 
 } // namespace

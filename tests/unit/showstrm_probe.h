@@ -89,6 +89,9 @@ struct showstrm_probe {
         std::snprintf(v.length_text, sizeof v.length_text, "%s", text);
     }
     void showpage() { v.showpage(); }
+    // The line index holds no more than `most` entries from now on, as if
+    // the memory for more could not be had.
+    void cap_index(int64_t most) { v.line_index.cap(most); }
 };
 
 // A file in a private temporary directory, removed with the object.
