@@ -34,6 +34,11 @@ attr_t video_attributes(const cell_style& st) {
 void painter::start(const display_caps& caps, bool utf8, int pairs) {
     caps_ = caps;
     utf8_ = utf8;
+    // The last pair is no cell's: forget_terminal has curses take it for
+    // the terminal's colours.
+    unknown_pair_ = 0;
+    if (pairs > 1 && init_pair(static_cast<short>(pairs), 0, 0) == OK)
+        unknown_pair_ = static_cast<short>(pairs--);
     pairs_ = pairs;
     pair_of_.assign(17 * 17, 0);
     next_pair_ = 1;
@@ -166,10 +171,23 @@ void painter::forget_terminal() {
     clearok(newscr, FALSE);
     clearok(stdscr, FALSE);
     // curses takes pair 0 (the PC's grey on black) for the colours the
-    // terminal has after a reset, which only a clear would have set: with
-    // another pair current, the first cell of pair 0 sends its colours.
-    if (caps_.colors >= 8 && pairs_ > 0)
-        if (const short other = pair_for(0, 7)) vid_attr(A_NORMAL, other, nullptr);
+    // terminal has after a reset, which only a clear would have set. Told
+    // that the terminal has the colours of a pair no cell has, it sends the
+    // colours of the first cell of every pair, pair 0's included.
+    if (caps_.colors >= 8 && unknown_pair_ > 0) believe_current_pair(unknown_pair_);
+}
+
+namespace {
+int send_nothing(int ch) {
+    return ch;
+}
+} // namespace
+
+// curses takes `pair` for the terminal's current colours; nothing is sent.
+// (vid_attr would send its bytes too, through stdio to standard output,
+// which is no part of the screen.)
+void painter::believe_current_pair(short pair) {
+    vid_puts(A_NORMAL, pair, nullptr, send_nothing);
 }
 
 void painter::draw(screen_state& s, bool full) {
