@@ -194,13 +194,12 @@ void textattr(int attr) {
     the_screen.attr = attr & 0xFF;
 }
 
-int cprintf(const char* format, ...) {
-    va_list ap;
-    va_start(ap, format);
+namespace {
+
+int exit_printf(bool failure, const char* format, va_list ap) {
     va_list again;
     va_copy(again, ap);
     int n = std::vsnprintf(nullptr, 0, format, ap);
-    va_end(ap);
     if (n < 0) {
         va_end(again);
         return n;
@@ -208,7 +207,25 @@ int cprintf(const char* format, ...) {
     std::vector<char> text(static_cast<std::size_t>(n) + 1);
     std::vsnprintf(text.data(), text.size(), format, again);
     va_end(again);
-    backend::exit_text(text.data(), static_cast<std::size_t>(n));
+    backend::exit_text(text.data(), static_cast<std::size_t>(n), failure);
+    return n;
+}
+
+} // namespace
+
+int cprintf(const char* format, ...) {
+    va_list ap;
+    va_start(ap, format);
+    const int n = exit_printf(false, format, ap);
+    va_end(ap);
+    return n;
+}
+
+int cprintf_error(const char* format, ...) {
+    va_list ap;
+    va_start(ap, format);
+    const int n = exit_printf(true, format, ap);
+    va_end(ap);
     return n;
 }
 

@@ -93,8 +93,14 @@ void gettextinfo(text_info* r);
 void clrscr();
 void textattr(int attr);
 // Text written with cprintf is shown in the user's terminal once the
-// program's screen is gone, so that exit messages stay readable.
+// program's screen is gone, so that exit messages stay readable. It goes to
+// standard output: what the command line asked for (the usage text, the
+// version).
 int cprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Not DOS: the same for what tells of a failure, which goes to standard
+// error (in order with cprintf's text), so that standard output holds only
+// what was asked for.
+int cprintf_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // 0x10 waits for and takes a key; 0x11 reports the waiting key (left queued)
 // or 0; 0x12 the shift flags. Codes: scan code high byte, character low byte.

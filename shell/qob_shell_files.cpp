@@ -90,7 +90,7 @@ bool qob_shell::open_picked_file() {
         return false;
     }
     if (!open_viewed(newfile)) {
-        err_exit();
+        err_exit(newfile);
         return false;
     }
     return true;
@@ -104,7 +104,7 @@ bool qob_shell::open_viewed(const std::string& name) {
     return true;
 }
 
-void qob_shell::err_exit() {
+void qob_shell::err_exit(const std::string& name) {
     // 1. The colour record is kept.
     write_config();
     // 2. The pointer off the screen.
@@ -116,8 +116,14 @@ void qob_shell::err_exit() {
     dos::textmode(orgmode);
     dos::clrscr();
     // 5. Why, and how to start the program; 6. the cursor as the shell has
-    // it; 7. the mouse driver as it was. The run ends with status 0.
-    early_end(shell::open_failed);
+    // it; 7. the mouse driver as it was. Leaving the picker is the user's
+    // choice: status 0; a file chosen that cannot be opened is a failure.
+    if (name.empty()) {
+        early_end(shell::open_failed);
+        end_status = 0;
+    } else {
+        cannot_open(name);
+    }
     fatal = true;
 }
 
@@ -130,7 +136,7 @@ qob_shell::then qob_shell::files_command() {
         std::string shown_name = viewed_name;
         if (!open_viewed(newfile)) {
             dos::close(shown);
-            err_exit();
+            err_exit(newfile);
             return then::poll;
         }
         if (fin->waiting_for_data()) { // a FIFO with no writer yet

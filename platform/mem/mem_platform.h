@@ -92,6 +92,7 @@ inline void fail_next(dos::fault_seam::op what, int handle, int err, int after =
 
 int bells();
 unsigned slept_ms();
-std::string exit_text(); // what the program left for the user's terminal
+std::string exit_text();  // what the program left for the user's terminal: standard output
+std::string error_text(); // and standard error
 
 } // namespace memplat

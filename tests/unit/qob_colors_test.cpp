@@ -274,7 +274,7 @@ TEST(QobColors, EarlyEndsAndUnusablePlaces) {
     for (const std::vector<std::string>& args :
          std::vector<std::vector<std::string>>{{"-?"}, {"/no/such/file"}}) {
         memplat::reset();
-        EXPECT_EQ(run(args), 0);
+        EXPECT_EQ(run(args), args[0] == "-?" ? 0 : 1);
         EXPECT_EQ(file_bytes(config_path()), "<missing>") << args[0];
     }
     temp_file f("text\n");

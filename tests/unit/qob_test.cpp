@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <fstream>
+#include <regex>
 #include <stdlib.h>
 #include <unistd.h>
 #include <vector>
@@ -17,6 +19,7 @@
 
 namespace {
 
+using qob_run::program;
 using qob_run::run;
 using qob_run::usage;
 
@@ -37,22 +40,88 @@ class stdin_from {
 };
 
 TEST(Qob, SwitchesOtherThanSPrintTheUsage) {
-    for (const char* arg : {"-?", "-x", "--help", "-", "-?extra"}) {
+    for (const char* arg : {"-?", "-x", "-", "-?extra"}) {
         memplat::reset();
         EXPECT_EQ(run({arg}), 0) << arg;
         EXPECT_EQ(memplat::exit_text(), usage) << arg;
+        EXPECT_EQ(memplat::error_text(), "") << arg;
         EXPECT_EQ(memplat::screen().cursor_kind, dos::_NORMALCURSOR);
         EXPECT_EQ(memplat::waits(), 0) << "no key is waited for";
     }
 }
 
+// The words of the manual page's section `name`, from its .SH line to the
+// next one.
+std::string manual_section(const std::string& name) {
+    std::ifstream in(QOB_SOURCE_DIR "/doc/qob.1");
+    std::string line, text;
+    bool inside = false;
+    while (std::getline(in, line)) {
+        if (line.compare(0, 4, ".SH ") == 0)
+            inside = line == ".SH " + name;
+        else if (inside)
+            text += line + "\n";
+    }
+    return text;
+}
+
+// --help gives the usage text, then every option and every environment
+// variable the manual page names, each as it is typed.
+TEST(Qob, HelpListsEveryOptionAndVariable) {
+    memplat::reset();
+    EXPECT_EQ(run({"--help"}), 0);
+    const std::string help = memplat::exit_text();
+    EXPECT_EQ(help.substr(0, usage.size()), usage);
+    EXPECT_EQ(memplat::error_text(), "");
+    std::smatch m;
+    const std::regex option(R"((\\-(?:\\-)?[a-zA-Z0-9?]+))");
+    const std::regex variable(R"(\b([A-Z][A-Z0-9_]{2,})\b)");
+    const std::string options = manual_section("OPTIONS");
+    int seen = 0;
+    for (auto it = std::sregex_iterator(options.begin(), options.end(), option);
+         it != std::sregex_iterator(); ++it, ++seen) {
+        std::string typed = std::regex_replace((*it)[1].str(), std::regex(R"(\\)"), "");
+        EXPECT_NE(help.find(" " + typed), std::string::npos) << typed;
+    }
+    const std::string environment = manual_section("ENVIRONMENT");
+    for (auto it = std::sregex_iterator(environment.begin(), environment.end(), variable);
+         it != std::sregex_iterator(); ++it, ++seen)
+        EXPECT_NE(help.find(" " + (*it)[1].str()), std::string::npos) << (*it)[1].str();
+    EXPECT_GT(seen, 0) << "the manual page's sections were found";
+}
+
+// A file that cannot be opened: the message and the usage text, then which
+// file and why, on standard error, and status 1; nothing on standard output.
 TEST(Qob, FileThatCannotBeOpened) {
     temp_file some("x");
     const std::string dir = some.path().substr(0, some.path().rfind('/'));
-    for (const std::string& name : {std::string("/no/such/file"), dir}) {
+    struct open_case {
+        std::string name;
+        const char* tmpdir; // nullptr: as it is
+        std::string why;
+    };
+    const open_case cases[] = {
+        {"/no/such/file", nullptr, "No such file or directory"},
+        {dir, nullptr, "Is a directory"},
+        // A pseudo file is copied whole into the temporary folder.
+        {"/proc/self/status", "/nonexistent/qob",
+         "Couldn't make a file for the piped data in /nonexistent/qob: that folder does not "
+         "exist!"},
+    };
+    const char* old = std::getenv("TMPDIR");
+    const std::string saved = old ? old : "";
+    for (const open_case& k : cases) {
+        SCOPED_TRACE(k.name);
         memplat::reset();
-        EXPECT_EQ(run({name}), 0) << name;
-        EXPECT_EQ(memplat::exit_text(), "\nCouldn't open file!\n\r" + usage) << name;
+        if (k.tmpdir) ::setenv("TMPDIR", k.tmpdir, 1);
+        EXPECT_EQ(run({k.name}), 1);
+        if (old)
+            ::setenv("TMPDIR", saved.c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+        EXPECT_EQ(memplat::exit_text(), "") << "standard output holds nothing";
+        EXPECT_EQ(memplat::error_text(), "\nCouldn't open file!\n\r" + usage + program + ": " +
+                                             k.name + ": " + k.why + "\n");
     }
 }
 
@@ -226,10 +295,11 @@ TEST(Qob, PipeSwitchWithATerminalOnStandardInput) {
     {
         stdin_from in(slave);
         memplat::reset();
-        EXPECT_EQ(run({"-s"}), 0);
+        EXPECT_EQ(run({"-s"}), 1);
     }
     ::close(master);
-    const std::string text = memplat::exit_text();
+    EXPECT_EQ(memplat::exit_text(), "");
+    const std::string text = memplat::error_text();
     EXPECT_EQ(text.find("\nNothing is piped in"), 0u) << text;
     EXPECT_EQ(text.substr(text.size() - usage.size()), usage);
 }
@@ -246,7 +316,7 @@ TEST(Qob, FileThatCannotBeRead) {
     EXPECT_EQ(box, "\xB3 Read fault." + std::string(11, ' ') + "\xB3");
     EXPECT_EQ(memplat::waits(), 1) << "the box's key alone; the loop never runs";
     EXPECT_EQ(memplat::row_text(1), std::string(80, ' ')) << "a normal shutdown";
-    EXPECT_EQ(memplat::exit_text(), "\nCouldn't open file!\n\r" + usage);
+    EXPECT_EQ(memplat::error_text(), "\nCouldn't open file!\n\r" + usage);
 }
 
 // Without a terminal, a file cannot be shown; the usage text and the
@@ -260,7 +330,7 @@ TEST(Qob, NoTerminal) {
     for (const char* arg : {"-?", "--help"}) {
         memplat::reset(c);
         EXPECT_EQ(run({arg}), 0) << arg;
-        EXPECT_EQ(memplat::exit_text(), usage) << arg;
+        EXPECT_EQ(memplat::exit_text().substr(0, usage.size()), usage) << arg;
     }
     memplat::reset(c);
     EXPECT_EQ(run({"--version"}), 0);
