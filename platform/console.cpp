@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/cell_style.h"
 #include "platform/cp437.h"
 #include "platform/printer.h"
 #include "platform/screen.h"
@@ -195,6 +196,16 @@ void textattr(int attr) {
 }
 
 namespace {
+int stand_out(int attr, int among) {
+    const bool mono = the_screen.monochrome();
+    if (!mono && backend::has_colors()) return attr;
+    const display_caps none{};
+    const cell_style a = style_for(static_cast<uint8_t>(attr), mono, none);
+    const cell_style b = style_for(static_cast<uint8_t>(among), mono, none);
+    if (!a.invisible && (a.reverse != b.reverse || a.underline != b.underline)) return attr;
+    return b.reverse ? 0x07 : 0x70;
+}
+
 
 int exit_printf(bool failure, const char* format, va_list ap) {
     va_list again;

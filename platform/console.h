@@ -92,6 +92,14 @@ void textmode(int mode);
 void gettextinfo(text_info* r);
 void clrscr();
 void textattr(int attr);
+// Not DOS: the attribute to draw `attr` in where it must stand out from
+// `among` (a pop-up's highlight bar among its items, a marked block in the
+// text). Where colours are shown, or the two look different without them
+// (by reverse video or underline), `attr` itself; else, on a screen without
+// colours, reverse video, or normal video among reverse. Colours saved in a
+// colour mode are read unchanged in a monochrome one, where most of them
+// look alike.
+int stand_out(int attr, int among);
 // Text written with cprintf is shown in the user's terminal once the
 // program's screen is gone, so that exit messages stay readable. It goes to
 // standard output: what the command line asked for (the usage text, the

@@ -74,7 +74,7 @@ const char* dirmenu::make_menu(int rows, int column, int row, int item_attr_, in
                                int frame_attr_) {
     remove_notice();
     item_attr = item_attr_;
-    bar_attr = bar_attr_;
+    bar_attr = dos::stand_out(bar_attr_, item_attr_); // seen without colours too
     frame_attr = frame_attr_;
     view.item_count = list.count();
     view.item_rows = std::max(0, std::min(rows, view.item_count));
