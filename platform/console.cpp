@@ -18,6 +18,7 @@
 #include "platform/printer.h"
 #include "platform/screen.h"
 #include "platform/screen_row.h"
+#include "platform/signal_end.h"
 
 namespace dos {
 
@@ -195,7 +196,6 @@ void textattr(int attr) {
     the_screen.attr = attr & 0xFF;
 }
 
-namespace {
 int stand_out(int attr, int among) {
     const bool mono = the_screen.monochrome();
     if (!mono && backend::has_colors()) return attr;
@@ -206,6 +206,7 @@ int stand_out(int attr, int among) {
     return b.reverse ? 0x07 : 0x70;
 }
 
+namespace {
 
 int exit_printf(bool failure, const char* format, va_list ap) {
     va_list again;
@@ -275,6 +276,11 @@ void store_key(uint16_t code) {
 void background_thread() {
     sched_param batch{};
     pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
+    // Signals from outside are the main line's: their handlers never run
+    // here, and a main line that puts them off (while it replaces a file)
+    // puts them off for the whole process.
+    const sigset_t outside = outside_signals();
+    pthread_sigmask(SIG_BLOCK, &outside, nullptr);
 }
 
 void show_screen() {

@@ -136,7 +136,8 @@ bool wait_input(int timeout_ms = -1);
 void wake_input();
 // Not DOS: the calling thread does long background work (a worker of the
 // index pass or of a search): the scheduler is told so, and the thread woken
-// by a key then runs before it rather than after its slice.
+// by a key then runs before it rather than after its slice. Signals from
+// outside (all but the program's own faults) go to the main thread alone.
 void background_thread();
 // Sleeps until wake_input() is called or timeout_ms passes, reading no input
 // and showing nothing: a command that lets its job run a moment before it
