@@ -296,6 +296,7 @@ class showstrm {
     int64_t next_look_ms = 0;    // without a change watch: when to look again
     bool growth_pending = false; // the file may have a new length
     bool shrunk = false;         // the file is shorter than the viewer's length
+    bool outgrown = false;       // it grew past what the line index can hold
     int stream_problem = 0;      // a stream's copy failed (DOS code), not yet told
     bool stream_write_failed = false;
     int64_t indexed_length = 0;

@@ -59,7 +59,7 @@ void showstrm::unwatch_growth() {
     dos::unwatch_file(change_fd);
     stream_watch = change_watch = 0;
     change_fd = -1;
-    streaming = stream_data_seen = growth_pending = shrunk = following = false;
+    streaming = stream_data_seen = growth_pending = shrunk = outgrown = following = false;
     stream_length = 0;
     stream_problem = 0;
     stream_write_failed = false;
@@ -190,7 +190,11 @@ bool showstrm::count_tail_utf8(int64_t budget) {
 
 void showstrm::grow_to(int64_t new_length) {
     const int64_t blocks = new_length / block_size + (new_length % block_size != 0);
-    if (!line_index.grow(blocks + 2)) return; // no room: the file stays as it was seen
+    // No room: the file stays as it was seen, and the status line says why.
+    if (!line_index.grow(blocks + 2)) {
+        outgrown = true;
+        return;
+    }
     // By the UTF-8 rule, the blocks that end within 3 bytes of the old end
     // were counted without the bytes after them.
     if (indexed_length >= file_length)

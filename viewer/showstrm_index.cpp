@@ -101,7 +101,9 @@ bool showstrm::wait_for_total() {
 }
 
 void showstrm::set_total_text() {
-    if (shrunk)
+    if (outgrown)
+        std::snprintf(total_text, sizeof total_text, "too big to follow");
+    else if (shrunk)
         std::snprintf(total_text, sizeof total_text, "file shrank");
     else if (streaming)
         stream_text(stream_data_seen, stream_length, total_text);

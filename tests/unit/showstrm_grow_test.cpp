@@ -3,13 +3,16 @@
 // in, End keeps to the new end, and a file that shrinks is only told.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <random>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
 #include "platform/console.h"
 #include "platform/mem/mem_platform.h"
+#include "scratch_dir.h"
 #include "showstrm_probe.h"
 #include "utf8_reference.h"
 
@@ -142,6 +145,43 @@ TEST(ShowstrmGrow, ThePageAtTheEndFillsInAndEndKeepsToTheEnd) {
     f.file.append("after\n");
     let_it_follow(f);
     EXPECT_EQ(memplat::row_text(3).substr(0, 4), "one ");
+}
+
+// The process's address space now, in bytes.
+int64_t address_space() {
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word)
+        if (word == "VmSize:") {
+            int64_t kb = 0;
+            status >> kb;
+            return kb * 1024;
+        }
+    return 0;
+}
+
+// A file that grows past what the line index can hold (here: past the
+// memory the process may have): the length and the page stay as they were
+// seen, and the status line says that the growth is not followed.
+TEST(ShowstrmGrow, AFileGrownPastTheIndexIsTold) {
+    viewed f(chunk(0, 5000));
+    f.v->gotostart();
+    const std::string page = memplat::row_text(3);
+    // 4 TB: 2^31 blocks, whose index takes 10 GB.
+    if (::truncate(f.file.path().c_str(), int64_t{4} << 40) != 0)
+        GTEST_SKIP() << "this file system has no sparse files of 4 TB";
+    const testing_files::child_result r = testing_files::in_child([&] {
+        rlimit cap;
+        if (::getrlimit(RLIMIT_AS, &cap) != 0) return 9;
+        cap.rlim_cur = static_cast<rlim_t>(address_space() + (int64_t{1} << 30));
+        if (::setrlimit(RLIMIT_AS, &cap) != 0) return 9;
+        let_it_follow(f);
+        if (f.v->length() != 5000) return 1;
+        if (memplat::row_text(3) != page) return 2;
+        if (memplat::row_text(2).find("too big to follow") == std::string::npos) return 3;
+        return 0;
+    });
+    EXPECT_EQ(r.status, 0) << "1: the length changed, 2: the page, 3: the status line is silent";
 }
 
 TEST(ShowstrmGrow, AFileThatShrinksIsOnlyTold) {
