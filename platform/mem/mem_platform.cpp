@@ -209,7 +209,10 @@ void insert_keys(const std::vector<uint16_t>& codes) {
         script.push_front(item(item::key, {*it}));
 }
 void push_typeahead(std::initializer_list<uint16_t> codes) {
-    script.push_back(item(item::keys, std::vector<uint16_t>(codes)));
+    push_typeahead(std::vector<uint16_t>(codes));
+}
+void push_typeahead(const std::vector<uint16_t>& codes) {
+    script.push_back(item(item::keys, codes));
 }
 void push_pause(int ms) {
     item it(item::pause);
