@@ -58,7 +58,8 @@ void showstrm::ascii_search() {
     job.start(handle, search_from, file_length, reinterpret_cast<const uint8_t*>(search_text),
               static_cast<size_t>(search_len), view_flags & any_case);
     if (!job.done()) {
-        viewer::job_meter meter("searching", job.total(), botbanner_attr);
+        viewer::job_meter meter("searching", job.total(), botbanner_attr,
+                                [this] { show_bbanner(); });
         if (!meter.wait_until([&] { return job.done(); }, [&] { return job.bytes_done(); })) {
             job.stop();
             search_from = search_from_before;
