@@ -294,6 +294,7 @@ void qob_shell::main_loop() {
             if (dos::_bios_keybrd(0x11)) {
                 // 2. Take it.
                 key = dos::_bios_keybrd(0x10);
+                stop_repeat();
                 break;
             }
             if (mouse && mouse_poll()) {
@@ -336,7 +337,10 @@ void qob_shell::after_command() {
     const bool keep = kept != 0 && dos::_bios_keybrd(0x11) == kept;
     if (keep) dos::_bios_keybrd(0x10);
     // Keys typed while the command ran; never those that come later.
-    while (dos::_bios_keybrd(0x11)) dos::_bios_keybrd(0x10);
+    while (dos::_bios_keybrd(0x11)) {
+        dos::_bios_keybrd(0x10);
+        stop_repeat();
+    }
     if (keep) dos::store_key(kept);
 }
 

@@ -150,8 +150,11 @@ class qob_shell {
     void hide_pointer();      // driver function 2, when there is a mouse
     bool mouse_poll();        // one poll: true when it stands for a key (poll_key)
     int mouse_wait_timeout(); // how long the main loop may sleep: -1 none
-    void release_mouse();     // every end: the driver as it was
-    then mark_command();      // F8: marking takes the mouse, so the pointer shows
+    // A key ends a held button's repeat: a release that never comes (the
+    // terminal lost it) would otherwise repeat the command for ever.
+    void stop_repeat();
+    void release_mouse(); // every end: the driver as it was
+    then mark_command();  // F8: marking takes the mouse, so the pointer shows
 
     // Files and drives (qob_shell_files.cpp).
     void find_drives();      // start-up step 6
