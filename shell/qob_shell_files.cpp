@@ -2,11 +2,13 @@
 // and Drive commands, and the fatal exit when no file can be had.
 #include "shell/qob_shell.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "platform/dos.h"
 #include "shell/dos_error_handler.h"
 #include "shell/shell_texts.h"
+#include "viewer/job_meter.h"
 #include "viewer/showstrm.h"
 #include "widgets/dirmenu.h"
 #include "widgets/t_menu.h"
@@ -56,7 +58,25 @@ void qob_shell::getafile() {
         std::string name;
         bool directory = false;
         {
-            dirmenu working;
+            // A folder of many entries takes a while to read: its progress
+            // on the status row, and Esc leaves the picker meanwhile.
+            dos::text_cell status_row[80];
+            const bool saved = dos::gettext_cells(1, 2, 80, 2, status_row) != 0;
+            char said[81];
+            viewer::job_meter meter("reading the folder", 0, cfg_info[1], [&] {
+                if (saved) dos::puttext_cells(1, 2, 80, 2, status_row);
+            });
+            dirmenu working([&](int entries) {
+                std::snprintf(said, sizeof said, " reading the folder: %d entries; Esc stops",
+                              entries);
+                meter.say(said);
+                return meter.step(entries);
+            });
+            meter.end();
+            if (working.stopped()) {
+                newfile.clear();
+                return;
+            }
             if (mouse) working.use_mouse();
             working.utf8_names(fin->utf8());
             working.make_menu(screen - 6, 2, 3, cfg_info[3], cfg_info[6], cfg_info[5]);

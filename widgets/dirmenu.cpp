@@ -28,12 +28,12 @@ const std::string no_name;
 
 } // namespace
 
-dirmenu::dirmenu() {
+dirmenu::dirmenu(const std::function<bool(int entries)>& going_on) {
     std::string path = current_path();
     show_notice();
     widgets::format_path_line(path, path_text);
     path_name = path;
-    list.read_current();
+    reading_stopped = !list.read_current(going_on);
     list.sortmenu();
 }
 
