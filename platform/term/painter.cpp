@@ -34,11 +34,6 @@ attr_t video_attributes(const cell_style& st) {
 void painter::start(const display_caps& caps, bool utf8, int pairs) {
     caps_ = caps;
     utf8_ = utf8;
-    // The last pair is no cell's: forget_terminal has curses take it for
-    // the terminal's colours.
-    unknown_pair_ = 0;
-    if (pairs > 1 && init_pair(static_cast<short>(pairs), 0, 0) == OK)
-        unknown_pair_ = static_cast<short>(pairs--);
     pairs_ = pairs;
     pair_of_.assign(17 * 17, 0);
     next_pair_ = 1;
@@ -172,9 +167,10 @@ void painter::forget_terminal() {
     clearok(stdscr, FALSE);
     // curses takes pair 0 (the PC's grey on black) for the colours the
     // terminal has after a reset, which only a clear would have set. Told
-    // that the terminal has the colours of a pair no cell has, it sends the
-    // colours of the first cell of every pair, pair 0's included.
-    if (caps_.colors >= 8 && unknown_pair_ > 0) believe_current_pair(unknown_pair_);
+    // that the terminal shows an attribute no cell has, it resets the
+    // terminal's attributes before the first cell and sends that cell's
+    // colours, pair 0's included.
+    if (caps_.colors >= 8 && pairs_ > 0) believe_unknown_attribute();
 }
 
 namespace {
@@ -183,11 +179,11 @@ int send_nothing(int ch) {
 }
 } // namespace
 
-// curses takes `pair` for the terminal's current colours; nothing is sent.
-// (vid_attr would send its bytes too, through stdio to standard output,
-// which is no part of the screen.)
-void painter::believe_current_pair(short pair) {
-    vid_puts(A_NORMAL, pair, nullptr, send_nothing);
+// curses takes A_PROTECT (which no cell has) for the terminal's current
+// attribute; nothing is sent. (vid_attr would send its bytes too, through
+// stdio to standard output, which is no part of the screen.)
+void painter::believe_unknown_attribute() {
+    vid_puts(A_PROTECT, 0, nullptr, send_nothing);
 }
 
 void painter::draw(screen_state& s, bool full) {

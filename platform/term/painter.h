@@ -23,7 +23,7 @@ class painter {
 
   private:
     void forget_terminal();
-    void believe_current_pair(short pair);
+    void believe_unknown_attribute();
     void draw(screen_state& s, bool full);
     void draw_row(const screen_state& s, int row);
     void draw_notice(int need_rows);
@@ -32,7 +32,6 @@ class painter {
     display_caps caps_;
     bool utf8_ = true;
     int pairs_ = 0;
-    short unknown_pair_ = 0; // a pair kept from every cell (0: none)
     // Colour pairs are handed out as combinations appear: 8-colour
     // terminals have fewer pairs than the PC has combinations.
     std::vector<short> pair_of_;
