@@ -4,8 +4,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <cctype>
 #include <fstream>
-#include <regex>
 #include <stdlib.h>
 #include <unistd.h>
 #include <vector>
@@ -50,19 +50,58 @@ TEST(Qob, SwitchesOtherThanSPrintTheUsage) {
     }
 }
 
-// The words of the manual page's section `name`, from its .SH line to the
-// next one.
-std::string manual_section(const std::string& name) {
+// The tags of the manual page's section `name` (the line after each .TP:
+// the options, the variables), one a line.
+std::string manual_tags(const std::string& name) {
     std::ifstream in(QOB_SOURCE_DIR "/doc/qob.1");
     std::string line, text;
-    bool inside = false;
+    bool inside = false, tag = false;
     while (std::getline(in, line)) {
         if (line.compare(0, 4, ".SH ") == 0)
             inside = line == ".SH " + name;
-        else if (inside)
+        else if (inside && tag)
             text += line + "\n";
+        tag = line == ".TP";
     }
     return text;
+}
+
+// The words of `text` that are options as the manual page writes them
+// ("\\-s", "\\-\\-utf8"), as they are typed ("-s", "--utf8").
+std::vector<std::string> manual_options(const std::string& text) {
+    std::vector<std::string> found;
+    for (size_t at = text.find("\\-"); at != std::string::npos; at = text.find("\\-", at)) {
+        std::string typed = "-";
+        at += 2;
+        if (text.compare(at, 2, "\\-") == 0) {
+            typed += "-";
+            at += 2;
+        }
+        const size_t end = text.find_first_not_of(
+            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789?", at);
+        if (end != at) found.push_back(typed + text.substr(at, end - at));
+        at = end;
+    }
+    return found;
+}
+
+// The words of `text` that are names of environment variables: capitals,
+// digits and '_', three or more, beginning with a capital.
+std::vector<std::string> variable_names(const std::string& text) {
+    std::vector<std::string> found;
+    const std::string word_chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_";
+    size_t at = 0;
+    while ((at = text.find_first_of(word_chars, at)) != std::string::npos) {
+        size_t end = text.find_first_not_of(word_chars, at);
+        if (end == std::string::npos) end = text.size();
+        const bool alone =
+            (at == 0 || !std::isalnum(static_cast<unsigned char>(text[at - 1]))) &&
+            (end == text.size() || !std::isalnum(static_cast<unsigned char>(text[end])));
+        if (alone && end - at >= 3 && std::isupper(static_cast<unsigned char>(text[at])))
+            found.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    return found;
 }
 
 // --help gives the usage text, then every option and every environment
@@ -73,21 +112,11 @@ TEST(Qob, HelpListsEveryOptionAndVariable) {
     const std::string help = memplat::exit_text();
     EXPECT_EQ(help.substr(0, usage.size()), usage);
     EXPECT_EQ(memplat::error_text(), "");
-    std::smatch m;
-    const std::regex option(R"((\\-(?:\\-)?[a-zA-Z0-9?]+))");
-    const std::regex variable(R"(\b([A-Z][A-Z0-9_]{2,})\b)");
-    const std::string options = manual_section("OPTIONS");
-    int seen = 0;
-    for (auto it = std::sregex_iterator(options.begin(), options.end(), option);
-         it != std::sregex_iterator(); ++it, ++seen) {
-        std::string typed = std::regex_replace((*it)[1].str(), std::regex(R"(\\)"), "");
-        EXPECT_NE(help.find(" " + typed), std::string::npos) << typed;
-    }
-    const std::string environment = manual_section("ENVIRONMENT");
-    for (auto it = std::sregex_iterator(environment.begin(), environment.end(), variable);
-         it != std::sregex_iterator(); ++it, ++seen)
-        EXPECT_NE(help.find(" " + (*it)[1].str()), std::string::npos) << (*it)[1].str();
-    EXPECT_GT(seen, 0) << "the manual page's sections were found";
+    const std::vector<std::string> options = manual_options(manual_tags("OPTIONS"));
+    const std::vector<std::string> variables = variable_names(manual_tags("ENVIRONMENT"));
+    ASSERT_FALSE(options.empty() || variables.empty()) << "the manual page's sections";
+    for (const std::string& o : options) EXPECT_NE(help.find(" " + o), std::string::npos) << o;
+    for (const std::string& v : variables) EXPECT_NE(help.find(" " + v), std::string::npos) << v;
 }
 
 // A file that cannot be opened: the message and the usage text, then which
