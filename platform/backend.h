@@ -47,7 +47,8 @@ int64_t now_ms(); // a clock that never goes back
 // Whether now_ms() runs by itself (a real clock), rather than as a script
 // lets time pass.
 bool clock_runs();
-// Text for the user's terminal after the program's screen is gone.
-void exit_text(const char* text, std::size_t len);
+// Text for the user's terminal after the program's screen is gone: for
+// standard output, or for standard error (failure), in the order given.
+void exit_text(const char* text, std::size_t len, bool failure);
 
 } // namespace dos::backend

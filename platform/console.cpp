@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/cell_style.h"
 #include "platform/cp437.h"
 #include "platform/printer.h"
 #include "platform/screen.h"
 #include "platform/screen_row.h"
+#include "platform/signal_end.h"
 
 namespace dos {
 
@@ -194,13 +196,22 @@ void textattr(int attr) {
     the_screen.attr = attr & 0xFF;
 }
 
-int cprintf(const char* format, ...) {
-    va_list ap;
-    va_start(ap, format);
+int stand_out(int attr, int among) {
+    const bool mono = the_screen.monochrome();
+    if (!mono && backend::has_colors()) return attr;
+    const display_caps none{};
+    const cell_style a = style_for(static_cast<uint8_t>(attr), mono, none);
+    const cell_style b = style_for(static_cast<uint8_t>(among), mono, none);
+    if (!a.invisible && (a.reverse != b.reverse || a.underline != b.underline)) return attr;
+    return b.reverse ? 0x07 : 0x70;
+}
+
+namespace {
+
+int exit_printf(bool failure, const char* format, va_list ap) {
     va_list again;
     va_copy(again, ap);
     int n = std::vsnprintf(nullptr, 0, format, ap);
-    va_end(ap);
     if (n < 0) {
         va_end(again);
         return n;
@@ -208,7 +219,25 @@ int cprintf(const char* format, ...) {
     std::vector<char> text(static_cast<std::size_t>(n) + 1);
     std::vsnprintf(text.data(), text.size(), format, again);
     va_end(again);
-    backend::exit_text(text.data(), static_cast<std::size_t>(n));
+    backend::exit_text(text.data(), static_cast<std::size_t>(n), failure);
+    return n;
+}
+
+} // namespace
+
+int cprintf(const char* format, ...) {
+    va_list ap;
+    va_start(ap, format);
+    const int n = exit_printf(false, format, ap);
+    va_end(ap);
+    return n;
+}
+
+int cprintf_error(const char* format, ...) {
+    va_list ap;
+    va_start(ap, format);
+    const int n = exit_printf(true, format, ap);
+    va_end(ap);
     return n;
 }
 
@@ -247,6 +276,11 @@ void store_key(uint16_t code) {
 void background_thread() {
     sched_param batch{};
     pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
+    // Signals from outside are the main line's: their handlers never run
+    // here, and a main line that puts them off (while it replaces a file)
+    // puts them off for the whole process.
+    const sigset_t outside = outside_signals();
+    pthread_sigmask(SIG_BLOCK, &outside, nullptr);
 }
 
 void show_screen() {

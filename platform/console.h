@@ -92,9 +92,23 @@ void textmode(int mode);
 void gettextinfo(text_info* r);
 void clrscr();
 void textattr(int attr);
+// Not DOS: the attribute to draw `attr` in where it must stand out from
+// `among` (a pop-up's highlight bar among its items, a marked block in the
+// text). Where colours are shown, or the two look different without them
+// (by reverse video or underline), `attr` itself; else, on a screen without
+// colours, reverse video, or normal video among reverse. Colours saved in a
+// colour mode are read unchanged in a monochrome one, where most of them
+// look alike.
+int stand_out(int attr, int among);
 // Text written with cprintf is shown in the user's terminal once the
-// program's screen is gone, so that exit messages stay readable.
+// program's screen is gone, so that exit messages stay readable. It goes to
+// standard output: what the command line asked for (the usage text, the
+// version).
 int cprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Not DOS: the same for what tells of a failure, which goes to standard
+// error (in order with cprintf's text), so that standard output holds only
+// what was asked for.
+int cprintf_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // 0x10 waits for and takes a key; 0x11 reports the waiting key (left queued)
 // or 0; 0x12 the shift flags. Codes: scan code high byte, character low byte.
@@ -122,7 +136,8 @@ bool wait_input(int timeout_ms = -1);
 void wake_input();
 // Not DOS: the calling thread does long background work (a worker of the
 // index pass or of a search): the scheduler is told so, and the thread woken
-// by a key then runs before it rather than after its slice.
+// by a key then runs before it rather than after its slice. Signals from
+// outside (all but the program's own faults) go to the main thread alone.
 void background_thread();
 // Sleeps until wake_input() is called or timeout_ms passes, reading no input
 // and showing nothing: a command that lets its job run a moment before it

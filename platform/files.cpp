@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
@@ -24,6 +25,12 @@ namespace dos {
 namespace {
 
 int last_error = 0;
+// Why the last _dos_open that failed did, in words for the user.
+std::string open_failure_text;
+
+void open_failed_because(const std::string& why) {
+    if (open_failure_text.empty()) open_failure_text = why;
+}
 
 // Handles whose position was set before the start of the file, with that
 // position. DOS keeps such a position and reads nothing there; the system
@@ -86,8 +93,10 @@ int open_path(const char* path, int oflags, mode_t mode, io_kind kind) {
     std::string name;
     if (int err = drives::resolve(path, &name)) return -err;
     name = drives::without_padding(name);
-    if (int err = fault_seam::due(fault_seam::on_open, fault_seam::any_handle))
+    if (int err = fault_seam::due(fault_seam::on_open, fault_seam::any_handle)) {
+        open_failed_because(std::strerror(err));
         return -failure(err, kind, -1);
+    }
     int fd;
     // A FIFO's open waits for its other end; a signal that asks the run to
     // end ends it there.
@@ -96,6 +105,7 @@ int open_path(const char* path, int oflags, mode_t mode, io_kind kind) {
         end_if_signalled();
     if (fd >= 0) return fd;
     const int err = errno;
+    open_failed_because(std::strerror(err));
     if (err == ENOENT && !parent_exists(name)) return -set_doserrno(e_path_not_found);
     // Opened to write without waiting, a FIFO that nobody reads refuses.
     struct stat st;
@@ -132,27 +142,47 @@ bool copied_if_pseudo(int fd, const struct stat& st, int* copy) {
 }
 
 // A freshly opened handle for reading: what the viewer can read, or a code.
+// Why a copy that could not be made failed: the temporary folder's problem,
+// which names the folder, or the file's own.
+void copy_failed() {
+    const char* problem = spool_problem();
+    open_failed_because(problem ? problem : "Cannot be read");
+}
+
 int ready_for_reading(int* fd) {
     struct stat st;
-    if (::fstat(*fd, &st) != 0) return refuse(*fd, errno_to_dos(errno));
-    if (S_ISDIR(st.st_mode)) return refuse(*fd, e_access_denied);
+    if (::fstat(*fd, &st) != 0) {
+        open_failed_because(std::strerror(errno));
+        return refuse(*fd, errno_to_dos(errno));
+    }
+    if (S_ISDIR(st.st_mode)) {
+        open_failed_because(std::strerror(EISDIR));
+        return refuse(*fd, e_access_denied);
+    }
     int copy = -1;
     if (S_ISREG(st.st_mode)) {
         ::fcntl(*fd, F_SETFL, ::fcntl(*fd, F_GETFL) & ~O_NONBLOCK);
         if (!copied_if_pseudo(*fd, st, &copy)) return e_ok;
     } else {
-        if (::isatty(*fd)) return refuse(*fd, e_access_denied);
+        if (::isatty(*fd)) {
+            open_failed_because("Is a terminal");
+            return refuse(*fd, e_access_denied);
+        }
         if (::lseek(*fd, 0, SEEK_CUR) >= 0) {
             ::fcntl(*fd, F_SETFL, ::fcntl(*fd, F_GETFL) & ~O_NONBLOCK);
             return e_ok;
         }
         // A FIFO or socket: copied in as its data comes, never waited for.
         *fd = stream_open(*fd);
-        return *fd < 0 ? doserrno() : e_ok;
+        if (*fd >= 0) return e_ok;
+        copy_failed();
+        return doserrno();
     }
     ::close(*fd);
     *fd = copy;
-    return copy < 0 ? doserrno() : e_ok;
+    if (copy >= 0) return e_ok;
+    copy_failed();
+    return doserrno();
 }
 
 } // namespace
@@ -216,7 +246,12 @@ int set_doserrno(int code) {
     return last_error = code;
 }
 
+const char* open_failure() {
+    return open_failure_text.c_str();
+}
+
 int _dos_open(const char* path, unsigned flags, int* handle) {
+    open_failure_text.clear();
     if (!handle) return set_doserrno(e_invalid_access);
     *handle = -1;
     unsigned access = flags & 7;

@@ -71,6 +71,12 @@ enum open_flags : unsigned {
 // in /proc and /sys) is copied whole at once. A terminal is refused (it is
 // where the keys come from). Handles are never 0, 1 or 2.
 int _dos_open(const char* path, unsigned flags, int* handle);
+// Not DOS: why the last _dos_open that failed could not open its file, in
+// words for the user: the system's ("No such file or directory", "Is a
+// directory"), or, when the file had to be copied and the temporary folder
+// was at fault, a sentence that names the folder. Empty when that open
+// succeeded or no reason is known.
+const char* open_failure();
 int _dos_creat(const char* path, unsigned attrib, int* handle); // create or empty
 int creatnew(const char* path, int attrib);                     // handle or -1
 // 0, or a DOS error code; *got falls short of count only at the end of data.

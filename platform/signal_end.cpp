@@ -16,12 +16,21 @@ bool ending = false; // the end is running: what it draws must not start it agai
 void (*program_end)(int) = nullptr;
 } // namespace
 
+sigset_t outside_signals() {
+    sigset_t set;
+    sigfillset(&set);
+    for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT})
+        sigdelset(&set, fault);
+    return set;
+}
+
 void at_signal_end(void (*normal_end)(int)) {
     program_end = normal_end;
 }
 
+// The first request decides how the run ends; those after it ask the same.
 void note_signal_end(int sig) {
-    pending = sig;
+    if (pending == 0) pending = sig;
 }
 
 int signal_end_pending() {

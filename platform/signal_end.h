@@ -5,13 +5,21 @@
 // exit status is then 128 + its number).
 #pragma once
 
+#include <csignal>
+
 namespace dos {
+
+// Every signal but the faults of the program's own (SIGSEGV, SIGBUS, ...):
+// those that come from outside, which a thread may put off.
+sigset_t outside_signals();
 
 // The program's own end for a run ended by a signal (its record, its files,
 // its screen), called once on the main line (nullptr: none). The signal's
 // number is passed on.
 void at_signal_end(void (*normal_end)(int sig));
-// Async-signal-safe: the run is to end by `sig`.
+// Async-signal-safe: the run is to end by `sig`. A request made while one
+// is pending, or while the end runs, is the same request: the first signal
+// decides how the run ends.
 void note_signal_end(int sig);
 // The signal noted and not yet acted on, or 0.
 int signal_end_pending();

@@ -2,16 +2,24 @@
 #include "platform/small_file.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/outputs.h"
+#include "platform/signal_end.h"
 
 namespace dos {
 
 namespace {
+
+// A temporary file of replace_file's: the file's name, this, and the
+// number of the process that writes it.
+const char temp_mark[] = ".tmp";
 
 bool write_all(int fd, const unsigned char* data, std::size_t size) {
     while (size > 0) {
@@ -89,16 +97,52 @@ bool make_folders_between(const std::string& base, const std::string& path) {
     return true;
 }
 
+void clear_stale_temps(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const std::string prefix =
+        (slash == std::string::npos ? path : path.substr(slash + 1)) + temp_mark;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name.compare(0, prefix.size(), prefix) != 0 || name.size() == prefix.size() ||
+            name.size() > prefix.size() + 9 ||
+            name.find_first_not_of("0123456789", prefix.size()) != std::string::npos)
+            continue;
+        const pid_t writer = static_cast<pid_t>(std::stol(name.substr(prefix.size())));
+        // A live writer's, ours included: it is still at work. kill(0)
+        // answers ESRCH only where no process has that number.
+        if (writer <= 0 || writer == ::getpid() || ::kill(writer, 0) == 0 || errno != ESRCH)
+            continue;
+        struct stat st;
+        if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode))
+            ::unlinkat(::dirfd(dir), e->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
 bool replace_file(const std::string& path, const unsigned char* bytes, std::size_t size, int mode) {
-    const std::string temp = path + ".tmp" + std::to_string(::getpid());
-    ::unlink(temp.c_str()); // left by an earlier run that ended mid-write
+    clear_stale_temps(path);
+    const std::string temp = path + temp_mark + std::to_string(::getpid());
+    // From the temporary file to the rename, no signal ends the run: one
+    // that comes meanwhile acts once the file holds the old bytes or the
+    // new. (The faults of the program itself are not put off.)
+    const sigset_t outside = outside_signals();
+    sigset_t before;
+    ::pthread_sigmask(SIG_BLOCK, &outside, &before);
+    ::unlink(temp.c_str()); // left by an earlier run of the same number
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0) return false;
-    if (mode >= 0) (void)::fchmod(fd, static_cast<mode_t>(mode)); // the user's permissions stay
-    bool ok = write_all(fd, bytes, size) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
+    bool ok = fd >= 0;
+    if (ok) {
+        if (mode >= 0) (void)::fchmod(fd, static_cast<mode_t>(mode)); // the user's permissions stay
+        ok = write_all(fd, bytes, size) && ::fsync(fd) == 0;
+        ok = ::close(fd) == 0 && ok;
+        ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
+        if (!ok) ::unlink(temp.c_str());
+    }
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
     return ok;
 }
 

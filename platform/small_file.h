@@ -36,8 +36,13 @@ std::string resolved_path(const std::string& path);
 bool make_folders_between(const std::string& base, const std::string& path);
 // Replaces the file at `path` (no link) with bytes[0, size): written beside
 // it, synced, and renamed over it; `mode` (permission bits, or -1: the usual
-// ones) is the new file's. False, with the file at `path` untouched, when any
-// step fails.
+// ones) is the new file's. No signal but a fault of the program's own ends
+// the run between the two: it acts once they are done. False, with the file
+// at `path` untouched, when any step fails.
 bool replace_file(const std::string& path, const unsigned char* bytes, std::size_t size, int mode);
+// Removes the temporary files that replace_file left beside `path` in runs
+// that ended mid-write by what no program can put off (SIGKILL, a power
+// cut): those whose writer no longer runs. replace_file does it first too.
+void clear_stale_temps(const std::string& path);
 
 } // namespace dos

@@ -1,10 +1,34 @@
 #!/usr/bin/env bash
-# Installs what building and testing QOB need on Debian, when it is missing.
+# Installs on Debian what QOB needs, when it is missing, by purpose (several
+# may be given; none: programs):
+#   setup.sh programs   building qob and qob386
+#   setup.sh tests      what the tests add: GoogleTest, tmux and the tools
+#                       the end-to-end tests use, and a way to run 32-bit
+#                       programs on a kernel that cannot
+#   setup.sh fuzz       clang and its runtime libraries (libFuzzer)
 set -euo pipefail
-# clang and its runtime libraries build the fuzz targets (libFuzzer).
-packages=(g++ cmake ninja-build pkg-config libncurses-dev g++-multilib lib32ncurses-dev
-          libgtest-dev googletest tmux file xxd less grep coreutils ccache groff-base man-db
-          util-linux clang libclang-rt-dev)
+(($#)) || set -- programs
+packages=()
+run_32_bit=false
+for purpose in "$@"; do
+  case $purpose in
+  programs)
+    packages+=(g++ cmake ninja-build pkg-config libncurses-dev g++-multilib lib32ncurses-dev)
+    ;;
+  tests)
+    packages+=(libgtest-dev googletest tmux file xxd less grep coreutils ccache groff-base man-db
+               util-linux)
+    run_32_bit=true
+    ;;
+  fuzz)
+    packages+=(clang libclang-rt-dev)
+    ;;
+  *)
+    echo "usage: setup.sh [programs|tests|fuzz]..." >&2
+    exit 2
+    ;;
+  esac
+done
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 install() {
@@ -18,6 +42,7 @@ install() {
   fi
 }
 install "${packages[@]}"
+$run_32_bit || exit 0
 
 # qob386 and its tests are 32-bit x86 programs. Some kernels (a virtual
 # machine without 32-bit support) refuse to start them; there the kernel is

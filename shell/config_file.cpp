@@ -58,6 +58,9 @@ int config_file::take(const unsigned char* data, std::size_t size, unsigned char
 }
 
 int config_file::open(const place& where, unsigned char* record) {
+    // A run that was killed while it wrote the record left its temporary
+    // file beside it: cleared at the next start.
+    if (!where.path.empty()) dos::clear_stale_temps(dos::resolved_path(where.path));
     const int n = read(where, record);
     std::memcpy(taken_, record, record_size);
     return n;

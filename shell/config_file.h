@@ -30,7 +30,9 @@ class config_file {
     // whether it may be written back: a missing file may be created; a
     // directory, a device, a read-only file, or a file longer than a record
     // (someone else's file: its first bytes are read all the same) is left
-    // as it is. Returns the number of bytes taken; nothing is kept open.
+    // as it is. Temporary files of the record that earlier runs left when
+    // killed mid-write are removed. Returns the number of bytes taken;
+    // nothing is kept open.
     int open(const place& where, unsigned char* record);
     // The record back to the file, when it differs from what the file held
     // at open: written beside it and renamed over it, so that the file holds

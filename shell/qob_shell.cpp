@@ -130,19 +130,21 @@ int qob_shell::run(int argc_given, char** argv_given) {
     if (argc >= 2 && argv[1][0] == '-' && argv[1][1] != 's' && argv[1][1] != 'S') {
         if (std::strcmp(argv[1], "--version") == 0)
             dos::cprintf("%s %s\n\r", QOB_PROGRAM, QOB_VERSION);
+        else if (std::strcmp(argv[1], "--help") == 0)
+            dos::cprintf("%s%s", shell::helpmessage, shell::long_help);
         else
-            early_end(nullptr); // -?, --help and any other switch
+            early_end(nullptr); // -? and any other switch
         return 0;
     }
     std::string why;
     if (dos::console_open(&why) != 0) {
-        std::fprintf(stderr, "qob: %s\n", why.c_str());
+        std::fprintf(stderr, "%s: %s\n", QOB_PROGRAM, why.c_str());
         return 1;
     }
     // SIGINT, SIGTERM and SIGHUP end the run through its own end.
     running = this;
     dos::at_signal_end(&qob_shell::end_by_signal);
-    // Every end during start-up, and the fatal exit, leave status 0.
+    // An end during start-up, or the fatal exit, leaves end_status.
     int status = 0;
     if (start_up(argc, argv)) {
         // A file that opens but whose first page cannot be read is a file
@@ -153,11 +155,15 @@ int qob_shell::run(int argc_given, char** argv_given) {
         if (!fatal) {
             shut_down();
             if (unreadable) {
-                dos::cprintf("%s", shell::open_failed);
-                dos::cprintf("%s", shell::helpmessage);
+                dos::cprintf_error("%s", shell::open_failed);
+                dos::cprintf_error("%s", shell::helpmessage);
             }
             status = errorcode;
+        } else {
+            status = end_status;
         }
+    } else {
+        status = end_status;
     }
     dos::at_signal_end(nullptr);
     running = nullptr;
@@ -233,7 +239,7 @@ bool qob_shell::command_line(int argc, char** argv) {
         }
         if (!take_standard_input()) return false;
     } else if (!open_viewed(argv[1])) { // further arguments are ignored
-        early_end(shell::open_failed);
+        cannot_open(argv[1]);
         return false;
     }
     // A file whose line index does not fit in memory cannot be viewed.
@@ -257,17 +263,27 @@ bool qob_shell::take_standard_input() {
     return true;
 }
 
-// The usage text (after a message, if any) for the user's terminal, the
-// cursor and the mouse driver put back, the file closed. The configuration
-// file is not written here: only the fatal exit, which ends this way too,
-// writes it first.
+// The configuration file is not written here: only the fatal exit, which
+// ends this way too, writes it first.
 void qob_shell::early_end(const char* message) {
-    if (message) dos::cprintf("%s", message);
-    dos::cprintf("%s", shell::helpmessage);
+    if (message) {
+        dos::cprintf_error("%s", message);
+        dos::cprintf_error("%s", shell::helpmessage);
+        end_status = 1;
+    } else {
+        dos::cprintf("%s", shell::helpmessage);
+    }
     dos::_setcursortype(dos::_NORMALCURSOR);
     release_mouse();
     if (newhandle >= 0) dos::close(newhandle);
     newhandle = -1;
+}
+
+void qob_shell::cannot_open(const std::string& name) {
+    const std::string why = dos::open_failure();
+    early_end(shell::open_failed);
+    dos::cprintf_error("%s: %s: %s\n", QOB_PROGRAM, name.c_str(),
+                       why.empty() ? "It cannot be opened" : why.c_str());
 }
 
 void qob_shell::main_loop() {
@@ -278,6 +294,7 @@ void qob_shell::main_loop() {
             if (dos::_bios_keybrd(0x11)) {
                 // 2. Take it.
                 key = dos::_bios_keybrd(0x10);
+                stop_repeat();
                 break;
             }
             if (mouse && mouse_poll()) {
@@ -320,7 +337,10 @@ void qob_shell::after_command() {
     const bool keep = kept != 0 && dos::_bios_keybrd(0x11) == kept;
     if (keep) dos::_bios_keybrd(0x10);
     // Keys typed while the command ran; never those that come later.
-    while (dos::_bios_keybrd(0x11)) dos::_bios_keybrd(0x10);
+    while (dos::_bios_keybrd(0x11)) {
+        dos::_bios_keybrd(0x10);
+        stop_repeat();
+    }
     if (keep) dos::store_key(kept);
 }
 

@@ -97,11 +97,20 @@ class qob_shell {
     int drive_menu_size = 0;
 
     // Start-up and shutdown (qob_shell.cpp). start_up returns false when the
-    // program ends during start-up (always with status 0).
+    // program ends during start-up (with end_status).
     bool start_up(int argc, char** argv);
     bool command_line(int argc, char** argv);
     bool take_standard_input(); // -s, or no file name with data piped in
+    // The usage text for the user's terminal, after `message` when the run
+    // failed (the text then goes to standard error, and the run ends with
+    // status 1); the cursor and the mouse driver put back, the file closed.
     void early_end(const char* message);
+    // The run ends as the file `name` cannot be opened: the message and the
+    // usage text, then which file and why, as other programs say it.
+    void cannot_open(const std::string& name);
+    // The exit status of a run that ends during start-up or by the fatal
+    // exit: 0, or 1 when it failed.
+    int end_status = 0;
     void main_loop();
     // Runs the command of a key's row (scan code); a code without a row does
     // nothing and ends with the after-command step.
@@ -141,8 +150,11 @@ class qob_shell {
     void hide_pointer();      // driver function 2, when there is a mouse
     bool mouse_poll();        // one poll: true when it stands for a key (poll_key)
     int mouse_wait_timeout(); // how long the main loop may sleep: -1 none
-    void release_mouse();     // every end: the driver as it was
-    then mark_command();      // F8: marking takes the mouse, so the pointer shows
+    // A key ends a held button's repeat: a release that never comes (the
+    // terminal lost it) would otherwise repeat the command for ever.
+    void stop_repeat();
+    void release_mouse(); // every end: the driver as it was
+    then mark_command();  // F8: marking takes the mouse, so the pointer shows
 
     // Files and drives (qob_shell_files.cpp).
     void find_drives();      // start-up step 6
@@ -156,9 +168,10 @@ class qob_shell {
     // viewer's result); false, with errorcode set, when it cannot be opened.
     bool open_viewed(const std::string& name);
     // The fatal exit: the configuration written, the terminal restored, the
-    // message and the usage text; the run then ends with status 0 as soon
-    // as the caller returns (fatal is set).
-    void err_exit();
+    // message and the usage text; the run then ends as soon as the caller
+    // returns (fatal is set), with status 0 when no file was chosen, 1 when
+    // the one chosen cannot be opened (`name`; which and why are said too).
+    void err_exit(const std::string& name = std::string());
     bool fatal = false;
     then files_command(); // F
     then drive_command(); // D

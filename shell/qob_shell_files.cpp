@@ -2,11 +2,13 @@
 // and Drive commands, and the fatal exit when no file can be had.
 #include "shell/qob_shell.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "platform/dos.h"
 #include "shell/dos_error_handler.h"
 #include "shell/shell_texts.h"
+#include "viewer/job_meter.h"
 #include "viewer/showstrm.h"
 #include "widgets/dirmenu.h"
 #include "widgets/t_menu.h"
@@ -56,7 +58,25 @@ void qob_shell::getafile() {
         std::string name;
         bool directory = false;
         {
-            dirmenu working;
+            // A folder of many entries takes a while to read: its progress
+            // on the status row, and Esc leaves the picker meanwhile.
+            dos::text_cell status_row[80];
+            const bool saved = dos::gettext_cells(1, 2, 80, 2, status_row) != 0;
+            char said[81];
+            viewer::job_meter meter("reading the folder", 0, cfg_info[1], [&] {
+                if (saved) dos::puttext_cells(1, 2, 80, 2, status_row);
+            });
+            dirmenu working([&](int entries) {
+                std::snprintf(said, sizeof said, " reading the folder: %d entries; Esc stops",
+                              entries);
+                meter.say(said);
+                return meter.step(entries);
+            });
+            meter.end();
+            if (working.stopped()) {
+                newfile.clear();
+                return;
+            }
             if (mouse) working.use_mouse();
             working.utf8_names(fin->utf8());
             working.make_menu(screen - 6, 2, 3, cfg_info[3], cfg_info[6], cfg_info[5]);
@@ -90,7 +110,7 @@ bool qob_shell::open_picked_file() {
         return false;
     }
     if (!open_viewed(newfile)) {
-        err_exit();
+        err_exit(newfile);
         return false;
     }
     return true;
@@ -104,7 +124,7 @@ bool qob_shell::open_viewed(const std::string& name) {
     return true;
 }
 
-void qob_shell::err_exit() {
+void qob_shell::err_exit(const std::string& name) {
     // 1. The colour record is kept.
     write_config();
     // 2. The pointer off the screen.
@@ -116,8 +136,14 @@ void qob_shell::err_exit() {
     dos::textmode(orgmode);
     dos::clrscr();
     // 5. Why, and how to start the program; 6. the cursor as the shell has
-    // it; 7. the mouse driver as it was. The run ends with status 0.
-    early_end(shell::open_failed);
+    // it; 7. the mouse driver as it was. Leaving the picker is the user's
+    // choice: status 0; a file chosen that cannot be opened is a failure.
+    if (name.empty()) {
+        early_end(shell::open_failed);
+        end_status = 0;
+    } else {
+        cannot_open(name);
+    }
     fatal = true;
 }
 
@@ -130,7 +156,7 @@ qob_shell::then qob_shell::files_command() {
         std::string shown_name = viewed_name;
         if (!open_viewed(newfile)) {
             dos::close(shown);
-            err_exit();
+            err_exit(newfile);
             return then::poll;
         }
         if (fin->waiting_for_data()) { // a FIFO with no writer yet

@@ -84,6 +84,11 @@ int qob_shell::mouse_wait_timeout() {
     return repeat_at > now ? static_cast<int>(repeat_at - now) : 0;
 }
 
+void qob_shell::stop_repeat() {
+    held_code = 0;
+    repeat_at = 0;
+}
+
 void qob_shell::release_mouse() {
     mouse = 0;
     held_code = 0;

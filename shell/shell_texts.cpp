@@ -13,6 +13,33 @@ static_assert(sizeof helpmessage - 1 == 309, "the usage text keeps its length");
 
 const char open_failed[] = "\nCouldn't open file!\n\r";
 
+const char long_help[] =
+    "\n\r"
+    "Options:\n\r"
+    "  FILE          the file to view; a FIFO is shown as its data comes\n\r"
+    "  -s, -S        view the data piped into standard input, as it comes\n\r"
+    "  --utf8        start in the UTF-8 text mode (it may stand anywhere)\n\r"
+    "  -?            print the usage text above and end\n\r"
+    "  --help        print this text and end\n\r"
+    "  --version     print the program's name and version and end\n\r"
+    "\n\r"
+    "Environment:\n\r"
+    "  QOB_CONFIG        the configuration file (the colours); else\n\r"
+    "  XDG_CONFIG_HOME   (when absolute) $XDG_CONFIG_HOME/qob/qob.cfg; else\n\r"
+    "  HOME              ~/.config/qob/qob.cfg\n\r"
+    "  QOB_PRINTER       where printed blocks go: a file or device, or |command;\n\r"
+    "                    set but empty: no printer; unset: lp or lpr\n\r"
+    "  QOB_UTF8          anything but empty or 0: start in the UTF-8 text mode\n\r"
+    "  QOB_NOMOUSE       set and not empty: the mouse is not used\n\r"
+    "  QOB_READ_AHEAD    how much piped data is read ahead of the user: bytes,\n\r"
+    "                    or with K, M or G after them (1G)\n\r"
+    "  NO_COLOR          set and not empty: the screen is monochrome\n\r"
+    "  TMPDIR            where piped data is held while it is viewed (/tmp)\n\r"
+    "  TERM              the terminal's type\n\r"
+    "  LC_ALL, LC_CTYPE, LANG   whether the terminal takes UTF-8\n\r"
+    "\n\r"
+    "The keys: F1 in the program. More in its manual: man qob\n\r";
+
 const char option_menu[] = "Help              f1"
                            "Search (anycase)  f2"
                            "Search (exact)    f3"

@@ -8,6 +8,9 @@ namespace shell {
 // path here). Line ends are "\n\r".
 extern const char helpmessage[];
 extern const char open_failed[]; // "\nCouldn't open file!\n\r"
+// What --help adds after the usage text: every option and every
+// environment variable the program reads.
+extern const char long_help[];
 
 // The Options menu: 12 items of 20 characters, back to back.
 constexpr int option_menu_len = 240;

@@ -6,6 +6,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "platform/console.h"
 #include "platform/keycodes.h"
@@ -13,8 +14,15 @@
 
 namespace viewer {
 
-job_meter::job_meter(const char* doing, int64_t total, int attr)
-    : doing_(doing), total_(total), attr_(attr), started_ms_(dos::clock_ms()) {}
+job_meter::job_meter(const char* doing, int64_t total, int attr, std::function<void()> status_back)
+    : doing_(doing), total_(total), attr_(attr), status_back_(std::move(status_back)),
+      started_ms_(dos::clock_ms()) {}
+
+void job_meter::end() {
+    if (!owed_) return;
+    owed_ = false;
+    if (status_back_) status_back_();
+}
 
 // Keys typed while a job runs go with the command, as ever; Esc stops it.
 bool job_meter::keys_say_go_on() {
@@ -49,6 +57,7 @@ void job_meter::show(int64_t done) {
     widgets::draw_box(1, 2, 80, 80, text, attr_); // the status row, in one attribute
     last_shown_ms_ = dos::clock_ms();
     shown_ = true;
+    owed_ = true;
 }
 
 bool job_meter::step(int64_t done) {
@@ -86,10 +95,14 @@ bool job_meter::wait_until(const std::function<bool()>& ready, const std::functi
         dos::wait_wake(static_cast<int>(std::min<int64_t>(grace_ms - spent, 1000)));
     }
     while (!ready()) {
-        if (!step(done ? done() : 0)) return false;
+        if (!step(done ? done() : 0)) {
+            end();
+            return false;
+        }
         if (ready()) break;
         dos::wait_input(ms_to_next_show());
     }
+    end();
     return true;
 }
 

@@ -13,10 +13,21 @@ class job_meter {
   public:
     // `doing` names the job on the status row ("searching"; nullptr: the job
     // shows no progress of its own); `total` is the bytes it goes through;
-    // `attr` is the status row's colour.
-    job_meter(const char* doing, int64_t total, int attr);
+    // `attr` is the status row's colour; `status_back` draws the status row
+    // again, in place of the progress, when the job ends.
+    job_meter(const char* doing, int64_t total, int attr,
+              std::function<void()> status_back = nullptr);
+    // The job has ended, if end() has not said so yet.
+    ~job_meter() { end(); }
     job_meter(const job_meter&) = delete;
     job_meter& operator=(const job_meter&) = delete;
+
+    // The job has ended: when its progress is on the status row, the status
+    // row shows the status again (nothing else the job leaves, a box that
+    // says what it found, stands over its progress). wait_until ends the job
+    // as it returns, and the meter's end ends it; a meter used again shows
+    // its progress again and is ended again.
+    void end();
 
     // Between pieces of work done on this thread: shows `done` when due and
     // takes the keys typed meanwhile. False once Esc was typed: stop.
@@ -38,7 +49,7 @@ class job_meter {
     // the progress from now on.
     void say(const char* text) { text_ = text; }
 
-    // The status row was written: the caller draws it again.
+    // The progress has been shown on the status row.
     bool shown() const { return shown_; }
     bool stopped() const { return stopped_; }
 
@@ -55,6 +66,8 @@ class job_meter {
     const char* text_ = nullptr;
     int64_t total_;
     int attr_;
+    std::function<void()> status_back_;
+    bool owed_ = false; // the progress is on the status row, not yet given back
     int64_t started_ms_;
     int64_t last_shown_ms_ = 0;
     bool shown_ = false;

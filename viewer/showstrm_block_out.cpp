@@ -106,7 +106,8 @@ void end_printout(viewer::job_meter& meter, int64_t done, bool* stalled) {
 
 int showstrm::printblock() {
     const unsigned told = dos::critical_errors();
-    viewer::job_meter ending_meter("printing", mark_end - mark_start + 1, botbanner_attr);
+    viewer::job_meter ending_meter("printing", mark_end - mark_start + 1, botbanner_attr,
+                                   [this] { show_bbanner(); });
     bool stalled = false; // Esc while the printer took nothing more
     bool printing = printer_takes(dos::biosprint(1, 0, 0), ending_meter, 0, &stalled);
     // The bytes go exactly as they stand in the file, then one line feed.
@@ -127,7 +128,7 @@ int showstrm::printblock() {
     job_on_status = true;
     if (end != copy_end::stopped) end_printout(ending_meter, sent, &stalled);
     job_on_status = false;
-    if (ending_meter.shown()) show_bbanner();
+    ending_meter.end();
     // Stopped with Esc: what went stays printed, its command left to finish.
     dos::printer_leave_running();
     const char* problem = dos::printer_problem();
@@ -224,7 +225,7 @@ showstrm::copy_end showstrm::each_piece(int64_t first, int64_t last, const piece
     dos::lseek(handle, first - 1, SEEK_SET);
     copy_end end = copy_end::whole;
     const int64_t total = last - first + 1;
-    viewer::job_meter meter(doing, total, botbanner_attr);
+    viewer::job_meter meter(doing, total, botbanner_attr, [this] { show_bbanner(); });
     job_on_status = doing != nullptr;
     for (int64_t left = total; left > 0;) {
         const unsigned want = static_cast<unsigned>(std::min<int64_t>(left, scan_size));
@@ -241,7 +242,7 @@ showstrm::copy_end showstrm::each_piece(int64_t first, int64_t last, const piece
     job_on_status = false;
     // The next window load continues where it would have.
     dos::lseek(handle, saved, SEEK_SET);
-    if (meter.shown()) show_bbanner();
+    meter.end();
     return end;
 }
 

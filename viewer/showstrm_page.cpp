@@ -23,9 +23,10 @@ void showstrm::draw_row(int64_t found) {
     // While a found text is shown, the highlight is on its characters alone:
     // not on the blanks past the end or those that fill a row.
     const int unlit = (view_flags & show_found) ? ~0x80 : ~0;
+    const int marked = dos::stand_out(mark_attr, text_attr);
     while (cell_index < 160) {
         if (ui_flags & block_marked)
-            cur_attr = mark_start <= pos && pos <= mark_end ? mark_attr : text_attr;
+            cur_attr = mark_start <= pos && pos <= mark_end ? marked : text_attr;
         if (pos <= file_length && window.past_data()) load_next_window();
         if (pos > file_length) {
             store_cell(' ', cur_attr & unlit); // past the last byte: blanks, no move

@@ -63,9 +63,10 @@ void showstrm::displaybox(int left, int top, int width, int count, const char* i
     mouse_pointer(true);
 }
 
+// The terminal's bell sounds for as long as the terminal has it sound:
+// nothing waits for it, so no key is ever held up behind a beep.
 void showstrm::beep() {
     dos::sound(650);
-    dos::delay(250);
     dos::nosound();
 }
 
@@ -88,19 +89,28 @@ char* showstrm::user_input(int max_len, int field_col, int field_row) {
         drawn = now;
     };
     show();
+    // The character that fills the field while inserting beeps, and so does
+    // every one refused (a full field refuses silently while overwriting):
+    // nothing typed goes without a sign. Keys that came together (a paste)
+    // beep once, when the prompt has taken them all.
+    bool beep_owed = false;
     auto typed = [&](viewer::prompt_field::result r) {
-        // The character that fills the field while inserting beeps, and so
-        // does every one refused (a full field refuses silently while
-        // overwriting): nothing typed goes without a sign.
         if (r == viewer::prompt_field::result::filled || r == viewer::prompt_field::result::refused)
-            beep();
+            beep_owed = true;
+    };
+    auto pay_beep = [&] {
+        if (beep_owed) beep();
+        beep_owed = false;
     };
 
     dos::gotoxy(field_col + field.cursor_cells(), field_row);
     dos::_setcursortype(dos::_NORMALCURSOR);
     bool cancelled = false, done = false;
     while (!done && status == 0) {
-        while (!dos::bioskey(1)) dos::wait_input();
+        while (!dos::bioskey(1)) {
+            pay_beep();
+            dos::wait_input();
+        }
         const unsigned key = static_cast<unsigned>(dos::bioskey(0)) & 0xFFFF;
         const unsigned scan = dos::scan_of(key), ch = key & 0xFF;
         const bool insert = (view_flags & insert_mode) != 0;
@@ -132,6 +142,7 @@ char* showstrm::user_input(int max_len, int field_col, int field_row) {
         show();
         dos::gotoxy(field_col + field.cursor_cells(), field_row);
     }
+    pay_beep();
 
     dos::_setcursortype(dos::_NOCURSOR);
     const std::string text = cancelled ? std::string() : field.text();

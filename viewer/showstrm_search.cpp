@@ -62,7 +62,8 @@ void showstrm::ascii_search() {
     // the window alone; it runs on every core while this thread shows its
     // progress and takes Esc.
     engine::file_search job;
-    viewer::job_meter meter("searching", file_length - search_from, botbanner_attr);
+    viewer::job_meter meter("searching", file_length - search_from, botbanner_attr,
+                            [this] { show_bbanner(); });
     for (int64_t from = search_from;;) {
         job.start(handle, from, file_length, reinterpret_cast<const uint8_t*>(search_text),
                   static_cast<size_t>(search_len), view_flags & any_case);

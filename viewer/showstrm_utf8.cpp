@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/console.h"
 #include "platform/files.h"
 #include "platform/screen_row.h"
 #include "text/index_pass.h"
@@ -178,9 +179,10 @@ void showstrm::draw_row_utf8(int64_t found) {
         window.set_offset(at);
         pos += at - start;
     }
+    const int marked = dos::stand_out(mark_attr, text_attr);
     for (;;) {
         if (ui_flags & block_marked)
-            cur_attr = mark_start <= pos && pos <= mark_end ? mark_attr : text_attr;
+            cur_attr = mark_start <= pos && pos <= mark_end ? marked : text_attr;
         if (pos <= file_length && window.past_data()) next_window_keeping_carry();
         if (pos > file_length) break; // past the last byte: blanks
         const int64_t at = window.offset();

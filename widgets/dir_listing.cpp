@@ -143,11 +143,16 @@ void dir_listing::add(const dos::ffblk& rec) {
     attribs.push_back(rec.ff_attrib);
 }
 
-void dir_listing::read_current() {
+bool dir_listing::read_current(const std::function<bool(int entries)>& going_on) {
+    constexpr int tell_every = 64;
     dos::ffblk rec;
-    if (dos::findfirst("*.*", &rec, 0x3F) != 0) return;
-    do add(rec);
-    while (dos::findnext(&rec) == 0);
+    if (dos::findfirst("*.*", &rec, 0x3F) != 0) return true;
+    int read = 0;
+    do {
+        add(rec);
+        if (going_on && ++read % tell_every == 0 && !going_on(count())) return false;
+    } while (dos::findnext(&rec) == 0);
+    return true;
 }
 
 void dir_listing::sortmenu() {

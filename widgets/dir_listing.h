@@ -2,6 +2,7 @@
 // exact name and kind, in the order the directory menu lists them.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,10 @@ class dir_listing {
     // menu lists "..", and every other name, hidden ones included).
     void add(const dos::ffblk& rec);
     // Adds every entry of the current directory, as the system reports them.
-    void read_current();
+    // going_on, when given, is told how many entries have been read, every
+    // so often (a folder of 100,000 entries takes a while); false from it
+    // stops the reading: read_current then returns false.
+    bool read_current(const std::function<bool(int entries)>& going_on = nullptr);
     // Stable order by the name field as shown, each character a signed byte,
     // so that directories (upper case) come before files (lower case).
     void sortmenu();

@@ -28,12 +28,12 @@ const std::string no_name;
 
 } // namespace
 
-dirmenu::dirmenu() {
+dirmenu::dirmenu(const std::function<bool(int entries)>& going_on) {
     std::string path = current_path();
     show_notice();
     widgets::format_path_line(path, path_text);
     path_name = path;
-    list.read_current();
+    reading_stopped = !list.read_current(going_on);
     list.sortmenu();
 }
 
@@ -74,7 +74,7 @@ const char* dirmenu::make_menu(int rows, int column, int row, int item_attr_, in
                                int frame_attr_) {
     remove_notice();
     item_attr = item_attr_;
-    bar_attr = bar_attr_;
+    bar_attr = dos::stand_out(bar_attr_, item_attr_); // seen without colours too
     frame_attr = frame_attr_;
     view.item_count = list.count();
     view.item_rows = std::max(0, std::min(rows, view.item_count));

@@ -2,6 +2,7 @@
 // its path, sorted by name, one entry chosen with Enter or a click.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/screen.h"
@@ -12,8 +13,10 @@
 class dirmenu {
   public:
     // Reads and sorts the current directory, showing " Sorting Directory "
-    // meanwhile; the notice stays until make_menu. Draws no menu.
-    dirmenu();
+    // meanwhile; the notice stays until make_menu. Draws no menu. going_on,
+    // when given, follows the reading as dir_listing::read_current says;
+    // when it stops it, the listing holds what was read (stopped() says so).
+    explicit dirmenu(const std::function<bool(int entries)>& going_on = nullptr);
     // A listing read elsewhere (in the order the system reported it) and
     // the path it was read from: sorted, no notice.
     dirmenu(widgets::dir_listing listing, const std::string& path);
@@ -45,6 +48,7 @@ class dirmenu {
     bool chosen_is_directory() const;
 
     const widgets::dir_listing& listing() const { return list; }
+    bool stopped() const { return reading_stopped; }
     const char* path_line() const { return path_text; } // 46 characters
 
   private:
@@ -59,6 +63,7 @@ class dirmenu {
     widgets::popup_frame frame;
     dos::text_cell notice_save[19];
     bool notice_shown = false;
+    bool reading_stopped = false;
     bool mouse = false;
     int bar_attr = 0, item_attr = 0, frame_attr = 0;
     int choice_index = -1;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/console.h"
 #include "widgets/popup_input.h"
 
 namespace widgets {
@@ -17,7 +18,7 @@ bool text_popup::cut(int width) {
 void text_popup::show(int width, int column, int row, int item_attr_, int bar_attr_,
                       int frame_attr_) {
     item_attr = item_attr_;
-    bar_attr = bar_attr_;
+    bar_attr = dos::stand_out(bar_attr_, item_attr_); // seen without colours too
     frame_attr = frame_attr_;
     item_width = std::max(width, 1);
     frame.place(column, row, item_width, view.item_rows);

@@ -49,6 +49,7 @@ int auto_escapes = 0;
 int bell_count = 0;
 unsigned slept = 0;
 std::string leftover_text;
+std::string leftover_error; // for standard error
 
 constexpr int max_auto_escapes = 500;
 // Waits in a row ended by a watched handle that nothing reads.
@@ -162,6 +163,7 @@ void reset(const config& c) {
     jobs_finish = true;
     slept = 0;
     leftover_text.clear();
+    leftover_error.clear();
     dos::key_queue().clear();
     dos::mouse_driver_reset_all();
     dos::fault_seam::clear();
@@ -207,7 +209,10 @@ void insert_keys(const std::vector<uint16_t>& codes) {
         script.push_front(item(item::key, {*it}));
 }
 void push_typeahead(std::initializer_list<uint16_t> codes) {
-    script.push_back(item(item::keys, std::vector<uint16_t>(codes)));
+    push_typeahead(std::vector<uint16_t>(codes));
+}
+void push_typeahead(const std::vector<uint16_t>& codes) {
+    script.push_back(item(item::keys, codes));
 }
 void push_pause(int ms) {
     item it(item::pause);
@@ -294,6 +299,9 @@ unsigned slept_ms() {
 }
 std::string exit_text() {
     return leftover_text;
+}
+std::string error_text() {
+    return leftover_error;
 }
 
 } // namespace memplat
@@ -444,8 +452,8 @@ int64_t now_ms() {
 bool clock_runs() {
     return false;
 }
-void exit_text(const char* text, std::size_t len) {
-    leftover_text.append(text, len);
+void exit_text(const char* text, std::size_t len, bool failure) {
+    (failure ? leftover_error : leftover_text).append(text, len);
 }
 
 } // namespace dos::backend

@@ -43,6 +43,7 @@ void push_check(std::function<void()> check);
 void insert_keys(const std::vector<uint16_t>& codes);
 // Several items delivered at once (keys typed ahead of the program).
 void push_typeahead(std::initializer_list<uint16_t> codes);
+void push_typeahead(const std::vector<uint16_t>& codes); // a paste
 // Time that passes without input: a wait with a time limit (a held button's
 // repeat, a background job) finds nothing until it is used up; a wait
 // without one sleeps through it.
@@ -92,6 +93,7 @@ inline void fail_next(dos::fault_seam::op what, int handle, int err, int after =
 
 int bells();
 unsigned slept_ms();
-std::string exit_text(); // what the program left for the user's terminal
+std::string exit_text();  // what the program left for the user's terminal: standard output
+std::string error_text(); // and standard error
 
 } // namespace memplat

@@ -68,8 +68,8 @@ int64_t now_ms() {
 bool clock_runs() {
     return true;
 }
-void exit_text(const char* text, std::size_t len) {
-    tty.exit_text(text, len);
+void exit_text(const char* text, std::size_t len, bool failure) {
+    tty.exit_text(text, len, failure);
 }
 
 } // namespace dos::backend

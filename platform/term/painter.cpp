@@ -166,10 +166,24 @@ void painter::forget_terminal() {
     clearok(newscr, FALSE);
     clearok(stdscr, FALSE);
     // curses takes pair 0 (the PC's grey on black) for the colours the
-    // terminal has after a reset, which only a clear would have set: with
-    // another pair current, the first cell of pair 0 sends its colours.
-    if (caps_.colors >= 8 && pairs_ > 0)
-        if (const short other = pair_for(0, 7)) vid_attr(A_NORMAL, other, nullptr);
+    // terminal has after a reset, which only a clear would have set. Told
+    // that the terminal shows an attribute no cell has, it resets the
+    // terminal's attributes before the first cell and sends that cell's
+    // colours, pair 0's included.
+    if (caps_.colors >= 8 && pairs_ > 0) believe_unknown_attribute();
+}
+
+namespace {
+int send_nothing(int ch) {
+    return ch;
+}
+} // namespace
+
+// curses takes A_PROTECT (which no cell has) for the terminal's current
+// attribute; nothing is sent. (vid_attr would send its bytes too, through
+// stdio to standard output, which is no part of the screen.)
+void painter::believe_unknown_attribute() {
+    vid_puts(A_PROTECT, 0, nullptr, send_nothing);
 }
 
 void painter::draw(screen_state& s, bool full) {

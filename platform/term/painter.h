@@ -23,6 +23,7 @@ class painter {
 
   private:
     void forget_terminal();
+    void believe_unknown_attribute();
     void draw(screen_state& s, bool full);
     void draw_row(const screen_state& s, int row);
     void draw_notice(int need_rows);

@@ -21,6 +21,7 @@
 #include <ncursesw/curses.h>
 
 #include "platform/backend.h"
+#include "platform/char_class.h"
 #include "platform/cp437.h"
 #include "platform/keycodes.h"
 #include "platform/mouse_driver.h"
@@ -47,12 +48,22 @@ bool set(const char* name) {
     return v && *v;
 }
 
+// A terminal type this machine has no description of (a newer terminal's,
+// common after ssh): the closest one it has stands in, as other full-screen
+// programs do, and the run says so at its end. Null when it has none.
+const char* closest_known(const char* term, int fd, terminal_type* type) {
+    for (const char* known : {"xterm-256color", "xterm", "vt100"})
+        if (std::strcmp(term, known) != 0 && read_terminal_type(known, fd, type)) return known;
+    return nullptr;
+}
+
 } // namespace
 
 int terminal::open(std::string* why) {
     if (state_ != closed) return 0;
     std::string reason_text;
-    const char* t = std::getenv("TERM");
+    const char* const asked = std::getenv("TERM");
+    const char* t = asked;
     in_fd_ = ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
     out_fd_ = in_fd_ < 0 ? -1 : ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
     terminal_type type;
@@ -62,8 +73,9 @@ int terminal::open(std::string* why) {
             std::string("needs a terminal: /dev/tty cannot be opened (") + strerror(errno) + ")";
     } else if (!t || !*t) {
         reason_text = "needs the terminal type: TERM is not set";
-    } else if (!read_terminal_type(t, out_fd_, &type)) {
-        reason_text = std::string("does not know the terminal type TERM=") + t;
+    } else if (!read_terminal_type(t, out_fd_, &type) &&
+               !(t = closest_known(asked, out_fd_, &type))) {
+        reason_text = std::string("does not know the terminal type TERM=") + asked;
     } else if (!type.usable) {
         reason_text =
             std::string("needs a terminal that can move the cursor; TERM=") + t + " cannot";
@@ -91,6 +103,10 @@ int terminal::open(std::string* why) {
         return 1;
     }
     term_name_ = t;
+    fallback_note_.clear();
+    if (t != asked)
+        fallback_note_ = std::string(program_invocation_short_name) + ": TERM=" + asked +
+                         " is not known here; the screen was drawn as for " + t + ".\n";
     // curses needs the user's character set to draw Unicode; elsewhere the
     // program keeps the locale it had, and frames use the line-drawing set.
     std::string before = std::setlocale(LC_CTYPE, nullptr);
@@ -144,7 +160,7 @@ bool terminal::take_over() {
         tty_guard::disarm();
         state_ = failed;
         const char why[] = "The screen cannot be set up on this terminal.\n";
-        write_exit_text(why, sizeof why - 1);
+        write_exit_text(why, sizeof why - 1, true);
         return false;
     }
     set_term(curses_);
@@ -191,6 +207,7 @@ void terminal::give_back() {
 int terminal::close() {
     if (state_ == closed) return 0;
     const int result = state_ == failed ? 1 : 0;
+    const bool was_shown = state_ == shown;
     if (state_ == shown) {
         // The last drawing, for terminals without an alternate screen; the
         // cursor's shape stays the user's unless the program changed it.
@@ -203,11 +220,12 @@ int terminal::close() {
     ::close(out_fd_);
     in_fd_ = out_fd_ = -1;
     state_ = closed;
-    if (!exit_text_.empty()) {
-        std::string text;
-        text.swap(exit_text_);
-        write_exit_text(text.data(), text.size());
-    }
+    // Said once the screen is gone, where it stays readable.
+    if (!fallback_note_.empty() && was_shown) exit_texts_.emplace_back(true, fallback_note_);
+    fallback_note_.clear();
+    std::vector<std::pair<bool, std::string>> texts;
+    texts.swap(exit_texts_);
+    for (const auto& t : texts) write_exit_text(t.second.data(), t.second.size(), t.first);
     return result;
 }
 
@@ -467,29 +485,50 @@ void terminal::sleep_ms(unsigned ms) {
     }
 }
 
-void terminal::exit_text(const char* text, std::size_t len) {
-    if (state_ == shown)
-        exit_text_.append(text, len);
-    else
-        write_exit_text(text, len);
+void terminal::exit_text(const char* text, std::size_t len, bool failure) {
+    if (state_ == shown) {
+        if (exit_texts_.empty() || exit_texts_.back().first != failure)
+            exit_texts_.emplace_back(failure, std::string());
+        exit_texts_.back().second.append(text, len);
+    } else {
+        write_exit_text(text, len, failure);
+    }
 }
 
-// The program writes PC text: "\n\r" line ends and code page 437. The user's
-// terminal (or a file) gets plain lines in the user's character set.
-void terminal::write_exit_text(const char* text, std::size_t len) {
+// The program writes PC text with "\n\r" line ends: the user's terminal (or a
+// file) gets plain lines, written at once, so that nothing of the program's
+// waits in a stdio buffer for the end of the process. What standard output
+// gets is code page 437, in the user's character set. What tells of a
+// failure may name the system's files and folders: it stays in the system's
+// characters, and nothing in it can act on the terminal (control
+// characters, and bytes that are no character, show as '?').
+void terminal::write_exit_text(const char* text, std::size_t len, bool failure) {
     std::string out;
+    const auto* p = reinterpret_cast<const uint8_t*>(text);
     for (std::size_t i = 0; i < len; ++i) {
-        auto ch = static_cast<unsigned char>(text[i]);
+        const uint8_t ch = p[i];
         if (ch == '\r') continue;
-        if (ch < 0x80)
+        if (ch == '\n' || (ch >= 0x20 && ch < 0x7F)) {
             out += static_cast<char>(ch);
-        else if (utf8_)
-            append_utf8(out, cp437_to_unicode(ch));
-        else
-            out += cp437_to_ascii(ch);
+        } else if (!failure && ch >= 0x80) {
+            if (utf8_)
+                append_utf8(out, cp437_to_unicode(ch));
+            else
+                out += cp437_to_ascii(ch);
+        } else if (failure && ch >= 0x80 && utf8_) {
+            char32_t u = 0;
+            const int n = utf8_length(p + i, len - i, &u);
+            if (n > 0 && u >= 0xA0) {
+                out.append(text + i, static_cast<std::size_t>(n));
+                i += static_cast<std::size_t>(n) - 1;
+            } else {
+                out += '?';
+            }
+        } else {
+            out += failure && ch >= 0xA0 ? static_cast<char>(ch) : '?';
+        }
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    std::fflush(stdout);
+    tty_guard::write_all(failure ? STDERR_FILENO : STDOUT_FILENO, out.data(), out.size());
 }
 
 } // namespace dos

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <termios.h>
 
@@ -38,7 +40,7 @@ class terminal {
     }
     void bell();
     void sleep_ms(unsigned ms);
-    void exit_text(const char* text, std::size_t len);
+    void exit_text(const char* text, std::size_t len, bool failure);
 
   private:
     enum state_t { closed, opened, shown, failed };
@@ -56,7 +58,7 @@ class terminal {
     int deliver(bool keys_only = false);
     void write_tty(const std::string& bytes);
     void set_cursor_shape(int kind);
-    void write_exit_text(const char* text, std::size_t len);
+    void write_exit_text(const char* text, std::size_t len, bool failure);
 
     state_t state_ = closed;
     int in_fd_ = -1, out_fd_ = -1;
@@ -83,7 +85,12 @@ class terminal {
     key_decoder decoder_;
     painter painter_;
     int64_t last_shown_ms_ = 0; // since then the terminal shows the grid as it is
-    std::string exit_text_;     // held until the terminal is given back
+    // Held until the terminal is given back: exit texts in order, each for
+    // standard error (true) or standard output.
+    std::vector<std::pair<bool, std::string>> exit_texts_;
+    // The terminal type the screen is drawn for; when TERM named one this
+    // machine does not know, the line that says which stood in for it.
+    std::string fallback_note_;
     // eventfd by which another thread ends a wait; made once, kept to the end.
     std::atomic<int> wake_fd_{-1};
 };

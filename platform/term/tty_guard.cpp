@@ -80,11 +80,12 @@ void unblock(int sig) {
 }
 
 // Asked to end: noted for the main line, which ends the run through the
-// program's own end. Asked again before it has, the program ends at once
-// (the main line may be busy in work that does not wait).
+// program's own end. Asked again (closing a terminal sends SIGHUP twice, the
+// kernel's and the shell's), it is the same request: the end, which saves
+// the colours, runs once and whole. The main line notices soon, as every
+// loop waits in the one wait and every long job answers there.
 void on_end_asked(int sig) {
     int saved_errno = errno;
-    if (signal_end_pending()) on_ending(sig);
     note_signal_end(sig);
     wake_main_line();
     errno = saved_errno;

@@ -15,7 +15,7 @@ namespace dos::tty_guard {
 // signal, Ctrl-Z) first writes `undo` to fd and sets the terminal modes
 // back to `modes`. SIGINT, SIGTERM and SIGHUP are only noted for the main
 // line (signal_end.h), which ends the run through the program's own end; a
-// second one before it has ends the program at once, as the others do.
+// second one is the same request.
 // Handlers go only where a signal still has its default action, so signals
 // the user or the program ignore stay ignored.
 void arm(int fd, const termios& modes, const std::string& undo);

@@ -330,4 +330,35 @@ TEST(ConfigFile, ReadOnlyFolderAndFile) {
     EXPECT_EQ(entries(dir / "open"), std::set<std::string>{"qob.cfg"});
 }
 
+// A run killed while it wrote the record (between its temporary file and
+// the rename) leaves that file: the next start clears it, and so does the
+// next write. Those of a writer that still runs stay, as do other files.
+TEST(ConfigFile, TemporaryFilesOfDeadWritersAreCleared) {
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const std::string dead = "qob.cfg.tmp" + std::to_string(gone);
+    const std::string live = "qob.cfg.tmp" + std::to_string(::getppid());
+    for (bool at_write : {false, true}) {
+        SCOPED_TRACE(at_write ? "the next write" : "the next start");
+        scratch_dir dir;
+        const std::string path = dir.file("qob.cfg", "abcdefg");
+        config_file f;
+        record r = defaults;
+        if (at_write) f.open(at(path), r.data());
+        for (const std::string& name :
+             {dead, live, std::string("qob.cfg.tmpx"), std::string("other.cfg.tmp1")})
+            dir.file(name, "abc");
+        if (at_write) {
+            r[0] = 'x';
+            EXPECT_TRUE(f.write(r.data()));
+        } else {
+            EXPECT_EQ(f.open(at(path), r.data()), 7);
+        }
+        EXPECT_EQ(entries(dir.path()),
+                  (std::set<std::string>{"qob.cfg", live, "qob.cfg.tmpx", "other.cfg.tmp1"}));
+    }
+}
+
 } // namespace

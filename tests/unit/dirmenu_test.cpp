@@ -360,4 +360,38 @@ TEST(DirMenu, RealDirectory) {
     ASSERT_EQ(::chdir(old), 0);
 }
 
+// A folder of many entries takes a while to read: the reading tells how
+// far it has come every so often, and stops when it is told to (the picker
+// shows that progress and takes Esc meanwhile).
+TEST(DirMenu, ReadingTellsItsProgressAndStops) {
+    testing_files::scratch_dir d;
+    ASSERT_FALSE(d.path().empty());
+    for (int i = 0; i < 300; ++i) d.file("f" + std::to_string(i));
+    char old[4096];
+    ASSERT_NE(::getcwd(old, sizeof old), nullptr);
+    ASSERT_EQ(dos::chdir(d.path().c_str()), 0);
+    start();
+    widgets::dir_listing all;
+    std::vector<int> told;
+    EXPECT_TRUE(all.read_current([&](int entries) {
+        told.push_back(entries);
+        return true;
+    }));
+    EXPECT_EQ(all.count(), 301) << "every file, and ..";
+    ASSERT_FALSE(told.empty());
+    for (size_t i = 1; i < told.size(); ++i) EXPECT_GT(told[i], told[i - 1]);
+    EXPECT_LE(told.back(), all.count());
+    widgets::dir_listing part;
+    EXPECT_FALSE(part.read_current([](int) { return false; }));
+    EXPECT_LT(part.count(), all.count());
+    {
+        dirmenu stopped([](int) { return false; });
+        EXPECT_TRUE(stopped.stopped());
+        dirmenu whole;
+        EXPECT_FALSE(whole.stopped());
+        EXPECT_EQ(whole.listing().count(), 301);
+    }
+    ASSERT_EQ(::chdir(old), 0);
+}
+
 } // namespace

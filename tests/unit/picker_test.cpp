@@ -145,7 +145,8 @@ TEST_F(Picker, ParentOfATopLevelDirectoryIsTheRoot) {
 }
 
 // Leaving the picker at start-up ends the program: the screen and the
-// directory as they were, the message and the usage text, status 0.
+// directory as they were, the message and the usage text (on standard
+// error), status 0: leaving is the user's choice.
 TEST_F(Picker, EscAtStartUpEndsWithTheMessage) {
     tree t;
     at_terminal_in here(t.root.path());
@@ -154,7 +155,8 @@ TEST_F(Picker, EscAtStartUpEndsWithTheMessage) {
     pick("SUB");
     memplat::push_key(dos::K_ESC);
     EXPECT_EQ(run({}), 0);
-    EXPECT_EQ(memplat::exit_text(), "\nCouldn't open file!\n\r" + usage);
+    EXPECT_EQ(memplat::error_text(), "\nCouldn't open file!\n\r" + usage);
+    EXPECT_EQ(memplat::exit_text(), "");
     EXPECT_EQ(memplat::screen().mode, dos::MONO);
     EXPECT_EQ(memplat::row_text(1), std::string(80, ' '));
     EXPECT_EQ(memplat::screen().cursor_kind, dos::_NORMALCURSOR);
@@ -164,14 +166,16 @@ TEST_F(Picker, EscAtStartUpEndsWithTheMessage) {
 }
 
 // A file gone between the listing and the choice cannot be opened: the
-// program ends as when nothing is chosen.
+// program ends as when nothing is chosen, but says which file and why, and
+// fails.
 TEST_F(Picker, APickedFileThatCannotBeOpened) {
     tree t;
     at_terminal_in here(t.root.path());
     memplat::reset();
     pick("beta.txt", [&] { ::unlink((t.root / "beta.txt").c_str()); });
-    EXPECT_EQ(run({}), 0);
-    EXPECT_EQ(memplat::exit_text(), "\nCouldn't open file!\n\r" + usage);
+    EXPECT_EQ(run({}), 1);
+    EXPECT_EQ(memplat::error_text(), "\nCouldn't open file!\n\r" + usage + qob_run::program +
+                                         ": beta.txt: No such file or directory\n");
 }
 
 // F opens the picker over the file in view: Esc keeps that file, a choice

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/keycodes.h"
 #include "platform/mem/mem_platform.h"
 #include "qob_run.h"
@@ -220,7 +222,12 @@ TEST(QobColors, ConfigFilesOfAnyLength) {
             memplat::push_check([&] {
                 EXPECT_EQ(memplat::attr_at(14, 3), expected[5]);
                 EXPECT_EQ(memplat::attr_at(15, 4), expected[3]);
-                EXPECT_EQ(memplat::attr_at(15, 15), expected[6]);
+                // Without colours the bar is drawn so that it stands out
+                // from the items, whatever the record says.
+                if (colours)
+                    EXPECT_EQ(memplat::attr_at(15, 15), expected[6]);
+                else
+                    EXPECT_TRUE(looks_apart(memplat::attr_at(15, 15), expected[3], true));
             });
             memplat::push_keys({dos::K_ESC, dos::K_ESC});
             EXPECT_EQ(run({f.path()}), 0);
@@ -268,7 +275,7 @@ TEST(QobColors, EarlyEndsAndUnusablePlaces) {
     for (const std::vector<std::string>& args :
          std::vector<std::vector<std::string>>{{"-?"}, {"/no/such/file"}}) {
         memplat::reset();
-        EXPECT_EQ(run(args), 0);
+        EXPECT_EQ(run(args), args[0] == "-?" ? 0 : 1);
         EXPECT_EQ(file_bytes(config_path()), "<missing>") << args[0];
     }
     temp_file f("text\n");
@@ -285,6 +292,85 @@ TEST(QobColors, EarlyEndsAndUnusablePlaces) {
         EXPECT_EQ(memplat::script_left(), 0u);
     }
     EXPECT_EQ(file_bytes(dir / "plain"), "");
+}
+
+} // namespace
+
+namespace {
+
+// The current folder for one test, then the one before.
+class in_folder {
+  public:
+    explicit in_folder(const std::string& dir) {
+        char here[4096];
+        if (::getcwd(here, sizeof here)) saved_ = here;
+        if (::chdir(dir.c_str()) != 0) ADD_FAILURE() << "cannot enter " << dir;
+    }
+    ~in_folder() {
+        if (::chdir(saved_.c_str()) != 0) std::abort();
+    }
+
+  private:
+    std::string saved_;
+};
+
+// Without colours (NO_COLOR, or a terminal that has none), colours saved in
+// a colour mode look alike: the highlight bar of every menu, and the marked
+// block, stand out all the same, by reverse video or underline. In the
+// monochrome start mode, and in the colour mode F12 gives there.
+TEST(QobColors, HighlightsStandOutWithoutColours) {
+    testing_files::scratch_dir dir, elsewhere;
+    dir.file("a.txt", "first line\nsecond line\nthird\n");
+    dir.file("b.txt");
+    in_folder here(dir.path());
+    struct highlight_case {
+        const char* name;
+        const char* record;          // the colours, as a colour mode saved them
+        std::vector<uint16_t> keys;  // until the highlight shows
+        int col, lit_row, plain_row; // a cell of the highlight, one beside it
+        int lit_col = 0;             // the highlight's column, when not col
+    };
+    const highlight_case cases[] = {
+        {"the Options menu's bar", "\x3E\x3F\x07\x3E\x04\x34\x1E", {'o'}, 15, 15, 4},
+        {"the Colors menu's bar", "\x3E\x3F\x07\x3E\x04\x34\x1E", {'c'}, 23, 17, 4},
+        // "..", a.txt, b.txt from row 5; the bar on the last.
+        {"the Files menu's bar", "\x3E\x3F\x07\x3E\x04\x34\x1E", {'f'}, 3, 7, 5},
+        // Underlined text, as the Colors menu makes it in monochrome, which
+        // is how the monochrome mode marks a block.
+        {"a marked block",
+         "\x3E\x3F\x01\x3E\x04\x34\x1E",
+         {dos::K_F8, dos::K_RIGHT, dos::K_RIGHT, dos::K_ENTER, dos::K_DOWN, dos::K_ENTER},
+         1,
+         3,
+         3,
+         3},
+    };
+    for (bool colour_mode : {false, true}) {
+        for (const highlight_case& k : cases) {
+            SCOPED_TRACE(std::string(k.name) + (colour_mode ? ", colour mode" : ", monochrome"));
+            const std::string cfg = elsewhere.file("qob.cfg", std::string(k.record, 7));
+            memplat::config c;
+            c.colors = false;
+            memplat::reset(c);
+            ::setenv("QOB_CONFIG", cfg.c_str(), 1);
+            if (colour_mode) memplat::push_key(dos::K_F12);
+            for (uint16_t key : k.keys)
+                memplat::push_key(key < 0x100 ? dos::key_for_ascii(static_cast<char>(key)) : key);
+            bool seen = false;
+            memplat::push_check([&] {
+                seen = true;
+                const bool mono = memplat::screen().monochrome();
+                EXPECT_EQ(mono, !colour_mode);
+                const uint8_t lit = memplat::attr_at(k.lit_col ? k.lit_col : k.col, k.lit_row);
+                const uint8_t plain = memplat::attr_at(k.col, k.plain_row);
+                EXPECT_TRUE(looks_apart(lit, plain, mono))
+                    << std::hex << int(lit) << " among " << int(plain);
+            });
+            memplat::push_keys({dos::K_ESC, dos::K_ESC});
+            EXPECT_EQ(run({"a.txt"}), 0);
+            EXPECT_TRUE(seen);
+        }
+    }
 }
 
 } // namespace

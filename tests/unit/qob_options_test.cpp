@@ -3,6 +3,7 @@
 // closed it, and clicks on the menu line act as keys, held ones repeating.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "mouse/mouse_ring.h"
@@ -269,26 +270,38 @@ TEST(QobMouse, HeldLeftButtonRepeats) {
     EXPECT_EQ(memplat::script_left(), 0u);
 }
 
-// The right button anywhere is Down, repeated alike while held; a key
-// pressed meanwhile runs between the repeats, and a new button event ends
-// them.
+// The right button anywhere is Down, repeated alike while held, until a
+// newer event: its release, another button, or any key (which runs), since
+// a release may never come (the terminal lost it).
 TEST(QobMouse, HeldRightButtonMovesDownLineAfterLine) {
+    struct end_case {
+        const char* name;
+        std::function<void()> push;
+        const char* line; // the page's first line from then on
+    };
+    const end_case cases[] = {
+        {"another button", [] { memplat::push_mouse(0, true, 40, 12); }, "4"},
+        {"a key", [] { memplat::push_key(dos::K_PGDN); }, "27"},
+        {"a key without a command", [] { memplat::push_key(dos::key_for_ascii('q')); }, "4"},
+    };
     temp_file f(numbered_lines(300));
-    memplat::reset();
-    memplat::push_mouse(1, true, 40, 12);
-    memplat::push_check([] { EXPECT_EQ(page_model::shown_line(), "2"); });
-    memplat::push_pause(400 + 50);
-    memplat::push_key(dos::K_PGDN);
-    memplat::push_check([] { EXPECT_EQ(page_model::shown_line(), "27"); });
-    memplat::push_pause(50);
-    memplat::push_mouse(0, true, 40, 12); // another button: no repeat any more
-    memplat::push_pause(500);
-    memplat::push_check([] { EXPECT_EQ(page_model::shown_line(), "28"); });
-    memplat::push_mouse(0, false, 40, 12);
-    memplat::push_mouse(1, false, 40, 12);
-    memplat::push_key(dos::K_ESC);
-    EXPECT_EQ(run(f.path()), 0);
-    EXPECT_EQ(memplat::script_left(), 0u);
+    for (const end_case& k : cases) {
+        SCOPED_TRACE(k.name);
+        memplat::reset();
+        memplat::push_mouse(1, true, 40, 12);
+        memplat::push_check([] { EXPECT_EQ(page_model::shown_line(), "2"); });
+        memplat::push_pause(400 + 50); // two repeats
+        memplat::push_check([] { EXPECT_EQ(page_model::shown_line(), "4"); });
+        k.push();
+        memplat::push_check([&] { EXPECT_EQ(page_model::shown_line(), k.line); });
+        memplat::push_pause(500);
+        memplat::push_check([&] { EXPECT_EQ(page_model::shown_line(), k.line); });
+        memplat::push_mouse(0, false, 40, 12);
+        memplat::push_mouse(1, false, 40, 12);
+        memplat::push_key(dos::K_ESC);
+        EXPECT_EQ(run(f.path()), 0);
+        EXPECT_EQ(memplat::script_left(), 0u);
+    }
 }
 
 // The pointer's range is the screen, in pixels, at start-up and after each

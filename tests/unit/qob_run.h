@@ -16,6 +16,9 @@ inline const std::string usage =
     "QOB without parameters will load a scrollable menu of the current directory fromwhich "
     "a file may be selected.\n\r";
 
+// The program's name in its messages: the 32-bit program says qob386.
+inline const std::string program = sizeof(void*) == 4 ? "qob386" : "qob";
+
 // qob_main with "qob" and `args` as its arguments; returns the exit status.
 // With a hook, the viewer's index passes use it.
 inline int run(std::vector<std::string> args, engine::index_pass_hook* hook = nullptr) {

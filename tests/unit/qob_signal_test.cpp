@@ -32,8 +32,9 @@ const std::string turned("\x3E\x3F\x07\x3E\x04\x34\x2E", 7);
 struct loop_case {
     const char* name;
     int sig;
-    std::vector<uint16_t> keys; // after the colour change, into the loop
-    bool large;                 // a file whose index pass is held at its first part
+    std::vector<uint16_t> keys;  // after the colour change, into the loop
+    bool large;                  // a file whose index pass is held at its first part
+    std::vector<int> again = {}; // signals that come after it, before its end has run
 };
 
 TEST(QobSignal, EndsThroughTheNormalEndFromAnyLoop) {
@@ -43,6 +44,8 @@ TEST(QobSignal, EndsThroughTheNormalEndFromAnyLoop) {
         {"the go-to prompt", SIGINT, {dos::K_ESC, dos::K_F6, '1'}, false},
         {"the help box", SIGHUP, {dos::K_ESC, dos::K_F1}, false},
         {"a wait for the index pass", SIGTERM, {dos::K_ESC, dos::K_END}, true},
+        // Closing a terminal sends SIGHUP twice; a request is a request.
+        {"SIGHUP twice, then SIGTERM", SIGHUP, {dos::K_ESC}, false, {SIGHUP, SIGTERM}},
     };
     temp_file small("some text\n");
     temp_file large("line 1\n");
@@ -60,7 +63,11 @@ TEST(QobSignal, EndsThroughTheNormalEndFromAnyLoop) {
             for (uint16_t key : k.keys)
                 memplat::push_key(key < 0x100 ? dos::key_for_ascii(char(key)) : key);
             const int sig = k.sig;
-            memplat::push_check([sig] { dos::note_signal_end(sig); });
+            const std::vector<int> again = k.again;
+            memplat::push_check([sig, again] {
+                dos::note_signal_end(sig);
+                for (int s : again) dos::note_signal_end(s);
+            });
             qob_run::run({k.large ? large.path() : small.path()}, &hook);
             ::_exit(99); // the run went on after the signal
         }

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <cctype>
+#include <fstream>
 #include <stdlib.h>
 #include <unistd.h>
 #include <vector>
@@ -19,28 +21,124 @@
 
 namespace {
 
+using qob_run::program;
 using qob_run::run;
 using qob_run::usage;
 
 using testing_files::stdin_from;
 
 TEST(Qob, SwitchesOtherThanSPrintTheUsage) {
-    for (const char* arg : {"-?", "-x", "--help", "-", "-?extra"}) {
+    for (const char* arg : {"-?", "-x", "-", "-?extra"}) {
         memplat::reset();
         EXPECT_EQ(run({arg}), 0) << arg;
         EXPECT_EQ(memplat::exit_text(), usage) << arg;
+        EXPECT_EQ(memplat::error_text(), "") << arg;
         EXPECT_EQ(memplat::screen().cursor_kind, dos::_NORMALCURSOR);
         EXPECT_EQ(memplat::waits(), 0) << "no key is waited for";
     }
 }
 
+// The tags of the manual page's section `name` (the line after each .TP:
+// the options, the variables), one a line.
+std::string manual_tags(const std::string& name) {
+    std::ifstream in(QOB_SOURCE_DIR "/doc/qob.1");
+    std::string line, text;
+    bool inside = false, tag = false;
+    while (std::getline(in, line)) {
+        if (line.compare(0, 4, ".SH ") == 0)
+            inside = line == ".SH " + name;
+        else if (inside && tag)
+            text += line + "\n";
+        tag = line == ".TP";
+    }
+    return text;
+}
+
+// The words of `text` that are options as the manual page writes them
+// ("\\-s", "\\-\\-utf8"), as they are typed ("-s", "--utf8").
+std::vector<std::string> manual_options(const std::string& text) {
+    std::vector<std::string> found;
+    for (size_t at = text.find("\\-"); at != std::string::npos; at = text.find("\\-", at)) {
+        std::string typed = "-";
+        at += 2;
+        if (text.compare(at, 2, "\\-") == 0) {
+            typed += "-";
+            at += 2;
+        }
+        const size_t end = text.find_first_not_of(
+            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789?", at);
+        if (end != at) found.push_back(typed + text.substr(at, end - at));
+        at = end;
+    }
+    return found;
+}
+
+// The words of `text` that are names of environment variables: capitals,
+// digits and '_', three or more, beginning with a capital.
+std::vector<std::string> variable_names(const std::string& text) {
+    std::vector<std::string> found;
+    const std::string word_chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_";
+    size_t at = 0;
+    while ((at = text.find_first_of(word_chars, at)) != std::string::npos) {
+        size_t end = text.find_first_not_of(word_chars, at);
+        if (end == std::string::npos) end = text.size();
+        const bool alone =
+            (at == 0 || !std::isalnum(static_cast<unsigned char>(text[at - 1]))) &&
+            (end == text.size() || !std::isalnum(static_cast<unsigned char>(text[end])));
+        if (alone && end - at >= 3 && std::isupper(static_cast<unsigned char>(text[at])))
+            found.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    return found;
+}
+
+// --help gives the usage text, then every option and every environment
+// variable the manual page names, each as it is typed.
+TEST(Qob, HelpListsEveryOptionAndVariable) {
+    memplat::reset();
+    EXPECT_EQ(run({"--help"}), 0);
+    const std::string help = memplat::exit_text();
+    EXPECT_EQ(help.substr(0, usage.size()), usage);
+    EXPECT_EQ(memplat::error_text(), "");
+    const std::vector<std::string> options = manual_options(manual_tags("OPTIONS"));
+    const std::vector<std::string> variables = variable_names(manual_tags("ENVIRONMENT"));
+    ASSERT_FALSE(options.empty() || variables.empty()) << "the manual page's sections";
+    for (const std::string& o : options) EXPECT_NE(help.find(" " + o), std::string::npos) << o;
+    for (const std::string& v : variables) EXPECT_NE(help.find(" " + v), std::string::npos) << v;
+}
+
+// A file that cannot be opened: the message and the usage text, then which
+// file and why, on standard error, and status 1; nothing on standard output.
 TEST(Qob, FileThatCannotBeOpened) {
     temp_file some("x");
     const std::string dir = some.path().substr(0, some.path().rfind('/'));
-    for (const std::string& name : {std::string("/no/such/file"), dir}) {
+    struct open_case {
+        std::string name;
+        const char* tmpdir; // nullptr: as it is
+        std::string why;
+    };
+    const open_case cases[] = {
+        {"/no/such/file", nullptr, "No such file or directory"},
+        {dir, nullptr, "Is a directory"},
+        // A pseudo file is copied whole into the temporary folder.
+        {"/proc/self/status", "/nonexistent/qob",
+         "Couldn't make a file for the piped data in /nonexistent/qob: that folder does not "
+         "exist!"},
+    };
+    const char* old = std::getenv("TMPDIR");
+    const std::string saved = old ? old : "";
+    for (const open_case& k : cases) {
+        SCOPED_TRACE(k.name);
         memplat::reset();
-        EXPECT_EQ(run({name}), 0) << name;
-        EXPECT_EQ(memplat::exit_text(), "\nCouldn't open file!\n\r" + usage) << name;
+        if (k.tmpdir) ::setenv("TMPDIR", k.tmpdir, 1);
+        EXPECT_EQ(run({k.name}), 1);
+        if (old)
+            ::setenv("TMPDIR", saved.c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+        EXPECT_EQ(memplat::exit_text(), "") << "standard output holds nothing";
+        EXPECT_EQ(memplat::error_text(), "\nCouldn't open file!\n\r" + usage + program + ": " +
+                                             k.name + ": " + k.why + "\n");
     }
 }
 
@@ -222,9 +320,10 @@ TEST(Qob, PipeSwitchWithATerminalOnStandardInput) {
     {
         stdin_from in(tty.open_terminal());
         memplat::reset();
-        EXPECT_EQ(run({"-s"}), 0);
+        EXPECT_EQ(run({"-s"}), 1);
     }
-    const std::string text = memplat::exit_text();
+    EXPECT_EQ(memplat::exit_text(), "");
+    const std::string text = memplat::error_text();
     EXPECT_EQ(text.find("\nNothing is piped in"), 0u) << text;
     EXPECT_EQ(text.substr(text.size() - usage.size()), usage);
 }
@@ -241,7 +340,7 @@ TEST(Qob, FileThatCannotBeRead) {
     EXPECT_EQ(box, "\xB3 Read fault." + std::string(11, ' ') + "\xB3");
     EXPECT_EQ(memplat::waits(), 1) << "the box's key alone; the loop never runs";
     EXPECT_EQ(memplat::row_text(1), std::string(80, ' ')) << "a normal shutdown";
-    EXPECT_EQ(memplat::exit_text(), "\nCouldn't open file!\n\r" + usage);
+    EXPECT_EQ(memplat::error_text(), "\nCouldn't open file!\n\r" + usage);
 }
 
 // Without a terminal, a file cannot be shown; the usage text and the
@@ -255,7 +354,7 @@ TEST(Qob, NoTerminal) {
     for (const char* arg : {"-?", "--help"}) {
         memplat::reset(c);
         EXPECT_EQ(run({arg}), 0) << arg;
-        EXPECT_EQ(memplat::exit_text(), usage) << arg;
+        EXPECT_EQ(memplat::exit_text().substr(0, usage.size()), usage) << arg;
     }
     memplat::reset(c);
     EXPECT_EQ(run({"--version"}), 0);

@@ -7,10 +7,21 @@
 #include <string>
 #include <vector>
 
+#include "platform/cell_style.h"
 #include "platform/mem/mem_platform.h"
 #include "platform/screen.h"
 
 namespace testscreen {
+
+// Whether two attributes look apart on a screen without colours (in a
+// monochrome mode or not): by reverse video or underline, as a highlight
+// must.
+inline bool looks_apart(uint8_t a, uint8_t b, bool monochrome) {
+    const dos::display_caps none{};
+    const dos::cell_style x = dos::style_for(a, monochrome, none);
+    const dos::cell_style y = dos::style_for(b, monochrome, none);
+    return x.invisible != y.invisible || x.reverse != y.reverse || x.underline != y.underline;
+}
 
 // Every cell different from its neighbours, so that a pop-up that restores
 // the wrong cells is caught.

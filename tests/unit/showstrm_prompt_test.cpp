@@ -170,11 +170,45 @@ TEST(ShowstrmPrompt, FileNameEntryStartsWithTheLastName) {
     EXPECT_STREQ(p.last_file_name(), "keep");
 }
 
+// The warning tone is the terminal's bell, which sounds as long as the
+// terminal has it sound: nothing waits for it.
 TEST(ShowstrmPrompt, BeepIsTheWarningTone) {
     viewed f("");
     f.v->beep();
     EXPECT_EQ(memplat::bells(), 1);
-    EXPECT_EQ(memplat::slept_ms(), 250u);
+    EXPECT_EQ(memplat::slept_ms(), 0u);
+}
+
+// A paste of 10,000 characters into a field of 30, while inserting: every
+// refused character would beep, but keys that came together beep once, when
+// the prompt has taken them all, and the key behind the paste acts at once.
+TEST(ShowstrmPrompt, APasteBeepsOnceAndHoldsNoKeyUp) {
+    struct paste_case {
+        const char* name;
+        uint16_t last;
+        std::string result;
+        int status;
+    };
+    const paste_case cases[] = {
+        {"Esc closes the prompt", dos::K_ESC, "", 1},
+        {"Enter takes what fits", dos::K_ENTER, std::string(30, 'x'), 0},
+    };
+    for (const paste_case& k : cases) {
+        SCOPED_TRACE(k.name);
+        memplat::reset();
+        viewed f("text\n");
+        f.v->gotostart();
+        const int waits_before = memplat::waits();
+        std::vector<uint16_t> paste{dos::K_INS};
+        paste.insert(paste.end(), 10000, dos::key_for_ascii('x'));
+        paste.push_back(k.last);
+        memplat::push_typeahead(paste);
+        EXPECT_EQ(std::string(f.v->user_input(30, 25, 21)), k.result);
+        EXPECT_EQ(f.probe().status(), k.status);
+        EXPECT_EQ(memplat::bells(), 1);
+        EXPECT_EQ(memplat::slept_ms(), 0u) << "no time spent on the beeps";
+        EXPECT_EQ(memplat::waits() - waits_before, 1) << "the paste came in one wait";
+    }
 }
 
 // Lines L1 .. Ln without a final line end: n display lines.

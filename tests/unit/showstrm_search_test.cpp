@@ -288,6 +288,39 @@ TEST(ShowstrmSearch, EscStopsASearchMidScanAndLeavesEverythingAsItWas) {
     dos::close(h);
 }
 
+// A search that ran long enough to show its progress, and found nothing:
+// its end takes the progress away, so that the not-found box stands over
+// the status row as it was before the search.
+TEST(ShowstrmSearch, TheStatusRowIsBackWhenTheSearchEnds) {
+    temp_file big("");
+    ASSERT_EQ(::truncate(big.path().c_str(), int64_t{1} << 30), 0);
+    int h = -1;
+    ASSERT_EQ(dos::_dos_open(big.path().c_str(), dos::O_READ, &h), 0);
+    std::unique_ptr<showstrm> v = make_viewer(3);
+    v->open(big.path().c_str(), h);
+    v->gotostart();
+    const std::string status = memplat::row_text(2);
+    memplat::jobs_take_keys(true);
+    memplat::push_text("abc");
+    memplat::push_key(dos::K_ENTER);
+    memplat::push_pause(viewer::job_meter::show_after_ms);
+    bool progress = false;
+    memplat::push_check(
+        [&] { progress = memplat::row_text(2).find(" searching ") != std::string::npos; });
+    // Once the box is up: the status row under it, then Esc closes it.
+    std::string under_box;
+    memplat::on_idle([&] {
+        if (memplat::row_text(13).find("Text Not Found!") == std::string::npos) return;
+        under_box = memplat::row_text(2);
+        memplat::push_key(dos::K_ESC);
+    });
+    EXPECT_EQ(v->do_search(), 0);
+    EXPECT_TRUE(progress) << "the search showed its progress";
+    EXPECT_EQ(under_box, status);
+    v.reset();
+    dos::close(h);
+}
+
 // The whole program: the box closes with Esc and the program goes on.
 TEST(ShowstrmSearch, EscAfterTheNotFoundBoxGoesOn) {
     temp_file file("alpha\nbeta\n", "words.txt");
