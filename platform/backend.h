@@ -14,6 +14,9 @@ int close();            // restore the terminal; non-zero when it failed during 
 bool has_colors();      // false selects the monochrome start mode (terminal: also under NO_COLOR)
 int available_rows();   // rows the display has now (for mode 64)
 bool mouse_available(); // the display reports mouse buttons (terminal: not under QOB_NOMOUSE)
+// See dos::pager_output: standard output when it is open and not a terminal
+// (memory: what the test set), else -1.
+int pager_output();
 
 // Reads the input that has already arrived, without waiting and without
 // showing the screen: keys go on the key queue, mouse events to the mouse

@@ -8,11 +8,13 @@
 #include <string>
 
 #include "mouse/t_mouse.h"
+#include "platform/copy_out.h"
 #include "platform/dos.h"
 #include "platform/keycodes.h"
 #include "platform/signal_end.h"
 #include "platform/spool.h"
 #include "shell/dos_error_handler.h"
+#include "shell/pager_copy.h"
 #include "shell/shell_texts.h"
 #include "viewer/showstrm.h"
 #include "widgets/t_info.h"
@@ -136,6 +138,9 @@ int qob_shell::run(int argc_given, char** argv_given) {
             early_end(nullptr); // -? and any other switch
         return 0;
     }
+    // Standard output a pipe or a file: nothing is shown; what would be
+    // shown goes there, as a pager's does.
+    if (const int out = dos::pager_output(); out >= 0) return pager_copy(argc, argv, out);
     std::string why;
     if (dos::console_open(&why) != 0) {
         std::fprintf(stderr, "%s: %s\n", QOB_PROGRAM, why.c_str());

@@ -329,6 +329,9 @@ int available_rows() {
 bool mouse_available() {
     return cfg.mouse;
 }
+int pager_output() {
+    return cfg.pager_output;
+}
 
 bool poll_input() {
     // Script items arrive after the program has shown its screen and waits:

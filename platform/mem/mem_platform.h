@@ -18,6 +18,7 @@ struct config {
     int rows_available = 50; // display rows, for mode 64
     bool mouse = true;       // a mouse driver answers
     bool open_fails = false; // console_open reports no terminal
+    int pager_output = -1;   // a handle: standard output is not a terminal, and is that
 };
 
 // A fresh console (opened), empty script, mouse driver at power-on, no

@@ -1,8 +1,10 @@
 // The console backend of the real programs: the controlling terminal.
 #include "platform/backend.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <time.h>
+#include <unistd.h>
 
 #include "platform/term/terminal.h"
 
@@ -26,6 +28,9 @@ int available_rows() {
 }
 bool mouse_available() {
     return tty.mouse_available();
+}
+int pager_output() {
+    return ::fcntl(1, F_GETFD) != -1 && !::isatty(1) ? 1 : -1;
 }
 bool poll_input() {
     return tty.poll_input();

@@ -174,7 +174,7 @@ start_pane() {
     # user's; a scenario may name another place (env QOB_CONFIG=..., or an
     # empty QOB_CONFIG with HOME or XDG_CONFIG_HOME).
     local env_lines="export QOB_CONFIG=$(printf '%q' "$scratch/qob.cfg")"$'\n' e
-    for e in "${env_vars[@]}" "${sanitizer_env[@]}" "QOB_E2E_DIR=$here"; do
+    for e in "${env_vars[@]}" "${sanitizer_env[@]}" "QOB_E2E_DIR=$here" "QOB_E2E_PROGRAM=$program"; do
         env_lines+="export $(printf '%q' "$e")"$'\n'
     done
     if [ "$shell" = interactive ]; then
@@ -198,9 +198,34 @@ read -r again
 done
 exec sleep 86400
 EOF
-    tm -f /dev/null new-session -d -s e2e -x "${size%x*}" -y "${size#*x}" "sh $scratch/pane.sh" ||
+    new_pane "sh $scratch/pane.sh"
+}
+
+# The session, its window the size of the scenario's, running the pane's
+# command; with side-terminal, a window before it, a second terminal that the
+# pane knows as QOB_E2E_SIDE: standard output may go there, a terminal that
+# is not the one the program draws on.
+new_pane() {
+    if [ -n "$side" ]; then
+        tm -f /dev/null new-session -d -s e2e -n side -x "${size%x*}" -y "${size#*x}" \
+            "exec sleep 86400" || fail "tmux cannot start"
+        # Every byte it is sent, escape sequences that change no cell too.
+        tm pipe-pane -t e2e:side -o "cat >>$(printf '%q' "$scratch/side.bytes")"
+        # (tmux 3.3a's server ends at a new window once window-size is manual:
+        # it is set after.)
+        tm new-window -t e2e: -n main -e "QOB_E2E_SIDE=$(tm display -p -t e2e:side '#{pane_tty}')" \
+            "$1" || fail "tmux cannot start the pane"
+        tm set-option -g window-size manual
+        return
+    fi
+    tm -f /dev/null new-session -d -s e2e -x "${size%x*}" -y "${size#*x}" "$1" ||
         fail "tmux cannot start"
     tm set-option -g window-size manual
+}
+
+# The side terminal was sent nothing at all.
+side_blank() {
+    [ ! -s "$scratch/side.bytes" ] && ! tm capture-pane -p -t e2e:side | grep -q '[^[:space:]]'
 }
 
 # NAME=VALUE: the pane format NAME has VALUE, itself a format (#{host}).
@@ -221,9 +246,7 @@ $1
 export PS1='\$ '
 exec bash --norc --noprofile -i
 EOF
-    tm -f /dev/null new-session -d -s e2e -x "${size%x*}" -y "${size#*x}" "sh $scratch/pane.sh" ||
-        fail "tmux cannot start"
-    tm set-option -g window-size manual
+    new_pane "sh $scratch/pane.sh"
     wait_for prompt has_text '$' || fail "no shell prompt"
     tm send-keys -t e2e -l "$(printf '%q' "$program") $args; echo \"status=\$?\""
     tm send-keys -t e2e Enter
@@ -265,7 +288,7 @@ run_step() {
     read -ra words <<<"$rest"
     set -- "${words[@]}"
     case $verb in
-    program | size | env | sanitizer | setup | args | stdin | wrap | shell | runs) ;; # read before the start
+    program | size | env | sanitizer | setup | args | stdin | wrap | shell | runs | side-terminal) ;; # read before the start
     start) start_pane ;;
     wait) wait_for text has_text "$rest" || { capture >&2; fail "no \"$rest\" on the screen"; } ;;
     gone) wait_for text lacks_text "$rest" || { capture >&2; fail "\"$rest\" stays on the screen"; } ;;
@@ -308,6 +331,9 @@ run_step() {
     flags) check_flags "$@" ;;
     timeout) timeout=$((timeout > $1 ? timeout : $1)) ;; # slow work ahead: waits may take longer
     drawn) wait_for drawing has_drawing || fail "nothing drawn" ;;
+    side-blank)
+        side_blank || { od -c "$scratch/side.bytes" | head >&2; fail "the side terminal was written"; }
+        ;;
     idle-cpu)
         # A resource check, not a timing one: CPU time used while idle.
         find_program
@@ -347,6 +373,7 @@ stdin_cmd=""
 wrap=""
 shell=""
 sanitizer=""
+side=""
 runs=1
 setups=()
 lineno=0
@@ -365,6 +392,7 @@ while IFS= read -r line || [ -n "$line" ]; do
     shell) shell=$rest ;;
     sanitizer) sanitizer+=":$rest" ;;
     runs) runs=$rest ;;
+    side-terminal) side=1 ;;
     esac
 done <"$scenario"
 
