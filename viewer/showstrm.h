@@ -1,6 +1,8 @@
 // showstrm, the file viewer: the open file, its 8192-byte window and line
-// index, and all drawing of the text area, the menu line and the status line.
-// One class over several files: showstrm.cpp (object, texts), showstrm_open.cpp
+// index, and the drawing of the text area; it coordinates its parts, the
+// banner rows (viewer/banner.h), the search's memory (viewer/search_state.h),
+// the marked block (viewer/block_mark.h) and the boxes (viewer/boxes.h).
+// One class over several files: showstrm.cpp (object), showstrm_open.cpp
 // (loading), showstrm_index.cpp (the index pass and waiting for it),
 // showstrm_page.cpp (pages, redraw), showstrm_scroll.cpp,
 // showstrm_hex.cpp, showstrm_banner.cpp, showstrm_prompt.cpp (boxes, line
