@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <sys/stat.h>
 
+#include "platform/console.h"
 #include "platform/drives.h"
 #include "platform/files.h"
 
@@ -15,6 +16,8 @@ critical_handler installed = nullptr;
 bool handler_running = false; // a fault inside the handler does not recurse
 unsigned device_header[1];    // attribute word of the failing device
 unsigned handled = 0;         // faults handed to the handler
+bool last_disk = false;       // the last of them was a disk's
+uint16_t last_key = 0;        // the key waiting when its handler returned
 } // namespace
 
 void harderr(critical_handler handler) {
@@ -33,6 +36,9 @@ int critical_error(bool disk, int drive, int code) {
         ++handled;
         installed(deverror, static_cast<unsigned>(code), device_header);
         handler_running = false;
+        last_disk = disk;
+        // The handler leaves the key that closed its box waiting.
+        last_key = static_cast<uint16_t>(_bios_keybrd(0x11));
     }
     int dos_code = e_write_protect + code;
     return dos_code <= e_general_failure ? dos_code : e_general_failure;
@@ -40,6 +46,15 @@ int critical_error(bool disk, int drive, int code) {
 
 unsigned critical_errors() {
     return handled;
+}
+
+fault_report faults_since(unsigned before) {
+    fault_report r;
+    if (handled == before) return r;
+    r.told = true;
+    r.disk = last_disk;
+    r.key = last_key;
+    return r;
 }
 
 namespace {

@@ -3,6 +3,9 @@
 // with a DOS error code, whatever the handler hands back.
 #pragma once
 
+#include <cstdint>
+#include <utility>
+
 namespace dos {
 
 // deverror: bit 15 clear for a disk error (drive number in the low byte, 0 =
@@ -36,9 +39,31 @@ enum critical_code : int {
 int critical_error(bool disk, int drive, int code);
 
 // Not DOS: how many device faults have reached the installed handler so far.
-// A caller that reads it before and after a call knows whether the handler
-// has already told the user why that call failed.
 unsigned critical_errors();
+
+// Not DOS: what the installed handler did while one call ran. told: a
+// device fault reached it, so the user has been told why the call failed
+// (the shell's ERROR box). disk: the last fault told was a disk's, not
+// another device's. key: the key waiting when the handler of that fault
+// returned, the one that closed its box (0: none).
+struct fault_report {
+    bool told = false;
+    bool disk = false;
+    uint16_t key = 0;
+};
+template <class result> struct reported {
+    result value;
+    fault_report fault;
+};
+// The faults told since critical_errors() was `before`.
+fault_report faults_since(unsigned before);
+// Runs `call` and hands back its result with what the handler told while it
+// ran, so that a caller knows whether the failure it sees has been shown.
+template <class function> auto reporting(function&& call) -> reported<decltype(call())> {
+    const unsigned before = critical_errors();
+    auto value = call();
+    return {std::move(value), faults_since(before)};
+}
 
 enum class io_kind { read, write };
 // When errno `err` is a device-level failure (EIO, EROFS, ENOMEDIUM), reports

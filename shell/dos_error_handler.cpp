@@ -9,8 +9,6 @@
 
 namespace shell {
 
-int disk_error = 0;
-
 namespace {
 
 constexpr int box_left = 10, box_top = 10, box_right = 34, box_bottom = 12;
@@ -43,8 +41,6 @@ const char* const messages[16] = {
 constexpr char device_message[] = "Device error!";
 constexpr char unknown_message[] = " Unknown error ";
 
-uint16_t closing_key = 0;
-
 // Codes beyond the table: " Unknown error N." with the code in decimal.
 void unknown_code(char* out, unsigned code) {
     std::memcpy(out, unknown_message, sizeof unknown_message - 1);
@@ -67,8 +63,7 @@ int error_box_attribute(int under) {
     return attr;
 }
 
-void dos_error_handler(unsigned deverror, unsigned errcode, unsigned* devhdr) {
-    if (devhdr) disk_error = 0;
+void dos_error_handler(unsigned deverror, unsigned errcode, unsigned* /* devhdr */) {
     dos::gettext_cells(box_left, box_top, box_right, box_bottom, error_save);
     const int attr = error_box_attribute(error_save[0].attr);
 
@@ -83,22 +78,12 @@ void dos_error_handler(unsigned deverror, unsigned errcode, unsigned* devhdr) {
     else
         unknown_code(message, code);
     widgets::draw_box(box_left, box_top, box_width, box_cells, error_box, attr);
-    if (disk) disk_error = 1;
 
     // The key stays waiting: whatever reads the keyboard next takes it.
     while (!dos::_bios_keybrd(0x11)) dos::wait_input();
-    closing_key = static_cast<uint16_t>(dos::_bios_keybrd(0x11));
 
     dos::puttext_cells(box_left, box_top, box_right, box_bottom, error_save);
     dos::hardretn(0);
-}
-
-uint16_t error_box_key() {
-    return closing_key;
-}
-
-void forget_error_box_key() {
-    closing_key = 0;
 }
 
 } // namespace shell

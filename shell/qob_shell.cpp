@@ -13,7 +13,6 @@
 #include "platform/keycodes.h"
 #include "platform/signal_end.h"
 #include "platform/spool.h"
-#include "shell/dos_error_handler.h"
 #include "shell/pager_copy.h"
 #include "shell/shell_texts.h"
 #include "viewer/showstrm.h"
@@ -315,15 +314,15 @@ void qob_shell::main_loop() {
         }
         // 3. The pointer stays off the screen while the command draws.
         hide_pointer();
-        // An ERROR box shown before this command does not keep its key.
-        shell::forget_error_box_key();
         // 4. Only the scan code counts: Shift, Ctrl, Alt and NumLock do not.
         const unsigned scan = dos::scan_of(key);
         // 5. The command of the key's row; a key without a row does nothing.
-        const then next = dispatch(scan);
+        //    An ERROR box shown during it comes back with it (one shown
+        //    before keeps no key).
+        const dos::reported<then> done = dos::reporting([&] { return dispatch(scan); });
         // 6. Commands that opened a pop-up go straight back to polling, so the
         //    key that closed it is the next command.
-        if (next == then::discard_keys) after_command();
+        if (done.value == then::discard_keys) after_command(done.fault.key);
     }
 }
 
@@ -333,12 +332,10 @@ qob_shell::then qob_shell::dispatch(unsigned scan) {
     return then::discard_keys;
 }
 
-void qob_shell::after_command() {
+void qob_shell::after_command(uint16_t kept) {
     show_pointer();
     // The key that closed an ERROR box during the command is the next
     // command; the keys typed behind it go with the others.
-    const uint16_t kept = shell::error_box_key();
-    shell::forget_error_box_key();
     const bool keep = kept != 0 && dos::_bios_keybrd(0x11) == kept;
     if (keep) dos::_bios_keybrd(0x10);
     // Keys typed while the command ran; never those that come later.

@@ -115,7 +115,8 @@ class qob_shell {
     // Runs the command of a key's row (scan code); a code without a row does
     // nothing and ends with the after-command step.
     then dispatch(unsigned scan);
-    void after_command();
+    // `kept`: the key that closed an ERROR box during the command, or 0.
+    void after_command(uint16_t kept);
     void shut_down();
     // Shutdown steps 1 to 5: the record saved, the file closed, the folder,
     // pointer and screen as the user had them.
@@ -160,9 +161,6 @@ class qob_shell {
     void find_drives();      // start-up step 6
     void build_drive_menu(); // start-up step 7, the first of the pop-ups
     void getafile();
-    // Reads and clears the flag that the critical-error handler sets when it
-    // has shown a disk error.
-    bool take_disk_error();
     bool open_picked_file(); // start-up without a file name
     // Opens `name` read-only and hands it to the viewer (errorcode: the
     // viewer's result); false, with errorcode set, when it cannot be opened.

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "platform/dos.h"
-#include "shell/dos_error_handler.h"
 #include "shell/shell_texts.h"
 #include "viewer/job_meter.h"
 #include "viewer/showstrm.h"
@@ -188,15 +187,11 @@ qob_shell::then qob_shell::drive_command() {
     // Touch the drive: a drive without a medium raises its critical error
     // here, and the picker is not opened on it.
     const std::string drivename = std::string(1, letter) + ":/*.*";
+    // Only a disk error shown by this look counts, not one shown earlier (a
+    // block written to A:).
     dos::ffblk entry;
-    take_disk_error(); // one shown earlier (a block written to A:) is not this drive's
-    dos::findfirst(drivename.c_str(), &entry, 0);
-    if (take_disk_error()) return then::poll;
+    const dos::fault_report looked =
+        dos::reporting([&] { return dos::findfirst(drivename.c_str(), &entry, 0); }).fault;
+    if (looked.told && looked.disk) return then::poll;
     return files_command();
-}
-
-bool qob_shell::take_disk_error() {
-    const bool shown = shell::disk_error != 0;
-    shell::disk_error = 0;
-    return shown;
 }

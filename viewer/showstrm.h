@@ -1,6 +1,8 @@
 // showstrm, the file viewer: the open file, its 8192-byte window and line
-// index, and all drawing of the text area, the menu line and the status line.
-// One class over several files: showstrm.cpp (object, texts), showstrm_open.cpp
+// index, and the drawing of the text area; it coordinates its parts, the
+// banner rows (viewer/banner.h), the search's memory (viewer/search_state.h),
+// the marked block (viewer/block_mark.h) and the boxes (viewer/boxes.h).
+// One class over several files: showstrm.cpp (object), showstrm_open.cpp
 // (loading), showstrm_index.cpp (the index pass and waiting for it),
 // showstrm_page.cpp (pages, redraw), showstrm_scroll.cpp,
 // showstrm_hex.cpp, showstrm_banner.cpp, showstrm_prompt.cpp (boxes, line
@@ -16,9 +18,13 @@
 
 #include "platform/cell_line.h"
 #include "text/line_table.h"
+#include "viewer/banner.h"
+#include "viewer/block_mark.h"
+#include "viewer/boxes.h"
 #include "viewer/file_cut.h"
 #include "viewer/file_window.h"
 #include "viewer/read_ahead.h"
+#include "viewer/search_state.h"
 
 namespace dos {
 struct mouse_regs;
@@ -29,19 +35,6 @@ class index_pass_hook;
 } // namespace engine
 namespace viewer {
 class job_meter;
-
-// The boxes the viewer draws: where each stands and its size, the one place
-// that says so; their images are built to fit.
-struct box_place {
-    int left, top, width, height;
-    constexpr int cells() const { return width * height; }
-};
-constexpr box_place byte_box_at{13, 3, 20, 4};
-constexpr box_place line_box_at{39, 3, 20, 4};
-constexpr box_place search_box_at{23, 18, 34, 4};
-constexpr box_place fail_box_at{28, 12, 25, 3};
-constexpr box_place mark_box_at{22, 12, 35, 7};
-constexpr box_place file_box_at{23, 19, 34, 6};
 } // namespace viewer
 
 class showstrm {
@@ -51,12 +44,7 @@ class showstrm {
     static constexpr unsigned hex_mode = 0x02;
     static constexpr unsigned banner_dirty = 0x04;
     static constexpr unsigned insert_mode = 0x08;
-    static constexpr unsigned show_found = 0x20;
-    static constexpr unsigned repeating = 0x40;
-    static constexpr unsigned any_case = 0x80;
     // ui_flags
-    static constexpr unsigned block_marked = 0x01;
-    static constexpr unsigned name_entry = 0x02;
     static constexpr unsigned has_mouse = 0x04;
 
     static constexpr int window_size = viewer::file_window::size;      // 4 blocks
@@ -119,12 +107,14 @@ class showstrm {
     // characters of a box image `width` columns wide in the prompt colour.
     // user_input edits a field of at most max_len characters and returns the
     // text, empty after Esc (which sets status to 1); the text stays valid
-    // until the next entry.
+    // until the next entry. A file name's entry starts with the name entered
+    // last, and keeps the one entered now.
     void displaybox(int left, int top, int width, int count, const char* image);
-    void displaybox(const viewer::box_place& at, const char* image) {
-        displaybox(at.left, at.top, at.width, at.cells(), image);
+    void displaybox(const viewer::box& b) {
+        displaybox(b.at.left, b.at.top, b.at.width, b.at.cells(), b.image);
     }
-    char* user_input(int max_len, int field_col, int field_row);
+    enum class entry { text, file_name };
+    char* user_input(int max_len, int field_col, int field_row, entry kind = entry::text);
     void beep();
     int jumptobyte();
     int jumptoline();
@@ -200,12 +190,10 @@ class showstrm {
     // A number of bytes in four digits at most, in the largest unit that
     // keeps them ("1234 bytes", "9999 KB", "12 GB").
     static void amount_text(int64_t bytes, char* out /* 11 bytes */);
-    // The status line's name: the last path component, or its first and last
-    // characters around a '~' when it is longer than the 13-character field.
-    static void short_name(const char* path, char* out /* 14 bytes */);
-    // The same in the UTF-8 text mode: the name's characters, at most 13
-    // cells (the first and last 6 around a '~').
-    static std::vector<dos::text_cell> short_name_cells(const char* path);
+    // The status line's name (viewer/banner.h).
+    static void short_name(const char* path, char* out /* 14 bytes */) {
+        viewer::banner::short_name(path, out);
+    }
 
   private:
     friend struct showstrm_probe; // unit tests look at the members
@@ -222,19 +210,9 @@ class showstrm {
     // in the window then.
     viewer::file_window window;
     uint8_t row_cells[161];
-    char byte_box[viewer::byte_box_at.cells()];
-    char line_box[viewer::line_box_at.cells()];
-    char search_box[viewer::search_box_at.cells()];
-    char anycase_fail_box[viewer::fail_box_at.cells()];
-    char exact_fail_box[viewer::fail_box_at.cells()];
-    char mark_box[viewer::mark_box_at.cells()];
-    char file_box[viewer::file_box_at.cells()];
     // Lines and columns of every block end; column_index lives in it too.
     engine::line_table line_index;
     int64_t row_starts[max_rows + 1];
-    int64_t mark_start = 0;
-    int64_t mark_end = 0;
-    int64_t mark_anchor = 0;
     int64_t line = 1;
     int64_t line_before = 0;
     int row = 0;
@@ -244,7 +222,6 @@ class showstrm {
     int64_t pos = 1;
     int64_t top_offset = 0;
     int64_t top_pos = 1;
-    int64_t search_from = 0;
     int cell_index = 0;
     int column = 0;
     unsigned view_flags = 0;
@@ -253,7 +230,6 @@ class showstrm {
     int64_t tail_size = 0;
     const char* path = nullptr;
     char last_file_name[entry_bytes];
-    char display_name[14];
     int cur_attr;
     int text_attr;
     int topbanner_attr;
@@ -262,20 +238,13 @@ class showstrm {
     int mark_attr;
     int key_attr;
     int start_mode;
-    int search_len = 0;
     int start_rows;
-    char menu_text[81];
-    char eof_text[14];
-    char mark_text[14];
-    uint8_t menu_cells[161];
-    char byte_text[21]; // decimal 64-bit numbers
-    char line_text[21];
-    char total_text[21];
-    char length_text[21];
-    char status_text[81];
-    uint8_t status_cells[161];
-    char search_text[entry_bytes];
     char input_text[entry_bytes];
+    // The parts: the menu and status rows, the search's memory and the
+    // marked block.
+    viewer::banner banner;
+    viewer::search_state search;
+    viewer::block_mark mark;
 
     // The block copy streams the file through its own buffer, so the window
     // it leaves behind is untouched by its size.
@@ -393,7 +362,7 @@ class showstrm {
     // the buttons down now (ax), and where the last press was (cx, dx, pixels).
     static dos::mouse_regs left_presses();
     // showstrm_search.cpp
-    void ascii_search();
+    void ascii_search(const viewer::search_request& request);
     void wait_key_or_click() const;
     // showstrm_utf8.cpp. In the UTF-8 text mode a window load also reads
     // the bytes that complete a character crossing the window's end (its
@@ -417,10 +386,6 @@ class showstrm {
     int64_t char_start(int64_t byte);
     int64_t block_end_at(int64_t byte);
     int64_t byte_under_cursor_utf8(int col, int row);
-    // The name on the status row, as the UTF-8 text mode shows it; plain:
-    // the same as display_name, byte for byte.
-    std::vector<dos::text_cell> name_cells;
-    bool name_plain = true;
     // showstrm_block.cpp
     unsigned next_mark_key(int* col, int* row);
     int64_t byte_under_cursor(int col, int row);

@@ -1,5 +1,5 @@
 // Marking a block with the cursor keys or the mouse, and unmarking it. The
-// block is painted by the page drawing while block_marked is set.
+// block (viewer/block_mark.h) is painted by the page drawing while marked.
 #include <algorithm>
 
 #include "platform/console.h"
@@ -43,7 +43,10 @@ int showstrm::markblock() {
     int col = 1, row = 3;
     dos::gotoxy(col, row);
     dos::_setcursortype(dos::_NORMALCURSOR);
-    displaybox(viewer::mark_box_at, mark_box);
+    const viewer::box help = viewer::boxes::images().mark_help();
+    displaybox(help);
+    // The block runs to the last byte of the later point's character.
+    auto last_of = [this](int64_t p) { return block_end_at(p); };
     while (!done && status == 0) {
         const unsigned key = next_mark_key(&col, &row);
         refreshscreen(); // takes the instruction box away
@@ -59,12 +62,9 @@ int showstrm::markblock() {
             const int64_t p = byte_under_cursor(col, row);
             if (!anchored) {
                 anchored = true;
-                mark_start = mark_anchor = p;
-                mark_end = block_end_at(p);
-                ui_flags |= block_marked;
+                mark.anchor(p, block_end_at(p));
             } else {
-                mark_start = std::min(mark_anchor, p);
-                mark_end = block_end_at(std::max(mark_anchor, p));
+                mark.extend_to(p, last_of);
                 done = true;
                 refreshscreen();
             }
@@ -74,7 +74,7 @@ int showstrm::markblock() {
         }
         case dos::S_H:
         case dos::S_F1:
-            displaybox(viewer::mark_box_at, mark_box);
+            displaybox(help);
             follow = false;
             break;
         case dos::S_HOME:
@@ -114,9 +114,7 @@ int showstrm::markblock() {
         // moves and as the page moves under it. A failed load ends marking
         // with its status, which a redraw would clear.
         if (follow && anchored && status == 0) {
-            const int64_t p = byte_under_cursor(col, row);
-            mark_start = std::min(mark_anchor, p);
-            mark_end = block_end_at(std::max(mark_anchor, p));
+            mark.extend_to(byte_under_cursor(col, row), last_of);
             refreshscreen();
         }
         dos::gotoxy(col, row);
@@ -132,8 +130,7 @@ int showstrm::unmarkblock() {
 }
 
 void showstrm::clear_mark() {
-    mark_start = mark_end = 0;
-    ui_flags &= ~block_marked;
+    mark.clear();
     cur_attr = text_attr;
 }
 

@@ -106,16 +106,16 @@ void end_printout(viewer::job_meter& meter, int64_t done, bool* stalled) {
 
 int showstrm::printblock() {
     const unsigned told = dos::critical_errors();
-    viewer::job_meter ending_meter("printing", mark_end - mark_start + 1, botbanner_attr,
+    viewer::job_meter ending_meter("printing", mark.last() - mark.first() + 1, botbanner_attr,
                                    [this] { show_bbanner(); });
     bool stalled = false; // Esc while the printer took nothing more
     bool printing = printer_takes(dos::biosprint(1, 0, 0), ending_meter, 0, &stalled);
     // The bytes go exactly as they stand in the file, then one line feed.
     copy_end end = copy_end::whole;
     int64_t sent = 0;
-    if (printing && mark_start > 0)
+    if (printing && mark.first() > 0)
         end = each_piece(
-            mark_start, mark_end,
+            mark.first(), mark.last(),
             [&](const uint8_t* bytes, unsigned n, viewer::job_meter& meter) {
                 for (unsigned i = 0; i < n && printing; ++i, ++sent)
                     printing = printer_takes(dos::biosprint(0, bytes[i], 0), meter, sent, &stalled);
@@ -149,9 +149,8 @@ int showstrm::printblock() {
 }
 
 int showstrm::writeblock() {
-    ui_flags |= name_entry;
-    displaybox(viewer::file_box_at, file_box);
-    const char* name = user_input(30, 25, 21);
+    displaybox(viewer::boxes::images().file_entry());
+    const char* name = user_input(30, 25, 21, entry::file_name);
     // Esc, or Enter on an empty name: nothing is written.
     if (status != 0 || !*name) {
         dos::_setcursortype(dos::_NOCURSOR);
@@ -184,9 +183,9 @@ int showstrm::writeblock() {
     int write_code = 0;
     bool stalled = false; // Esc while the output took nothing
     copy_end end = copy_end::whole;
-    if (mark_start > 0)
+    if (mark.first() > 0)
         end = each_piece(
-            mark_start, mark_end,
+            mark.first(), mark.last(),
             [&](const uint8_t* bytes, unsigned n, viewer::job_meter& meter) {
                 // A pipe or FIFO takes what its reader makes room for; the
                 // copy waits for more room in the program's wait, where Esc

@@ -218,7 +218,7 @@ void showstrm::grow_to(int64_t new_length) {
     file_length = new_length;
     tail_size = file_length % block_size;
     block_count = blocks;
-    std::snprintf(length_text, sizeof length_text, "%" PRId64, file_length);
+    banner.set(viewer::banner::length, file_length);
     // A window that held the end holds more now.
     if (window.at_eof() && window.block() >= 1) load_window_at(window.block());
     if (!streaming) cut.counted(handle, file_length);
@@ -292,8 +292,10 @@ void showstrm::tell_stream_problem() {
 // is gone with the bytes. The view (text or hex, the search's case) stays.
 void showstrm::start_again() {
     const bool at_end = following;
-    const unsigned kept = view_flags & (hex_mode | any_case | insert_mode);
+    const unsigned kept = view_flags & (hex_mode | insert_mode);
+    const bool kept_case = search.any_case();
     take_file(path, handle);
+    search.set_any_case(kept_case);
     last_follow_ms = dos::clock_ms();
     gotostart(); // the text page starts the index, as the first page of a file does
     view_flags |= kept;

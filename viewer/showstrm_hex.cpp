@@ -58,7 +58,7 @@ void showstrm::hexdump() {
     row = 0;
     if (pos < 1) pos = 1;
     top_pos = pos;
-    std::snprintf(byte_text, sizeof byte_text, "%" PRId64, pos);
+    banner.set(viewer::banner::byte, pos);
     // The window follows pos, whatever offset the move computed: a page never
     // shows bytes other than those its row numbers name.
     place_hex_window();
@@ -85,8 +85,9 @@ void showstrm::hexdump() {
         uint8_t cells[160];
         for (int k = 0; k < 80; ++k) {
             int attr = text_attr;
-            if (view_flags & show_found) {
-                const bool found = row == 0 && k >= c.chars && k < c.chars + search_len && k < 79;
+            if (search.find_shown()) {
+                const bool found =
+                    row == 0 && k >= c.chars && k < c.chars + search.length() && k < 79;
                 attr = found ? attr | 0x80 : attr & ~0x80;
             }
             cells[2 * k] = text[k];
@@ -94,7 +95,7 @@ void showstrm::hexdump() {
         }
         dos::puttext(1, row + 3, screen_cols, row + 3, cells);
     }
-    std::strcpy(line_text, "N/A");
+    banner.set(viewer::banner::line, "N/A");
     // A page that shows the file's last byte says so, as a text page does.
     if (pos > file_length) view_flags |= banner_dirty;
     if (view_flags & banner_dirty) show_tbanner();

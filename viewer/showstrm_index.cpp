@@ -101,6 +101,7 @@ bool showstrm::wait_for_total() {
 }
 
 void showstrm::set_total_text() {
+    char total_text[viewer::banner::field_bytes];
     if (const char* notice = cut.notice(dos::clock_ms()))
         std::snprintf(total_text, sizeof total_text, "%s", notice);
     else if (too_large)
@@ -113,6 +114,7 @@ void showstrm::set_total_text() {
         progress_text(tail_block * block_size, file_length, total_text);
     else
         progress_text(index_started ? pass->bytes_done() : 0, file_length, total_text);
+    banner.set(viewer::banner::total, total_text);
 }
 
 void showstrm::stream_text(bool data_seen, int64_t bytes, bool paused, char* out) {
@@ -146,10 +148,11 @@ void showstrm::progress_text(int64_t done, int64_t total, char* out) {
 void showstrm::index_progress() {
     if (!(view_flags & indexed) || job_on_status) return;
     report_read_fault();
-    char shown[sizeof total_text];
-    std::memcpy(shown, total_text, sizeof shown);
+    char shown[viewer::banner::field_bytes];
+    std::memcpy(shown, banner.text(viewer::banner::total), sizeof shown);
     set_total_text();
-    if (std::strcmp(shown, total_text) == 0) return; // nothing changed: nothing drawn
+    if (std::strcmp(shown, banner.text(viewer::banner::total)) == 0)
+        return; // nothing changed: nothing drawn
     mouse_pointer(false);
     show_bbanner();
     mouse_pointer(true);

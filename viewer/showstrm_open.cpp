@@ -37,19 +37,15 @@ void showstrm::take_file(const char* name, int handle_in) {
     read_fault_reported = false;
     status = 0;
     row = 0;
-    mark_start = mark_end = 0;
+    mark.clear();
+    search.set_any_case(false);
+    search.hide_find();
     view_flags = banner_dirty;
     ui_flags &= has_mouse;
     line = 1;
     line_before = 0;
     path = name;
-    short_name(name, display_name);
-    name_cells = short_name_cells(name);
-    // A name whose cells are display_name's bytes shows the same either way.
-    name_plain = name_cells.size() == std::strlen(display_name);
-    for (size_t k = 0; name_plain && k < name_cells.size(); ++k)
-        name_plain = name_cells[k].kind == dos::text_cell::byte &&
-                     name_cells[k].ch == static_cast<uint8_t>(display_name[k]);
+    banner.set_name(name);
 
     handle = handle_in;
     window.attach(handle);
@@ -73,7 +69,7 @@ void showstrm::take_file(const char* name, int handle_in) {
         status = dos::e_not_enough_memory;
     }
     line_index.set(0, 1, 0);
-    std::snprintf(length_text, sizeof length_text, "%" PRId64, file_length);
+    banner.set(viewer::banner::length, file_length);
 }
 
 void showstrm::load_window_at(int64_t first_block) {

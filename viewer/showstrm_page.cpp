@@ -22,11 +22,10 @@ void showstrm::draw_row(int64_t found) {
     bool ended_at_lf = false;
     // While a found text is shown, the highlight is on its characters alone:
     // not on the blanks past the end or those that fill a row.
-    const int unlit = (view_flags & show_found) ? ~0x80 : ~0;
+    const int unlit = search.find_shown() ? ~0x80 : ~0;
     const int marked = dos::stand_out(mark_attr, text_attr);
     while (cell_index < 160) {
-        if (ui_flags & block_marked)
-            cur_attr = mark_start <= pos && pos <= mark_end ? marked : text_attr;
+        if (mark.marked()) cur_attr = mark.contains(pos) ? marked : text_attr;
         if (pos <= file_length && window.past_data()) load_next_window();
         if (pos > file_length) {
             store_cell(' ', cur_attr & unlit); // past the last byte: blanks, no move
@@ -38,8 +37,8 @@ void showstrm::draw_row(int64_t found) {
             break;
         }
         if (ch != '\r') { // a CR takes no cell
-            if (view_flags & show_found) {
-                if (found <= pos && pos < found + search_len)
+            if (search.find_shown()) {
+                if (found <= pos && pos < found + search.length())
                     cur_attr |= 0x80;
                 else
                     cur_attr &= ~0x80;
@@ -90,8 +89,8 @@ void showstrm::showpage() {
     if (window.offset() == 0 && window.block() == 0) pos = 1;
     top_offset = window.offset();
     top_pos = pos;
-    std::snprintf(byte_text, sizeof byte_text, "%" PRId64, pos);
-    std::snprintf(line_text, sizeof line_text, "%" PRId64, line);
+    banner.set(viewer::banner::byte, pos);
+    banner.set(viewer::banner::line, line);
     row = 0;
     row_starts[0] = top_pos;
     if (window.past_data() || window.block() == 0) {

@@ -70,11 +70,11 @@ void showstrm::beep() {
     dos::nosound();
 }
 
-char* showstrm::user_input(int max_len, int field_col, int field_row) {
+char* showstrm::user_input(int max_len, int field_col, int field_row, entry kind) {
     max_len = std::clamp(max_len, 0, widest_field);
     view_flags &= ~insert_mode; // every entry starts overwriting
     viewer::prompt_field field(max_len, static_cast<int>(sizeof input_text) - 1);
-    if (ui_flags & name_entry) field.set(last_file_name);
+    if (kind == entry::file_name) field.set(last_file_name);
     // The field's characters as they now stand, and blanks where former
     // ones stood; nothing is drawn before anything is there.
     int drawn = 0;
@@ -149,13 +149,12 @@ char* showstrm::user_input(int max_len, int field_col, int field_row) {
     const size_t length = std::min(text.size(), sizeof input_text - 1);
     std::memcpy(input_text, text.data(), length);
     input_text[length] = 0;
-    if (ui_flags & name_entry) std::memcpy(last_file_name, input_text, length + 1);
+    if (kind == entry::file_name) std::memcpy(last_file_name, input_text, length + 1);
     return input_text;
 }
 
 int showstrm::jumptobyte() {
-    ui_flags &= ~name_entry;
-    displaybox(viewer::byte_box_at, byte_box);
+    displaybox(viewer::boxes::images().byte_entry());
     // A stream's bytes still to come may be asked for too.
     const char* text = user_input(number_field(streaming ? INT64_MAX : file_length, 7), 16, 5);
     if (!*text) return refreshscreen();
@@ -180,8 +179,7 @@ int showstrm::jumptobyte() {
 }
 
 int showstrm::jumptoline() {
-    ui_flags &= ~name_entry;
-    displaybox(viewer::line_box_at, line_box);
+    displaybox(viewer::boxes::images().line_entry());
     // Before the total is known, the field takes as many digits as any line
     // number of the file can have.
     const char* text = user_input(number_field(streaming      ? INT64_MAX

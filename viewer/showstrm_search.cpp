@@ -1,8 +1,7 @@
-// Text search: the three commands (any case, exact, again), the scan from
-// search_from on, the not-found boxes, and the redraw that highlights the
-// text found.
+// Text search: the three commands (any case, exact, again), each a request
+// to one search, the scan from where the last one ended, the not-found
+// boxes, and the redraw that highlights the text found.
 #include <algorithm>
-#include <cstring>
 
 #include "platform/console.h"
 #include "platform/mouse_driver.h"
@@ -18,41 +17,39 @@ constexpr int64_t search_pull = 8 * 1024 * 1024;
 } // namespace
 
 int showstrm::do_search() {
-    view_flags &= ~any_case;
-    ascii_search();
+    ascii_search({nullptr, false, false});
     return status;
 }
 
 int showstrm::anycase_search() {
-    view_flags |= any_case;
-    ascii_search();
+    ascii_search({nullptr, true, false});
     return status;
 }
 
 int showstrm::repeat_search() {
-    view_flags |= repeating;
     // The text found last is no longer on the page shown (bytes top_pos up
     // to pos): begin again from the page.
-    if (search_from < top_pos || search_from > pos) search_from = top_pos;
-    ascii_search();
-    view_flags &= ~repeating;
+    if (search.from() < top_pos || search.from() > pos) search.set_from(top_pos);
+    ascii_search({search.text(), search.any_case(), true});
     return status;
 }
 
-void showstrm::ascii_search() {
-    ui_flags &= ~name_entry;
-    // A search stopped by Esc leaves everything as it was before the command.
-    const int64_t search_from_before = search_from;
-    const int search_len_before = search_len;
-    char search_text_before[sizeof search_text];
-    std::memcpy(search_text_before, search_text, sizeof search_text);
-    if (!(view_flags & repeating)) {
-        search_from = top_pos;
-        displaybox(viewer::search_box_at, search_box);
-        const char* text = user_input(30, 25, 20);
-        search_len = static_cast<int>(std::strlen(text));
-        std::memcpy(search_text, text, search_len + 1);
+// A new request without a text asks for it in the search box.
+void showstrm::ascii_search(const viewer::search_request& request) {
+    // A search stopped by Esc leaves everything as it was before the command
+    // but the case asked for.
+    const viewer::search_state before = search;
+    search.set_any_case(request.any_case);
+    if (!request.again) {
+        const char* text = request.text;
+        if (!text) {
+            displaybox(viewer::boxes::images().search_entry());
+            text = user_input(30, 25, 20);
+        }
+        search.start(text, top_pos);
     }
+    const int search_len = search.length();
+    const bool any_case = search.any_case();
     if (search_len == 0) {
         refreshscreen();
         return;
@@ -62,11 +59,11 @@ void showstrm::ascii_search() {
     // the window alone; it runs on every core while this thread shows its
     // progress and takes Esc.
     engine::file_search job;
-    viewer::job_meter meter("searching", file_length - search_from, botbanner_attr,
+    viewer::job_meter meter("searching", file_length - search.from(), botbanner_attr,
                             [this] { show_bbanner(); });
-    for (int64_t from = search_from;;) {
-        job.start(handle, from, file_length, reinterpret_cast<const uint8_t*>(search_text),
-                  static_cast<size_t>(search_len), view_flags & any_case);
+    for (int64_t from = search.from();;) {
+        job.start(handle, from, file_length, reinterpret_cast<const uint8_t*>(search.text()),
+                  static_cast<size_t>(search_len), any_case);
         bool go_on = job.done() ||
                      meter.wait_until([&] { return job.done(); }, [&] { return job.bytes_done(); });
         if (go_on && job.result() < 0 && job.read_error() == 0 && stream_paused()) {
@@ -84,9 +81,8 @@ void showstrm::ascii_search() {
         job_on_status = false;
         if (go_on) break;
         job.stop();
-        search_from = search_from_before;
-        search_len = search_len_before;
-        std::memcpy(search_text, search_text_before, sizeof search_text);
+        search = before;
+        search.set_any_case(any_case);
         refreshscreen(); // the page as it was, its status row too
         return;
     }
@@ -99,13 +95,13 @@ void showstrm::ascii_search() {
         return;
     }
     if (found >= 0) {
-        view_flags |= show_found;
+        search.show_find(search_len);
         pos = top_pos = found + 1;
-        search_from = found + search_len; // the number of its last byte
+        search.set_from(found + search_len); // the number of its last byte
     } else {
-        displaybox(viewer::fail_box_at, view_flags & any_case ? anycase_fail_box : exact_fail_box);
+        displaybox(viewer::boxes::images().not_found(any_case));
         wait_key_or_click();
-        search_from = 1;
+        search.set_from(1);
         pos = top_pos;
     }
     // The page from the found byte: in text mode from the start of its
@@ -116,7 +112,7 @@ void showstrm::ascii_search() {
         if (!(view_flags & hex_mode)) showpage();
     }
     refreshscreen();
-    view_flags &= ~show_found;
+    search.hide_find();
 }
 
 // The key that ends the wait stays waiting: the main loop discards it.

@@ -24,10 +24,9 @@ void showstrm::set_utf8(bool on) {
     view_flags |= banner_dirty; // the menu line's mark says which mode is on
     // The window's margin is read by the mode's loads only.
     window.set_margin(on, file_length);
-    if (on && (ui_flags & block_marked) && mark_start > 0) {
+    if (on && mark.marked() && mark.first() > 0) {
         // A block holds whole characters in this mode.
-        mark_start = char_start(mark_start);
-        mark_end = block_end_at(char_start(mark_end));
+        mark.set(char_start(mark.first()), block_end_at(char_start(mark.last())));
     }
     if (view_flags & indexed) restart_index();
 }
@@ -161,9 +160,9 @@ bool showstrm::plain_row_ahead() const {
 void showstrm::draw_row_utf8(int64_t found) {
     // Placed straight into the screen's row.
     dos::basic_cell_line<dos::screen_row> page_line(row + 3, 1, screen_cols);
-    const int unlit = (view_flags & show_found) ? ~0x80 : ~0;
+    const int unlit = search.find_shown() ? ~0x80 : ~0;
     bool ended_at_lf = false;
-    if (!(ui_flags & block_marked) && !(view_flags & show_found)) {
+    if (!mark.marked() && !search.find_shown()) {
         // The common run first, as the loop below would take it: one
         // attribute, characters wholly within the data and the file, no
         // TAB, CR or LF. The loop goes on from wherever this stops.
@@ -181,8 +180,7 @@ void showstrm::draw_row_utf8(int64_t found) {
     }
     const int marked = dos::stand_out(mark_attr, text_attr);
     for (;;) {
-        if (ui_flags & block_marked)
-            cur_attr = mark_start <= pos && pos <= mark_end ? marked : text_attr;
+        if (mark.marked()) cur_attr = mark.contains(pos) ? marked : text_attr;
         if (pos <= file_length && window.past_data()) next_window_keeping_carry();
         if (pos > file_length) break; // past the last byte: blanks
         const int64_t at = window.offset();
@@ -196,8 +194,8 @@ void showstrm::draw_row_utf8(int64_t found) {
                      : dos::utf8_unit_at(window.data() + at,
                                          window.avail_past(static_cast<size_t>(at) + 1) - at);
         if (page_line.full() && !c.zero_width()) break;
-        if (view_flags & show_found) {
-            if (found <= pos && pos < found + search_len)
+        if (search.find_shown()) {
+            if (found <= pos && pos < found + search.length())
                 cur_attr |= 0x80;
             else
                 cur_attr &= ~0x80;

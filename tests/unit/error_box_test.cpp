@@ -25,11 +25,7 @@ class ErrorBox : public ::testing::Test {
         memplat::reset();
         dos::harderr(shell::dos_error_handler);
     }
-    void TearDown() override {
-        dos::harderr(nullptr);
-        shell::forget_error_box_key();
-        shell::disk_error = 0;
-    }
+    void TearDown() override { dos::harderr(nullptr); }
 };
 
 std::string box_row(int row) {
@@ -85,12 +81,30 @@ TEST_F(ErrorBox, EveryMessageOfTheTableAndCodesBeyondIt) {
     }
 }
 
+// A fault raised through the platform: the box over Space, which closes it.
+dos::fault_report raised(bool disk, int code) {
+    memplat::push_key(dos::K_SPACE);
+    const dos::fault_report r =
+        dos::reporting([&] { return dos::critical_error(disk, 2, code); }).fault;
+    while (dos::_bios_keybrd(0x11)) dos::_bios_keybrd(0x10);
+    return r;
+}
+
 TEST_F(ErrorBox, DiskErrorFlag) {
-    shell::disk_error = 0;
-    shown_box(disk_c, 2);
-    EXPECT_EQ(shell::disk_error, 1);
+    EXPECT_TRUE(raised(true, 2).disk);
     EXPECT_EQ(shown_box(device, 2)[1], message_row("Device error!"));
-    EXPECT_EQ(shell::disk_error, 0) << "cleared at the start of each critical error";
+    EXPECT_FALSE(raised(false, 2).disk);
+    // Of two faults in one call, the last one's counts.
+    memplat::push_key(dos::K_SPACE);
+    memplat::push_key(dos::K_SPACE);
+    const dos::fault_report two = dos::reporting([] {
+                                      dos::critical_error(true, 2, 2);
+                                      dos::_bios_keybrd(0x10);
+                                      return dos::critical_error(false, 2, 2);
+                                  }).fault;
+    dos::_bios_keybrd(0x10);
+    EXPECT_FALSE(two.disk) << "cleared at the start of each critical error";
+    EXPECT_FALSE(dos::reporting([] { return 0; }).fault.told);
 }
 
 // Through the file services: a read fault on a pipe is a character device's.
@@ -102,9 +116,11 @@ TEST_F(ErrorBox, DeviceErrorOnACharacterDevice) {
     memplat::push_key(dos::K_SPACE);
     memplat::fail_next(dos::fault_seam::on_read, p[0], EIO);
     char c;
-    EXPECT_EQ(dos::read(p[0], &c, 1), -1);
+    const auto r = dos::reporting([&] { return dos::read(p[0], &c, 1); });
+    EXPECT_EQ(r.value, -1);
     EXPECT_EQ(message, message_row("Device error!"));
-    EXPECT_EQ(shell::disk_error, 0);
+    EXPECT_TRUE(r.fault.told);
+    EXPECT_FALSE(r.fault.disk);
     ::close(p[0]);
     ::close(p[1]);
 }
@@ -145,14 +161,15 @@ TEST_F(ErrorBox, LeavesEverythingButTheKey) {
     bool boxed = false;
     memplat::push_check([&] { boxed = box_row(11) == message_row(" Drive not ready."); });
     memplat::push_typeahead({dos::K_END, dos::K_DOWN});
-    shell::dos_error_handler(disk_c, 2, header);
+    const dos::fault_report r =
+        dos::reporting([] { return dos::critical_error(true, disk_c, 2); }).fault;
     EXPECT_TRUE(boxed);
     EXPECT_EQ(testscreen::first_difference(before, testscreen::snapshot()), "");
     EXPECT_EQ(memplat::screen().cursor_col, 17);
     EXPECT_EQ(memplat::screen().cursor_row, 11);
     EXPECT_EQ(memplat::screen().cursor_kind, dos::_SOLIDCURSOR);
     EXPECT_EQ(dos::_bios_keybrd(0x11), dos::K_END);
-    EXPECT_EQ(shell::error_box_key(), dos::K_END);
+    EXPECT_EQ(r.key, dos::K_END);
     EXPECT_EQ(memplat::waits(), 1);
 }
 

@@ -127,6 +127,18 @@ TEST(ShowstrmBanner, MenuLineWithEndOfFileOrTheProgramMark) {
     EXPECT_EQ(attrs(), key_columns(false));
 }
 
+// Clicks and drawing come from one table: a click on any character of the
+// menu line's labels is a key, a click on a blank or on the mark is none.
+TEST(ShowstrmBanner, ClicksLandOnWhatIsDrawn) {
+    viewed f(sample, "a.txt");
+    f.v->gotostart();
+    const std::string menu = memplat::row_text(1);
+    for (int column = 1; column <= 80; ++column) {
+        const bool label = column < 68 && menu[column - 1] != ' ';
+        EXPECT_EQ(viewer::banner::key_at(column) != 0, label) << "column " << column;
+    }
+}
+
 TEST(ShowstrmBanner, PageEndingExactlyAtTheLastByteIsTheEnd) {
     viewed f(std::string(23 * 80, 'e')); // 23 full rows, no line end
     f.v->gotostart();

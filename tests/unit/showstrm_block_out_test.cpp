@@ -54,8 +54,7 @@ void mark(viewed& f, int64_t first, int64_t last) {
 
 bool still_marked(viewed& f, int64_t first, int64_t last) {
     auto p = f.probe();
-    return p.mark_start() == first && p.mark_end() == last &&
-           (p.ui_flags() & showstrm::block_marked);
+    return p.mark_start() == first && p.mark_end() == last && p.block_marked();
 }
 
 // cmp's verdict: `out` holds `before`, then bytes first..last of the viewed
@@ -148,7 +147,7 @@ TEST_F(ShowstrmBlockOut, PrintsExactlyTheBlockThenALineFeed) {
         EXPECT_TRUE(printed == bytes.substr(k.first - 1, k.last - k.first + 1) + "\n") << k.first;
         EXPECT_EQ(f.probe().mark_start(), 0);
         EXPECT_EQ(f.probe().mark_end(), 0);
-        EXPECT_FALSE(f.probe().ui_flags() & showstrm::block_marked);
+        EXPECT_FALSE(f.probe().block_marked());
         if (k.first == 5) {
             EXPECT_EQ(memplat::attr_at(5, 3), 0x7F) << "painted until the next redraw";
         }
@@ -260,7 +259,7 @@ TEST_F(ShowstrmBlockOut, EscStopsALongPrintout) {
     EXPECT_EQ(v->printblock(), 0);
     EXPECT_LT(memplat::printed().size(), static_cast<size_t>(size));
     EXPECT_EQ(p.mark_end(), size) << "the block stays marked";
-    EXPECT_TRUE(p.ui_flags() & showstrm::block_marked);
+    EXPECT_TRUE(p.block_marked());
     EXPECT_EQ(memplat::row_text(2), status_line);
     EXPECT_EQ(_bios_keybrd(0x11), 0u) << "Esc was taken";
     v.reset();
@@ -276,7 +275,7 @@ TEST_F(ShowstrmBlockOut, AppendsToAFileThatExistsAndCreatesANewOne) {
         EXPECT_EQ(write_to(f, "old.txt"), 0);
         EXPECT_TRUE(holds_block(d, old_one, "before\n", f.file.path(), 100, 400000, times));
         EXPECT_EQ(f.probe().mark_start(), 0);
-        EXPECT_FALSE(f.probe().ui_flags() & showstrm::block_marked);
+        EXPECT_FALSE(f.probe().block_marked());
         EXPECT_FALSE(memplat::attr_at(1, 3) == 0x7F) << "the page is redrawn unmarked";
         EXPECT_TRUE(f.probe().window_matches(bytes));
     }

@@ -118,7 +118,7 @@ TEST(ShowstrmBlock, KeysSetThePoints) {
         EXPECT_EQ(f.v->markblock(), 0);
         EXPECT_EQ(marked(f), k.want);
         EXPECT_EQ(memplat::script_left(), 0u);
-        EXPECT_TRUE(f.probe().ui_flags() & showstrm::block_marked);
+        EXPECT_TRUE(f.probe().block_marked());
     }
 }
 
@@ -168,7 +168,7 @@ TEST(ShowstrmBlock, EscLeavesNoBlockAndF9Unmarks) {
     memplat::push_keys({K_ENTER, K_DOWN, K_ESC});
     EXPECT_EQ(f.v->markblock(), 0);
     EXPECT_EQ(marked(f), (block{0, 0}));
-    EXPECT_FALSE(f.probe().ui_flags() & showstrm::block_marked);
+    EXPECT_FALSE(f.probe().block_marked());
     EXPECT_FALSE(any_cell_in(0x7F)) << "nothing is painted";
     EXPECT_EQ(memplat::screen().cursor_kind, _NOCURSOR);
 
@@ -178,7 +178,7 @@ TEST(ShowstrmBlock, EscLeavesNoBlockAndF9Unmarks) {
     EXPECT_TRUE(any_cell_in(0x7F));
     EXPECT_EQ(f.v->unmarkblock(), 0);
     EXPECT_EQ(marked(f), (block{0, 0}));
-    EXPECT_FALSE(f.probe().ui_flags() & showstrm::block_marked);
+    EXPECT_FALSE(f.probe().block_marked());
     EXPECT_FALSE(any_cell_in(0x7F));
 }
 

@@ -25,11 +25,13 @@ struct showstrm_probe {
     int64_t line() const { return v.line; }
     int64_t block() const { return v.window.block(); }
     int64_t offset() const { return v.window.offset(); }
-    int64_t mark_start() const { return v.mark_start; }
-    int64_t mark_end() const { return v.mark_end; }
-    int search_len() const { return v.search_len; }
-    const char* search_text() const { return v.search_text; }
-    int64_t search_from() const { return v.search_from; }
+    int64_t mark_start() const { return v.mark.first(); }
+    int64_t mark_end() const { return v.mark.last(); }
+    bool block_marked() const { return v.mark.marked(); }
+    int search_len() const { return v.search.length(); }
+    const char* search_text() const { return v.search.text(); }
+    int64_t search_from() const { return v.search.from(); }
+    bool found_shown() const { return v.search.find_shown(); }
     int status() const { return v.status; }
     const char* last_file_name() const { return v.last_file_name; }
     unsigned view_flags() const { return v.view_flags; }
@@ -52,42 +54,23 @@ struct showstrm_probe {
         v.start_at_byte();
     }
     // Bytes first .. last marked, as a finished marking leaves them.
-    void mark_block(int64_t first, int64_t last) {
-        v.mark_start = first;
-        v.mark_end = last;
-        v.ui_flags |= showstrm::block_marked;
-    }
+    void mark_block(int64_t first, int64_t last) { v.mark.set(first, last); }
     // The text of the last search (again goes on from byte from + 1).
-    void set_search(const char* text, int64_t from) {
-        std::snprintf(v.search_text, sizeof v.search_text, "%s", text);
-        v.search_len = static_cast<int>(std::strlen(v.search_text));
-        v.search_from = from;
-    }
+    void set_search(const char* text, int64_t from) { v.search.start(text, from); }
     // The next pages show `len` bytes from byte `first` as a search's find;
     // hide_found ends it.
     void show_found(int64_t first, int len) {
-        v.view_flags |= showstrm::show_found;
-        v.search_len = len;
+        v.search.show_find(len);
         v.top_pos = first;
     }
-    void hide_found() { v.view_flags &= ~showstrm::show_found; }
-    void set_name_entry(bool on) {
-        if (on)
-            v.ui_flags |= showstrm::name_entry;
-        else
-            v.ui_flags &= ~showstrm::name_entry;
-    }
+    void hide_found() { v.search.hide_find(); }
     void set_last_file_name(const char* name) {
         std::snprintf(v.last_file_name, sizeof v.last_file_name, "%s", name);
     }
     void clear_status() { v.status = 0; }
     // The status line's numbers as the next show_bbanner finds them.
-    void set_byte_text(const char* text) {
-        std::snprintf(v.byte_text, sizeof v.byte_text, "%s", text);
-    }
-    void set_length_text(const char* text) {
-        std::snprintf(v.length_text, sizeof v.length_text, "%s", text);
-    }
+    void set_byte_text(const char* text) { v.banner.set(viewer::banner::byte, text); }
+    void set_length_text(const char* text) { v.banner.set(viewer::banner::length, text); }
     void showpage() { v.showpage(); }
     // The line index holds no more than `most` entries from now on, as if
     // the memory for more could not be had.

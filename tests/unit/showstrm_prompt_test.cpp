@@ -145,26 +145,25 @@ TEST(ShowstrmPrompt, FileNameEntryStartsWithTheLastName) {
     viewed f("");
     f.v->gotostart();
     auto p = f.probe();
-    p.set_name_entry(true);
+    const auto name_entry = showstrm::entry::file_name;
     p.set_last_file_name("out.txt");
     memplat::push_check([] {
         EXPECT_EQ(memplat::row_text(21).substr(24, 8), "out.txt ");
         EXPECT_EQ(memplat::screen().cursor_col, 32) << "after the name";
     });
     push_all(typed("2") + std::vector<uint16_t>{dos::K_ENTER});
-    EXPECT_EQ(std::string(f.v->user_input(30, 25, 21)), "out.txt2");
+    EXPECT_EQ(std::string(f.v->user_input(30, 25, 21, name_entry)), "out.txt2");
     EXPECT_STREQ(p.last_file_name(), "out.txt2");
     // Esc empties the remembered name, so the next entry starts empty.
     memplat::push_key(dos::K_ESC);
-    EXPECT_EQ(std::string(f.v->user_input(30, 25, 21)), "");
+    EXPECT_EQ(std::string(f.v->user_input(30, 25, 21, name_entry)), "");
     EXPECT_STREQ(p.last_file_name(), "");
     p.clear_status();
     memplat::push_check([] { EXPECT_EQ(memplat::screen().cursor_col, 25); });
     memplat::push_key(dos::K_ENTER);
-    EXPECT_EQ(std::string(f.v->user_input(30, 25, 21)), "");
-    // Without the flag the name is neither shown nor changed.
+    EXPECT_EQ(std::string(f.v->user_input(30, 25, 21, name_entry)), "");
+    // A plain entry neither shows nor changes the name.
     p.set_last_file_name("keep");
-    p.set_name_entry(false);
     push_all(typed("x") + std::vector<uint16_t>{dos::K_ENTER});
     EXPECT_EQ(std::string(f.v->user_input(30, 25, 21)), "x");
     EXPECT_STREQ(p.last_file_name(), "keep");

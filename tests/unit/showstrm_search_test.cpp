@@ -37,7 +37,8 @@ int64_t search(viewed& f, command cmd, const std::string& text = "") {
     }
     EXPECT_EQ((f.v.get()->*cmd)(), 0);
     auto p = f.probe();
-    EXPECT_EQ(p.view_flags() & (showstrm::show_found | showstrm::repeating), 0u);
+    // Again is a request's own, so only the find shown could outlive it.
+    EXPECT_FALSE(p.found_shown());
     // A hit leaves search_from at its last byte, which is byte 2 or later.
     if (p.search_from() > 1) return p.search_from() - p.search_len() + 1;
     drop_waiting_keys();

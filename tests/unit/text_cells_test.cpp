@@ -118,8 +118,6 @@ TEST_F(TextCells, SaveUnderPutsCharactersBack) {
     unsigned header[1];
     shell::dos_error_handler(2, 2, header); // drive not ready
     while (dos::_bios_keybrd(0x11)) dos::_bios_keybrd(0x10);
-    shell::forget_error_box_key();
-    shell::disk_error = 0;
     for (int r = 9; r <= 13; ++r) EXPECT_EQ(row(r), before[r - 9]) << "row " << r;
 }
 
