@@ -5,6 +5,7 @@
 
 #include "platform/console.h"
 #include "platform/critical.h"
+#include "platform/input_event.h"
 #include "widgets/box_image.h"
 
 namespace shell {
@@ -86,8 +87,10 @@ void dos_error_handler(unsigned deverror, unsigned errcode, unsigned* devhdr) {
     if (disk) disk_error = 1;
 
     // The key stays waiting: whatever reads the keyboard next takes it.
-    while (!dos::_bios_keybrd(0x11)) dos::wait_input();
-    closing_key = static_cast<uint16_t>(dos::_bios_keybrd(0x11));
+    dos::input_event in;
+    while (in.kind != dos::input_event::key)
+        in = dos::next_input(dos::input_wait{-1, dos::input_wait::leave});
+    closing_key = in.code;
 
     dos::puttext_cells(box_left, box_top, box_right, box_bottom, error_save);
     dos::hardretn(0);

@@ -8,9 +8,9 @@
 
 #include "platform/console.h"
 #include "platform/cp437.h"
-#include "platform/mouse_driver.h"
 #include "viewer/showstrm.h"
 #include "viewer/status_layout.h"
+#include "widgets/pointer_guard.h"
 
 namespace {
 
@@ -90,18 +90,7 @@ int showstrm::use_mouse() {
 }
 
 void showstrm::mouse_pointer(bool show) const {
-    if (!(ui_flags & has_mouse)) return;
-    dos::mouse_regs r;
-    r.ax = show ? 1 : 2;
-    dos::int33(r);
-}
-
-dos::mouse_regs showstrm::left_presses() {
-    dos::mouse_regs r;
-    r.ax = 5;
-    r.bx = 0;
-    dos::int33(r);
-    return r;
+    widgets::pointer_hidden::set((ui_flags & has_mouse) != 0, show);
 }
 
 std::vector<dos::text_cell> showstrm::short_name_cells(const char* path_in) {
