@@ -127,11 +127,12 @@ uint16_t older_service_code(uint16_t code);
 void store_key(uint16_t code);
 
 // Not DOS: the one wait of the program, what every loop does when it has
-// found nothing (the idle call of a multitasking host). Runs the wait tasks
-// (below), shows the screen, then sleeps until new input arrives (a key, a
-// mouse event), a watched handle is ready, wake_input() is called, a task's
-// time comes, or timeout_ms passes (-1: no time limit). Keys already queued
-// do not end the sleep. Returns true when input arrived.
+// found nothing (the idle call of a multitasking host); the loops reach it
+// through dos::next_input (input_event.h). Runs the wait tasks (below),
+// shows the screen, then sleeps until new input arrives (a key, a mouse
+// event), a watched handle is ready, the window changes size, wake_input()
+// is called, a task's time comes, or timeout_ms passes (-1: no time limit).
+// Keys already queued do not end the sleep. Returns true when input arrived.
 bool wait_input(int timeout_ms = -1);
 // Ends a wait_input in progress, or the next one; callable from any thread
 // (a background job that has something new to show).
