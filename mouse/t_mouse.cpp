@@ -4,7 +4,7 @@
 
 #include <new>
 
-#include "platform/console.h"
+#include "platform/input_event.h"
 
 namespace {
 
@@ -123,7 +123,8 @@ int t_mouse::wait_for_button() {
     // Events arrive while the platform reads input, so the wait reads input
     // (keys typed meanwhile stay queued). Without MouseHandler installed no
     // event can ever arrive: there is nothing to wait for.
-    while (installed && v.ev_index == last_seen) dos::wait_input();
+    while (installed && v.ev_index == last_seen)
+        dos::next_input(dos::input_wait{-1, dos::input_wait::ignore});
     last_seen = v.ev_index;
     v.pending = 0;
     return v.ev_buttons[last_seen];

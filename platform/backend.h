@@ -32,6 +32,10 @@ struct watch {
 // called), pushing keys on the key queue and mouse events to the mouse
 // driver. Returns true when input arrived.
 bool wait_input(int timeout_ms, const watch* watched, std::size_t n);
+// Whether the window has changed size since this was last asked (the
+// screen has been sent again at its new size); a wait that sees the change
+// ends with it.
+bool take_resized();
 // Ends the current or next wait_input early; safe from any thread.
 void wake();
 // Sleeps until wake() or the time is up, reading nothing; true when woken.

@@ -48,12 +48,6 @@ uint16_t peek_key() {
     return the_keys.empty() ? 0 : the_keys.front();
 }
 
-// The older keyboard service reports the grey cursor keys like the keypad's.
-uint16_t older_service_code(uint16_t code) {
-    if ((code & 0xFF) == 0xE0 && (code >> 8) != 0) return code & 0xFF00;
-    return code;
-}
-
 } // namespace
 
 void screen_state::clear(uint8_t attribute) {
@@ -256,6 +250,11 @@ unsigned _bios_keybrd(unsigned cmd) {
     default:
         return 0; // shift flags: none known on a terminal
     }
+}
+
+uint16_t older_service_code(uint16_t code) {
+    if ((code & 0xFF) == 0xE0 && (code >> 8) != 0) return code & 0xFF00;
+    return code;
 }
 
 int bioskey(int cmd) {

@@ -120,16 +120,19 @@ unsigned _bios_keybrd(unsigned cmd);
 // 0 takes a key, 1 peeks, 2 shift flags. The older service: grey keys come
 // with a character byte of 0, as the keypad's cursor keys do.
 int bioskey(int cmd);
+// A code of service 0x10 as the older service reports it.
+uint16_t older_service_code(uint16_t code);
 // INT 16h function 05h: puts a key code at the end of the keyboard queue, as
 // if it had been typed (a key taken out to drop the ones behind it goes back).
 void store_key(uint16_t code);
 
 // Not DOS: the one wait of the program, what every loop does when it has
-// found nothing (the idle call of a multitasking host). Runs the wait tasks
-// (below), shows the screen, then sleeps until new input arrives (a key, a
-// mouse event), a watched handle is ready, wake_input() is called, a task's
-// time comes, or timeout_ms passes (-1: no time limit). Keys already queued
-// do not end the sleep. Returns true when input arrived.
+// found nothing (the idle call of a multitasking host); the loops reach it
+// through dos::next_input (input_event.h). Runs the wait tasks (below),
+// shows the screen, then sleeps until new input arrives (a key, a mouse
+// event), a watched handle is ready, the window changes size, wake_input()
+// is called, a task's time comes, or timeout_ms passes (-1: no time limit).
+// Keys already queued do not end the sleep. Returns true when input arrived.
 bool wait_input(int timeout_ms = -1);
 // Ends a wait_input in progress, or the next one; callable from any thread
 // (a background job that has something new to show).
@@ -157,16 +160,44 @@ int job_grace_ms();
 // the main thread at the start of every wait_input, before the screen is
 // shown, and returns how long the wait may sleep before the task must run
 // again (-1: until something else ends the wait). A task that waits itself
-// (a box that asks for a key) runs no task meanwhile. Returns an id for
-// remove_wait_task.
-int add_wait_task(std::function<int()> task);
-void remove_wait_task(int id);
+// (a box that asks for a key) runs no task meanwhile. The task runs while
+// its handle lives; an empty handle holds none.
+class wait_task {
+  public:
+    wait_task() = default;
+    explicit wait_task(std::function<int()> task);
+    ~wait_task() { reset(); }
+    wait_task(wait_task&& o) noexcept : id_(o.id_) { o.id_ = 0; }
+    wait_task& operator=(wait_task&& o) noexcept;
+    wait_task(const wait_task&) = delete;
+    wait_task& operator=(const wait_task&) = delete;
+
+    void reset(); // the task runs no more
+    explicit operator bool() const { return id_ != 0; }
+
+  private:
+    int id_ = 0;
+};
 // The wait also ends when `handle` has input to read (output false) or can
-// take more output (output true); ready handles end it at once. Returns an
-// id for unwatch_handle. A handle that stays ready must be read (or
-// unwatched) by a task, or every wait ends at once.
-int watch_handle(int handle, bool output);
-void unwatch_handle(int id);
+// take more output (output true), for as long as the watch lives; ready
+// handles end it at once. A handle that stays ready must be read (or its
+// watch ended) by a task, or every wait ends at once.
+class handle_watch {
+  public:
+    handle_watch() = default;
+    handle_watch(int handle, bool output);
+    ~handle_watch() { reset(); }
+    handle_watch(handle_watch&& o) noexcept : id_(o.id_) { o.id_ = 0; }
+    handle_watch& operator=(handle_watch&& o) noexcept;
+    handle_watch(const handle_watch&) = delete;
+    handle_watch& operator=(const handle_watch&) = delete;
+
+    void reset(); // the handle ends no wait from now on
+    explicit operator bool() const { return id_ != 0; }
+
+  private:
+    int id_ = 0;
+};
 
 // Not DOS: shows the screen now, without waiting and without taking input:
 // what is drawn reaches the display before long work starts that would hold

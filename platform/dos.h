@@ -5,5 +5,6 @@
 #include "platform/critical.h"
 #include "platform/directory.h"
 #include "platform/files.h"
+#include "platform/input_event.h"
 #include "platform/mouse_driver.h"
 #include "platform/printer.h"

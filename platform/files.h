@@ -94,7 +94,7 @@ int write(int handle, const void* buf, unsigned count); // bytes or -1
 // Not DOS: writes what the handle takes now, never waiting for a pipe, FIFO
 // or socket whose reader is slow (those are made non-blocking): 0 with
 // *wrote bytes written, fewer than count when the rest must wait until the
-// handle can take more (dos::watch_handle), or a DOS error code.
+// handle can take more (dos::handle_watch), or a DOS error code.
 int write_some(int handle, const void* buf, unsigned count, unsigned* wrote);
 // The new position, or -1. A position before the start of the file is kept,
 // as DOS keeps it: reads there deliver nothing, and tell reports it.

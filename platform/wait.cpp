@@ -2,6 +2,7 @@
 // handles that end a wait, and the sleep itself in the backend.
 #include <algorithm>
 #include <poll.h>
+#include <utility>
 #include <vector>
 
 #include "platform/backend.h"
@@ -85,24 +86,42 @@ int job_grace_ms() {
     return backend::job_grace_ms();
 }
 
-int add_wait_task(std::function<int()> task) {
-    tasks.push_back(task_entry{++last_id, std::move(task)});
-    return last_id;
+wait_task::wait_task(std::function<int()> task) : id_(++last_id) {
+    tasks.push_back(task_entry{id_, std::move(task)});
 }
 
-void remove_wait_task(int id) {
+wait_task& wait_task::operator=(wait_task&& o) noexcept {
+    if (this != &o) {
+        reset();
+        id_ = std::exchange(o.id_, 0);
+    }
+    return *this;
+}
+
+void wait_task::reset() {
+    if (id_ == 0) return;
+    const int id = std::exchange(id_, 0);
     tasks.erase(std::remove_if(tasks.begin(), tasks.end(),
                                [id](const task_entry& t) { return t.id == id; }),
                 tasks.end());
 }
 
-int watch_handle(int handle, bool output) {
-    watches.push_back(watch_entry{
-        ++last_id, backend::watch{handle, static_cast<short>(output ? POLLOUT : POLLIN)}});
-    return last_id;
+handle_watch::handle_watch(int handle, bool output) : id_(++last_id) {
+    watches.push_back(
+        watch_entry{id_, backend::watch{handle, static_cast<short>(output ? POLLOUT : POLLIN)}});
 }
 
-void unwatch_handle(int id) {
+handle_watch& handle_watch::operator=(handle_watch&& o) noexcept {
+    if (this != &o) {
+        reset();
+        id_ = std::exchange(o.id_, 0);
+    }
+    return *this;
+}
+
+void handle_watch::reset() {
+    if (id_ == 0) return;
+    const int id = std::exchange(id_, 0);
     watches.erase(std::remove_if(watches.begin(), watches.end(),
                                  [id](const watch_entry& w) { return w.id == id; }),
                   watches.end());

@@ -5,6 +5,7 @@
 
 #include "platform/console.h"
 #include "platform/critical.h"
+#include "platform/input_event.h"
 #include "widgets/box_image.h"
 
 namespace shell {
@@ -80,7 +81,9 @@ void dos_error_handler(unsigned deverror, unsigned errcode, unsigned* /* devhdr 
     widgets::draw_box(box_left, box_top, box_width, box_cells, error_box, attr);
 
     // The key stays waiting: whatever reads the keyboard next takes it.
-    while (!dos::_bios_keybrd(0x11)) dos::wait_input();
+    dos::input_event in;
+    while (in.kind != dos::input_event::key)
+        in = dos::next_input(dos::input_wait{-1, dos::input_wait::leave});
 
     dos::puttext_cells(box_left, box_top, box_right, box_bottom, error_save);
     dos::hardretn(0);

@@ -294,10 +294,12 @@ void qob_shell::main_loop() {
     while (!quit && errorcode == 0 && !fatal) {
         // 1. Wait for a key, or a click that stands for one; sleep meanwhile.
         unsigned key = 0;
+        dos::input_wait in{dos::input_wait::no_wait, dos::input_wait::take};
         for (;;) {
-            if (dos::_bios_keybrd(0x11)) {
+            const dos::input_event e = dos::next_input(in);
+            if (e.kind == dos::input_event::key) {
                 // 2. Take it.
-                key = dos::_bios_keybrd(0x10);
+                key = e.code;
                 stop_repeat();
                 break;
             }
@@ -310,7 +312,7 @@ void qob_shell::main_loop() {
             // shown here, where no pop-up covers the page.
             fin->follow_growth();
             if (fallback_handle >= 0 && !fin->waiting_for_data()) forget_fallback();
-            dos::wait_input(mouse ? mouse_wait_timeout() : -1);
+            in.timeout_ms = mouse ? mouse_wait_timeout() : -1;
         }
         // 3. The pointer stays off the screen while the command draws.
         hide_pointer();
@@ -336,13 +338,12 @@ void qob_shell::after_command(uint16_t kept) {
     show_pointer();
     // The key that closed an ERROR box during the command is the next
     // command; the keys typed behind it go with the others.
-    const bool keep = kept != 0 && dos::_bios_keybrd(0x11) == kept;
-    if (keep) dos::_bios_keybrd(0x10);
+    const dos::input_event next =
+        dos::next_input(dos::input_wait{dos::input_wait::no_wait, dos::input_wait::leave});
+    const bool keep = kept != 0 && next.kind == dos::input_event::key && next.code == kept;
+    if (keep) dos::next_input(dos::input_wait{dos::input_wait::no_wait, dos::input_wait::take});
     // Keys typed while the command ran; never those that come later.
-    while (dos::_bios_keybrd(0x11)) {
-        dos::_bios_keybrd(0x10);
-        stop_repeat();
-    }
+    if (dos::drop_typed_keys() > 0) stop_repeat();
     if (keep) dos::store_key(kept);
 }
 

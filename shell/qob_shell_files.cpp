@@ -50,7 +50,7 @@ void qob_shell::build_drive_menu() {
 // (newfile empty). The directory it ends in stays current.
 void qob_shell::getafile() {
     for (;;) {
-        while (dos::_bios_keybrd(0x11)) dos::_bios_keybrd(0x10); // keys typed ahead
+        dos::drop_typed_keys();
         // A current directory that has gone (removed meanwhile) lists
         // nothing, not even "..": start again from the root.
         if (current_directory().empty()) dos::chdir("/");

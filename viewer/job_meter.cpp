@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/console.h"
+#include "platform/input_event.h"
 #include "platform/keycodes.h"
 #include "widgets/box_image.h"
 
@@ -26,14 +27,19 @@ void job_meter::end() {
 
 // Keys typed while a job runs go with the command, as ever; Esc stops it.
 bool job_meter::keys_say_go_on() {
-    while (const unsigned key = dos::_bios_keybrd(0x11)) {
-        dos::_bios_keybrd(0x10);
-        if (dos::scan_of(key) == dos::S_ESC) {
+    constexpr dos::input_wait typed{dos::input_wait::no_wait, dos::input_wait::take};
+    for (dos::input_event e; (e = dos::next_input(typed)).kind == dos::input_event::key;) {
+        if (dos::scan_of(e.code) == dos::S_ESC) {
             stopped_ = true;
             return false;
         }
     }
     return true;
+}
+
+// The keys typed meanwhile stay queued for the next step, which takes them.
+void job_meter::sleep_for(int ms) {
+    dos::next_input(dos::input_wait{ms, dos::input_wait::ignore});
 }
 
 int job_meter::ms_to_next_show() const {
@@ -78,9 +84,11 @@ bool job_meter::wait_handle(int handle, bool output, int64_t done) {
     }
     int sleep = ms_to_next_show();
     if (handle < 0 && (sleep < 0 || sleep > 100)) sleep = 100;
-    const int id = handle >= 0 ? dos::watch_handle(handle, output) : 0;
-    dos::wait_input(sleep);
-    if (id) dos::unwatch_handle(id);
+    {
+        const dos::handle_watch watch =
+            handle >= 0 ? dos::handle_watch(handle, output) : dos::handle_watch();
+        sleep_for(sleep);
+    }
     return step(done);
 }
 
@@ -100,7 +108,7 @@ bool job_meter::wait_until(const std::function<bool()>& ready, const std::functi
             return false;
         }
         if (ready()) break;
-        dos::wait_input(ms_to_next_show());
+        sleep_for(ms_to_next_show());
     }
     end();
     return true;

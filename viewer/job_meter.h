@@ -61,6 +61,7 @@ class job_meter {
     bool keys_say_go_on();
     void show(int64_t done);
     int ms_to_next_show() const;
+    static void sleep_for(int ms);
 
     const char* doing_;
     const char* text_ = nullptr;

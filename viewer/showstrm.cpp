@@ -37,7 +37,7 @@ showstrm::showstrm(int topbanner, int botbanner, int text, int help, int key, un
     dos::_setcursortype(dos::_NOCURSOR);
     // The index pass's progress and totals reach the status line whichever
     // loop waits: the main loop, a pop-up, a prompt, a box.
-    progress_task = dos::add_wait_task([this] {
+    progress_task = dos::wait_task([this] {
         const int sleep = intake();
         index_progress();
         return sleep;
@@ -46,6 +46,6 @@ showstrm::showstrm(int topbanner, int botbanner, int text, int help, int key, un
 
 // The owned buffers go with their smart pointers and the line table.
 showstrm::~showstrm() {
-    dos::remove_wait_task(progress_task);
+    progress_task.reset(); // before the parts it reads go
     unwatch_growth();
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/cell_line.h"
+#include "platform/console.h"
 #include "text/line_table.h"
 #include "viewer/banner.h"
 #include "viewer/block_mark.h"
@@ -257,7 +258,8 @@ class showstrm {
     engine::index_pass_hook* pass_hook = nullptr;
     bool index_started = false; // the pass over this file has begun (pass is not the last one's)
     bool read_fault_reported = false;
-    int progress_task = 0;      // the wait task: index_progress and intake
+    // The wait task that runs index_progress and intake.
+    dos::wait_task progress_task;
     bool job_on_status = false; // a job meter's text is on the status line
 
     // A file that grows while it is viewed (showstrm_grow.cpp): a stream
@@ -266,10 +268,11 @@ class showstrm {
     // and the tail is counted from there.
     bool streaming = false; // the handle is a stream whose source has not ended
     bool stream_data_seen = false;
-    int64_t stream_length = 0;   // bytes the stream has copied in so far
-    int stream_watch = 0;        // the wait's watch on the stream's source
-    int change_fd = -1;          // the file's change watch, or -1
-    int change_watch = 0;        // the wait's watch on change_fd
+    int64_t stream_length = 0; // bytes the stream has copied in so far
+    // The wait's watches: on the stream's source, and on change_fd.
+    dos::handle_watch stream_watch;
+    int change_fd = -1; // the file's change watch, or -1
+    dos::handle_watch change_watch;
     int64_t next_look_ms = 0;    // without a change watch: when to look again
     bool growth_pending = false; // the file may have a new length
     bool too_large = false;      // the file has grown past what the index can hold
@@ -357,10 +360,8 @@ class showstrm {
     int hex_gotoend();
     int hex_refresh();
     // showstrm_banner.cpp
+    // Shows or hides the pointer for a drawing (with the mouse in use).
     void mouse_pointer(bool show) const;
-    // Driver function 5 for the left button: presses since the last call (bx),
-    // the buttons down now (ax), and where the last press was (cx, dx, pixels).
-    static dos::mouse_regs left_presses();
     // showstrm_search.cpp
     void ascii_search(const viewer::search_request& request);
     void wait_key_or_click() const;

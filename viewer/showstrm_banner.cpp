@@ -6,6 +6,7 @@
 #include "platform/console.h"
 #include "platform/mouse_driver.h"
 #include "viewer/showstrm.h"
+#include "widgets/pointer_guard.h"
 
 int showstrm::show_tbanner() {
     const bool past_end = pos > file_length;
@@ -41,16 +42,5 @@ int showstrm::use_mouse() {
 }
 
 void showstrm::mouse_pointer(bool show) const {
-    if (!(ui_flags & has_mouse)) return;
-    dos::mouse_regs r;
-    r.ax = show ? 1 : 2;
-    dos::int33(r);
-}
-
-dos::mouse_regs showstrm::left_presses() {
-    dos::mouse_regs r;
-    r.ax = 5;
-    r.bx = 0;
-    dos::int33(r);
-    return r;
+    widgets::pointer_hidden::set((ui_flags & has_mouse) != 0, show);
 }

@@ -4,9 +4,10 @@
 
 #include "platform/console.h"
 #include "platform/keycodes.h"
-#include "platform/mouse_driver.h"
+#include "platform/input_event.h"
 #include "viewer/showstrm.h"
 #include "viewer/top_line_keys.h"
+#include "widgets/pointer_guard.h"
 
 namespace {
 
@@ -38,7 +39,9 @@ int showstrm::markblock() {
     // Blocks are marked on text pages, and an empty file has no byte to mark.
     if ((view_flags & hex_mode) || file_length == 0) return status;
     // A press made before marking began (the click that chose it) sets no point.
-    if (ui_flags & has_mouse) left_presses();
+    if (ui_flags & has_mouse)
+        dos::next_input(dos::input_wait{dos::input_wait::no_wait, dos::input_wait::ignore,
+                                        dos::input_wait::clicks_first});
     bool anchored = false, done = false;
     int col = 1, row = 3;
     dos::gotoxy(col, row);
@@ -140,23 +143,22 @@ void showstrm::clear_mark() {
 // line, which holds no byte, or beside the labels is passed over. Sleeps
 // while nothing comes.
 unsigned showstrm::next_mark_key(int* col, int* row) {
+    const dos::input_wait sleep{-1, dos::input_wait::take,
+                                (ui_flags & has_mouse) ? dos::input_wait::clicks_first
+                                                       : dos::input_wait::no_clicks};
     for (;;) {
-        if (ui_flags & has_mouse) {
-            const dos::mouse_regs r = left_presses();
-            if (r.bx > 0 && r.ax == 1) {
-                const int x = std::clamp(r.cx / 8, 0, screen_cols - 1), y = r.dx / 8;
-                if (y == 0) {
-                    if (const unsigned key = menu_line_key(x)) return key;
-                } else if (y >= 2 && y < text_rows + 2) {
-                    *col = x + 1;
-                    *row = y + 1;
-                    return dos::S_ENTER;
-                }
-                continue; // look again before sleeping: a key may be waiting
-            }
+        const dos::input_event in = dos::next_input(sleep);
+        if (in.kind == dos::input_event::key) return dos::scan_of(in.code);
+        // The left button alone, still down as its press is read.
+        if (in.kind != dos::input_event::click || in.buttons != 1) continue;
+        const int x = std::clamp(in.x / 8, 0, screen_cols - 1), y = in.y / 8;
+        if (y == 0) {
+            if (const unsigned key = menu_line_key(x)) return key;
+        } else if (y >= 2 && y < text_rows + 2) {
+            *col = x + 1;
+            *row = y + 1;
+            return dos::S_ENTER;
         }
-        if (dos::_bios_keybrd(0x11)) return dos::scan_of(dos::_bios_keybrd(0x10));
-        dos::wait_input();
     }
 }
 
@@ -196,7 +198,7 @@ int64_t showstrm::byte_under_cursor(int col, int row) {
 // The cell keeps what it shows, a Unicode character included; a wide
 // character is painted whole, whichever half the cursor is on.
 void showstrm::paint_cursor_cell(int col, int row) {
-    mouse_pointer(false);
+    const widgets::pointer_hidden hidden((ui_flags & has_mouse) != 0);
     const int first = std::max(col - 1, 1), last = std::min(col + 1, screen_cols);
     dos::text_cell cells[3];
     if (dos::gettext_cells(first, row, last, row, cells)) {
@@ -208,5 +210,4 @@ void showstrm::paint_cursor_cell(int col, int row) {
             cells[at + 1].attr = cells[at].attr;
         dos::puttext_cells(first, row, last, row, cells);
     }
-    mouse_pointer(true);
 }

@@ -52,16 +52,15 @@ void showstrm::watch_growth() {
     cut.counted(handle, dos::filelength(handle));
     change_fd = dos::watch_file(handle);
     if (change_fd >= 0)
-        change_watch = dos::watch_handle(change_fd, false);
+        change_watch = dos::handle_watch(change_fd, false);
     else
         next_look_ms = dos::clock_ms() + look_every_ms;
 }
 
 void showstrm::unwatch_growth() {
-    if (stream_watch) dos::unwatch_handle(stream_watch);
-    if (change_watch) dos::unwatch_handle(change_watch);
+    stream_watch.reset();
+    change_watch.reset();
     dos::unwatch_file(change_fd);
-    stream_watch = change_watch = 0;
     change_fd = -1;
     streaming = stream_data_seen = growth_pending = too_large = following = false;
     stream_length = 0;
@@ -308,11 +307,8 @@ void showstrm::start_again() {
 }
 
 void showstrm::watch_source(bool on) {
-    if (on && !stream_watch) stream_watch = dos::watch_handle(dos::stream_source(handle), false);
-    if (!on && stream_watch) {
-        dos::unwatch_handle(stream_watch);
-        stream_watch = 0;
-    }
+    if (on && !stream_watch) stream_watch = dos::handle_watch(dos::stream_source(handle), false);
+    if (!on) stream_watch.reset();
 }
 
 void showstrm::take_stream_growth() {

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/input_event.h"
 #include "platform/keycodes.h"
 #include "viewer/prompt_field.h"
 #include "viewer/showstrm.h"
 #include "widgets/box_image.h"
+#include "widgets/pointer_guard.h"
 
 namespace {
 
@@ -58,9 +60,8 @@ int64_t read_number(const char* text) {
 
 void showstrm::displaybox(int left, int top, int width, int count, const char* image) {
     if (width < 1 || width > 80 || count < 1 || !image) return;
-    mouse_pointer(false);
+    const widgets::pointer_hidden hidden((ui_flags & has_mouse) != 0);
     widgets::draw_box(left, top, width, count, image, help_attr);
-    mouse_pointer(true);
 }
 
 // The terminal's bell sounds for as long as the terminal has it sound:
@@ -106,12 +107,16 @@ char* showstrm::user_input(int max_len, int field_col, int field_row, entry kind
     dos::gotoxy(field_col + field.cursor_cells(), field_row);
     dos::_setcursortype(dos::_NORMALCURSOR);
     bool cancelled = false, done = false;
+    constexpr dos::input_wait typed_ahead{dos::input_wait::no_wait, dos::input_wait::take};
+    constexpr dos::input_wait sleep{-1, dos::input_wait::take};
     while (!done && status == 0) {
-        while (!dos::bioskey(1)) {
+        dos::input_event in = dos::next_input(typed_ahead);
+        while (in.kind != dos::input_event::key) {
             pay_beep();
-            dos::wait_input();
+            in = dos::next_input(sleep);
         }
-        const unsigned key = static_cast<unsigned>(dos::bioskey(0)) & 0xFFFF;
+        // The older service's codes: the grey cursor keys as the keypad's.
+        const unsigned key = dos::older_service_code(in.code);
         const unsigned scan = dos::scan_of(key), ch = key & 0xFF;
         const bool insert = (view_flags & insert_mode) != 0;
         // A character beyond ASCII arrives as its UTF-8 bytes, one key each.

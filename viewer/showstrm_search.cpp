@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "platform/console.h"
-#include "platform/mouse_driver.h"
+#include "platform/input_event.h"
 #include "platform/critical.h"
 #include "text/file_search.h"
 #include "viewer/job_meter.h"
@@ -117,9 +117,10 @@ void showstrm::ascii_search(const viewer::search_request& request) {
 
 // The key that ends the wait stays waiting: the main loop discards it.
 void showstrm::wait_key_or_click() const {
-    for (;;) {
-        if (dos::bioskey(1)) return;
-        if ((ui_flags & has_mouse) && left_presses().bx != 0) return;
-        dos::wait_input();
-    }
+    const dos::input_wait sleep{-1, dos::input_wait::leave,
+                                (ui_flags & has_mouse) ? dos::input_wait::keys_first
+                                                       : dos::input_wait::no_clicks};
+    dos::input_event in;
+    while (in.kind != dos::input_event::key && in.kind != dos::input_event::click)
+        in = dos::next_input(sleep);
 }

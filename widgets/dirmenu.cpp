@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "widgets/pointer_guard.h"
 #include "widgets/popup_input.h"
 
 namespace {
@@ -63,10 +64,11 @@ void dirmenu::show_notice() {
 
 void dirmenu::remove_notice() {
     if (!notice_shown) return;
-    widgets::hide_pointer(mouse);
-    dos::puttext_cells(notice_col, notice_row, notice_col + notice_len - 1, notice_row,
-                       notice_save);
-    widgets::show_pointer(mouse);
+    {
+        const widgets::pointer_hidden hidden(mouse);
+        dos::puttext_cells(notice_col, notice_row, notice_col + notice_len - 1, notice_row,
+                           notice_save);
+    }
     notice_shown = false;
 }
 
@@ -96,7 +98,7 @@ void dirmenu::erase_menu() {
 }
 
 void dirmenu::paint_menu() {
-    widgets::hide_pointer(mouse);
+    const widgets::pointer_hidden hidden(mouse);
     frame.draw_top(frame_attr, bar_attr, view.items_above(), view.items_below());
     widgets::cells line(widgets::entry_width);
     auto show = [&](int inner_row, const char* text, int attr) {
@@ -123,7 +125,6 @@ void dirmenu::paint_menu() {
         }
     }
     frame.draw_bottom(frame_attr);
-    widgets::show_pointer(mouse);
 }
 
 const std::string& dirmenu::chosen_name() const {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/console.h"
+#include "widgets/pointer_guard.h"
 #include "widgets/popup_input.h"
 
 namespace widgets {
@@ -50,16 +51,16 @@ void popup_frame::save_under(bool use_mouse) {
     if (saved_left > saved_right || saved_top > saved_bottom) return;
     under.resize(static_cast<size_t>(saved_right - saved_left + 1) *
                  static_cast<size_t>(saved_bottom - saved_top + 1));
-    hide_pointer(use_mouse);
+    const pointer_hidden hidden(use_mouse);
     dos::gettext_cells(saved_left, saved_top, saved_right, saved_bottom, under.data());
-    show_pointer(use_mouse);
 }
 
 void popup_frame::restore(bool use_mouse) {
     if (under.empty()) return;
-    hide_pointer(use_mouse);
-    dos::puttext_cells(saved_left, saved_top, saved_right, saved_bottom, under.data());
-    show_pointer(use_mouse);
+    {
+        const pointer_hidden hidden(use_mouse);
+        dos::puttext_cells(saved_left, saved_top, saved_right, saved_bottom, under.data());
+    }
     std::vector<dos::text_cell>().swap(under);
 }
 

@@ -1,12 +1,9 @@
 // What a pop-up waits for: the next key or left-button press, taken from the
-// keyboard queue and, when the pop-up uses the mouse, from driver function 5.
+// program's input events (keys from the keyboard queue and, when the pop-up
+// uses the mouse, presses by count, driver function 5).
 #pragma once
 
 namespace widgets {
-
-// Driver functions 2 and 1 around drawing; nothing when the mouse is not in use.
-void hide_pointer(bool use_mouse);
-void show_pointer(bool use_mouse);
 
 struct popup_event {
     enum kind_t { key, click, leave } kind = leave;
@@ -24,14 +21,12 @@ class popup_input {
     // Reads the press count once and throws it away, so that the click that
     // opened the pop-up is not taken for a choice.
     void forget_press();
-    // Busy-waits (the console idles) for a key or a press. A key is left queued.
+    // Waits (the console idles) for a key or a press. A key is left queued.
     popup_event wait();
     // Removes the key that wait() reported.
     static void take_key();
 
   private:
-    bool read_press(); // driver function 5 for the left button
-
     bool mouse;
     int presses = 0;
     bool held = false; // the left button was down when the press count was read

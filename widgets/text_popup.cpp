@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/console.h"
+#include "widgets/pointer_guard.h"
 #include "widgets/popup_input.h"
 
 namespace widgets {
@@ -27,7 +28,7 @@ void text_popup::show(int width, int column, int row, int item_attr_, int bar_at
 }
 
 void text_popup::paint() {
-    hide_pointer(mouse);
+    const pointer_hidden hidden(mouse);
     frame.draw_top(frame_attr, bar_attr, view.items_above(), view.items_below());
     cells line(static_cast<size_t>(item_width));
     for (int r = 0; r < view.item_rows; ++r) {
@@ -36,7 +37,6 @@ void text_popup::paint() {
         frame.draw_row(r, line.data(), frame_attr);
     }
     frame.draw_bottom(frame_attr);
-    show_pointer(mouse);
 }
 
 } // namespace widgets

@@ -13,6 +13,7 @@
 #include <deque>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 
 #include "platform/backend.h"
 #include "platform/console.h"
@@ -28,7 +29,7 @@ namespace memplat {
 namespace {
 
 struct item {
-    enum kind_t { key, mouse, check, keys, pause } kind;
+    enum kind_t { key, mouse, check, keys, pause, resize } kind;
     std::vector<uint16_t> codes;
     int button = 0;
     bool down = false;
@@ -43,6 +44,7 @@ config cfg;
 std::deque<item> script;
 std::function<void()> idle_hook;
 int wait_count = 0;
+bool resized = false; // a scripted resize not yet reported
 int timed_wait_count = 0;
 int empty_timed_waits = 0;
 int auto_escapes = 0;
@@ -129,6 +131,9 @@ void deliver(item& it) {
         // the terminal's handler does): the wait it came in ends the run.
         dos::end_if_signalled();
         break;
+    case item::resize:
+        resized = true;
+        break;
     case item::pause:
         break;
     }
@@ -160,6 +165,7 @@ void reset(const config& c) {
     idle_hook = nullptr;
     wait_count = timed_wait_count = empty_timed_waits = auto_escapes = bell_count = 0;
     ready_handle_waits = 0;
+    resized = false;
     jobs_finish = true;
     slept = 0;
     leftover_text.clear();
@@ -194,6 +200,9 @@ void push_mouse(int button, bool down, int col, int row) {
     it.col = col;
     it.row = row;
     script.push_back(it);
+}
+void push_resize() {
+    script.push_back(item(item::resize));
 }
 void push_click(int col, int row, int button) {
     push_mouse(button, true, col, row);
@@ -396,6 +405,10 @@ bool wait_input(int timeout_ms, const watch* watched, std::size_t n) {
     }
     dos::key_queue().push_back(K_ESC);
     return true;
+}
+
+bool take_resized() {
+    return std::exchange(resized, false);
 }
 
 void wake() {

@@ -35,6 +35,9 @@ void push_keys(std::initializer_list<uint16_t> codes);
 void push_text(const std::string& text); // each character as its key (UTF-8: a key a byte)
 void push_mouse(int button, bool down, int col, int row);
 void push_click(int col, int row, int button = 0); // press then release
+// The window changes size: the wait it comes in ends with it (the grid
+// stays as it is).
+void push_resize();
 // Runs when reached, while the program waits; it may push more items. A
 // check that notes an ending signal (dos::note_signal_end, as the terminal's
 // handler does) ends the run in that wait, as the signal would.

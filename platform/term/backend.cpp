@@ -50,6 +50,9 @@ bool wait_handle_ready(int handle, bool output, int timeout_ms) {
 int job_grace_ms() {
     return 50;
 }
+bool take_resized() {
+    return tty.take_resized();
+}
 void wake() {
     tty.wake();
 }

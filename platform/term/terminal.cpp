@@ -257,6 +257,7 @@ bool terminal::after_signals() {
         winsize ws;
         if (ioctl(out_fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
             resize_term(ws.ws_row, ws.ws_col);
+        resized_ = true;
     }
     return events != 0;
 }
@@ -426,7 +427,12 @@ bool terminal::wait_for_input(int timeout_ms, const backend::watch* watched, std
         for (std::size_t i = 0; i < n; ++i) fds.push_back({watched[i].fd, watched[i].events, 0});
         int ready = ::poll(fds.data(), fds.size(), wait);
         if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) read_terminal();
-        if (ready > 0 && (fds[2].revents & POLLIN)) show();
+        if (ready > 0 && (fds[2].revents & POLLIN)) {
+            show();
+            // The window's new size ends the wait, as input would: its
+            // waiter learns of it (the screen has been sent again already).
+            if (resized_) return deliver() > 0;
+        }
         bool woken = false;
         if (ready > 0 && (fds[1].revents & POLLIN)) {
             uint64_t count;

@@ -34,6 +34,7 @@ class terminal {
     bool wait_input(int timeout_ms, const backend::watch* watched, std::size_t n);
     bool wait_wake(int timeout_ms);
     void wake(); // any thread
+    bool take_resized() { return std::exchange(resized_, false); }
     void drawn();
     void show_now() {
         if (state_ != closed) show();
@@ -75,6 +76,7 @@ class terminal {
     std::string solid_cursor_, normal_cursor_, cursor_reset_; // DECSCUSR, or ""
     // What puts the terminal back, around the cursor reset (signal-safe).
     std::string undo_start_, undo_end_;
+    bool resized_ = false;       // a resize was seen and not yet reported
     int shape_sent_ = -1;        // cursor kind whose shape the terminal has
     bool shape_changed_ = false; // a shape was sent: reset it at the end
     // A memory file that gathers a show's output (-1: none), whether curses'

@@ -6,7 +6,8 @@
 //   probe chart [M]  characters and attributes in text mode M; q ends it
 //   probe print      only prints a text for after the end (as a usage text)
 //   probe busy       draws a counter forever and never waits (as long work)
-//   probe presses    the left button read as the pop-ups read it; q ends it
+//   probe presses    the left button read as the pop-ups read it, and window
+//                    size changes; q ends it
 //   probe woken      woken before its screen is first shown, then waits; q ends it
 //   probe text       a row of Unicode cells (accents, CJK, a combining mark,
 //                    Cyrillic, an emoji); p covers part of it with code page
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/input_event.h"
 #include "platform/mouse_driver.h"
 
 namespace {
@@ -102,29 +104,23 @@ int key_log() {
     return 0;
 }
 
-// Polls like a pop-up: while no key waits, driver function 5 for the left
-// button; each press it counts is logged with whether the button was still
-// down when read (what makes a press a click).
+// Reads input as a pop-up does: keys, and the left button by press count;
+// each press is logged with whether the button was still down when read
+// (what makes a press a click), and each change of the window's size.
 int press_log() {
     put_text(1, 1, "probe: left button presses (q ends)", 80, 0x70);
     dos::mouse_regs r;
     r.ax = 0;
     dos::int33(r);
+    const dos::input_wait wait{-1, dos::input_wait::take, dos::input_wait::keys_first};
     for (;;) {
-        if (dos::_bios_keybrd(0x11)) {
-            if ((dos::_bios_keybrd(0x10) & 0xFF) == 'q') break;
-            continue;
-        }
-        r = dos::mouse_regs{};
-        r.ax = 5;
-        dos::int33(r);
-        if (r.bx == 0) {
-            dos::wait_input(); // sleeps until a key or a button event
-            continue;
-        }
+        const dos::input_event e = dos::next_input(wait);
+        if (e.kind == dos::input_event::key && (e.code & 0xFF) == 'q') break;
+        if (e.kind == dos::input_event::resize) log("resize");
+        if (e.kind != dos::input_event::click) continue;
         char text[32];
-        std::snprintf(text, sizeof text, "%d at %d,%d %s", r.bx, r.cx, r.dx,
-                      r.ax & 1 ? "down" : "up");
+        std::snprintf(text, sizeof text, "%d at %d,%d %s", e.presses, e.x, e.y,
+                      e.left_held() ? "down" : "up");
         log(text);
     }
     dos::_setcursortype(dos::_NORMALCURSOR);
