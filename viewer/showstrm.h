@@ -427,8 +427,7 @@ class showstrm {
     void paint_cursor_cell(int col, int row);
     void clear_mark();
     // showstrm_block_out.cpp. each_piece hands bytes first..last of the file
-    // to `take` in pieces (until it returns false) and puts the file position
-    // back. With `doing` ("printing", "writing"), a copy that lasts shows its
+    // to `take` in pieces (until it returns false), read at their place. With `doing` ("printing", "writing"), a copy that lasts shows its
     // progress on the status line, and Esc stops it (also while `take` waits
     // in the meter for its output).
     enum class copy_end { whole, unreadable, stopped };

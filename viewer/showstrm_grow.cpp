@@ -49,7 +49,7 @@ void showstrm::watch_growth() {
         watch_source(streaming);
         return;
     }
-    cut.counted(handle, dos::filelength(handle));
+    cut.counted(window.reader(), dos::filelength(handle));
     change_fd = dos::watch_file(handle);
     if (change_fd >= 0)
         change_watch = dos::watch_handle(change_fd, false);
@@ -123,7 +123,7 @@ int showstrm::intake() {
 // as NULs, as the window shows it; the first failure is kept for the user.
 void showstrm::read_tail(int64_t at, unsigned n) {
     unsigned got = 0;
-    const int rc = dos::read_at(handle, at, tail_buffer.get(), n, &got);
+    const int rc = window.reader().read_quiet(at, tail_buffer.get(), n, &got);
     if (got == n) return;
     std::memset(tail_buffer.get() + got, 0, n - got);
     if (rc != 0 && tail_error == 0) tail_error = rc;
@@ -178,8 +178,7 @@ bool showstrm::count_tail_utf8(int64_t budget) {
     if (at > 0) {
         uint8_t around[7] = {};
         const unsigned n = static_cast<unsigned>(std::min<int64_t>(7, file_length - at + 3));
-        unsigned got = 0;
-        dos::read_at(handle, at - 3, around, n, &got);
+        window.reader().read_filled(at - 3, around, n);
         s.carry = engine::utf8_carry_at(around + 3, 3, n - 3);
     }
     int64_t entry = tail_block;
@@ -221,7 +220,7 @@ void showstrm::grow_to(int64_t new_length) {
     std::snprintf(length_text, sizeof length_text, "%" PRId64, file_length);
     // A window that held the end holds more now.
     if (window.at_eof() && window.block() >= 1) load_window_at(window.block());
-    if (!streaming) cut.counted(handle, file_length);
+    if (!streaming) cut.counted(window.reader(), file_length);
 }
 
 void showstrm::follow_growth() {
@@ -232,7 +231,8 @@ void showstrm::follow_growth() {
     }
     if (growth_pending && dos::clock_ms() >= last_follow_ms + follow_every_ms) {
         // A file cut short is not waited for: its pass counts what is gone.
-        if (!dos::is_stream(handle) && handle >= 0 && cut.cut(handle, dos::filelength(handle)))
+        if (!dos::is_stream(handle) && handle >= 0 &&
+            cut.cut(window.reader(), dos::filelength(handle)))
             start_again();
         else if (index_started && pass->done())
             show_growth();
