@@ -16,6 +16,7 @@
 
 #include "platform/cell_line.h"
 #include "text/line_table.h"
+#include "text/tail_count.h"
 #include "viewer/file_cut.h"
 #include "viewer/file_window.h"
 #include "viewer/read_ahead.h"
@@ -292,9 +293,8 @@ class showstrm {
     bool job_on_status = false; // a job meter's text is on the status line
 
     // A file that grows while it is viewed (showstrm_grow.cpp): a stream
-    // copied in as its data comes, or a file appended to. The index covers
-    // bytes 1 .. indexed_length; past it, entries 0 .. tail_block are final
-    // and the tail is counted from there.
+    // copied in as its data comes, or a file appended to. The pass counts
+    // the bytes it was started on, `tail` the ones the file gained since.
     bool streaming = false; // the handle is a stream whose source has not ended
     bool stream_data_seen = false;
     int64_t stream_length = 0;   // bytes the stream has copied in so far
@@ -308,10 +308,7 @@ class showstrm {
     viewer::read_ahead ahead;    // how far a stream is copied before it is asked for
     int stream_problem = 0;      // a stream's copy failed (DOS code), not yet told
     bool stream_write_failed = false;
-    int64_t indexed_length = 0;
-    int64_t tail_block = 0;
-    int tail_error = 0; // errno-like DOS code of a failed tail read, not yet told
-    std::unique_ptr<uint8_t[]> tail_buffer;
+    engine::tail_count tail;
     bool following = false;      // End was the last move: the page keeps to the end
     bool keep_following = false; // set around the draws that keep it
     int64_t last_follow_ms = 0;
@@ -335,7 +332,6 @@ class showstrm {
                      viewer::job_meter* meter = nullptr);
     void take_stream_growth();
     void tell_stream_problem();
-    bool count_tail(int64_t budget); // true once the index covers the whole file
     // showstrm_open.cpp
     void take_file(const char* name, int handle_in);
     // False when the user gave up waiting for the index: nothing moved.
@@ -407,9 +403,6 @@ class showstrm {
     bool plain_row_ahead() const;
     void start_at_byte_utf8(int64_t chunk_block, int64_t target);
     bool scan_to_line_utf8(int64_t target);
-    bool count_tail_utf8(int64_t budget);
-    void read_tail(int64_t at, unsigned n);
-    bool tail_counted();
     void restart_index();
     // The first byte of the character that holds `byte`; the last byte of
     // the character that begins at `byte` and of the zero-width characters

@@ -27,7 +27,6 @@ namespace {
 // at the keys again.
 constexpr int64_t intake_budget = 8 * 1024 * 1024;
 constexpr int64_t count_budget = 32 * 1024 * 1024;
-constexpr unsigned tail_read_size = 256 * 1024; // whole blocks
 // A file that cannot be watched is looked at this often.
 constexpr int look_every_ms = 1000;
 // A file that keeps growing is followed on the screen at most this often.
@@ -67,7 +66,7 @@ void showstrm::unwatch_growth() {
     stream_length = 0;
     stream_problem = 0;
     stream_write_failed = false;
-    tail_error = 0;
+    tail.take_error();
 }
 
 // The wait task's share: what a stream has brought copied in, a change of
@@ -104,7 +103,7 @@ int showstrm::intake() {
         const int look = static_cast<int>(std::max<int64_t>(next_look_ms - now, 0));
         if (sleep < 0 || look < sleep) sleep = look;
     }
-    if (index_started && pass->done() && !count_tail(count_budget)) sleep = 0;
+    if (index_started && pass->done() && !tail.count(file_length, count_budget)) sleep = 0;
     // Growth waits for the main loop; the throttle's time is the wait's. A
     // growth just noticed ends the wait (the main loop shows it); one told
     // before waits, asleep, for the main loop's turn: a pop-up or a
@@ -119,101 +118,12 @@ int showstrm::intake() {
     return sleep;
 }
 
-// Bytes [at, at + n) of the file into tail_buffer. What cannot be read counts
-// as NULs, as the window shows it; the first failure is kept for the user.
-void showstrm::read_tail(int64_t at, unsigned n) {
-    unsigned got = 0;
-    const int rc = window.reader().read_quiet(at, tail_buffer.get(), n, &got);
-    if (got == n) return;
-    std::memset(tail_buffer.get() + got, 0, n - got);
-    if (rc != 0 && tail_error == 0) tail_error = rc;
-}
-
-// The tail is counted to the file's end: the entry after the last repeats it.
-bool showstrm::tail_counted() {
-    line_index.set(block_count + 1, line_index.line(block_count), line_index.column(block_count));
-    indexed_length = file_length;
-    return true;
-}
-
-// Counts bytes tail_block * block_size .. file_length into the index, at
-// most about `budget` of them. Entries of whole blocks are final; the last
-// block's entry, and the one after it, hold the end of the file until it
-// grows again.
-bool showstrm::count_tail(int64_t budget) {
-    if (indexed_length >= file_length) return true;
-    if (!tail_buffer) tail_buffer.reset(new uint8_t[tail_read_size + 3]);
-    if (utf8_mode) return count_tail_utf8(budget);
-    int64_t at = tail_block * block_size;
-    int64_t lines = line_index.line(tail_block);
-    int col = line_index.column(tail_block);
-    while (at < file_length && budget > 0) {
-        const unsigned want =
-            static_cast<unsigned>(std::min<int64_t>(tail_read_size, file_length - at));
-        read_tail(at, want);
-        for (unsigned k = 0; k < want; k += block_size) {
-            const unsigned n = std::min<unsigned>(block_size, want - k);
-            lines += engine::count_breaks(tail_buffer.get() + k, n, screen_cols, &col);
-            if (n == static_cast<unsigned>(block_size)) {
-                line_index.set(++tail_block, lines, col);
-            } else {
-                line_index.set(tail_block + 1, lines, col);
-                line_index.set(tail_block + 2, lines, col);
-            }
-        }
-        at += want;
-        budget -= want;
-    }
-    return at >= file_length && tail_counted();
-}
-
-// The same by the UTF-8 text mode's rule. A character belongs to the block
-// of its first byte, so a block's entry is final only once the 3 bytes after
-// the block are in the file: the entries after the last final one are
-// counted again as the file grows, from that block's carry.
-bool showstrm::count_tail_utf8(int64_t budget) {
-    int64_t at = tail_block * block_size;
-    int64_t lines = line_index.line(tail_block);
-    engine::utf8_state s{line_index.column(tail_block), 0};
-    if (at > 0) {
-        uint8_t around[7] = {};
-        const unsigned n = static_cast<unsigned>(std::min<int64_t>(7, file_length - at + 3));
-        window.reader().read_filled(at - 3, around, n);
-        s.carry = engine::utf8_carry_at(around + 3, 3, n - 3);
-    }
-    int64_t entry = tail_block;
-    bool final_so_far = true;
-    while (at < file_length && budget > 0) {
-        const unsigned want =
-            static_cast<unsigned>(std::min<int64_t>(tail_read_size, file_length - at));
-        const unsigned ahead = static_cast<unsigned>(std::min<int64_t>(3, file_length - at - want));
-        read_tail(at, want + ahead);
-        for (unsigned k = 0; k < want; k += block_size) {
-            const unsigned n = std::min<unsigned>(block_size, want - k);
-            lines += engine::count_breaks_utf8(tail_buffer.get() + k, n, want + ahead - k,
-                                               screen_cols, &s);
-            line_index.set(++entry, lines, s.column);
-            const bool final =
-                n == static_cast<unsigned>(block_size) && at + k + n + 3 <= file_length;
-            final_so_far = final_so_far && final;
-            if (final_so_far) tail_block = entry;
-        }
-        at += want;
-        budget -= want;
-    }
-    return at >= file_length && tail_counted();
-}
-
 void showstrm::grow_to(int64_t new_length) {
     const int64_t blocks = new_length / block_size + (new_length % block_size != 0);
     // No room: the file stays as it was seen, and the status row says why.
     too_large = !line_index.grow(blocks + 2);
     if (too_large) return;
-    // By the UTF-8 rule, the blocks that end within 3 bytes of the old end
-    // were counted without the bytes after them.
-    if (indexed_length >= file_length)
-        tail_block =
-            (utf8_mode ? std::max<int64_t>(indexed_length - 3, 0) : indexed_length) / block_size;
+    tail.grown(file_length);
     file_length = new_length;
     tail_size = file_length % block_size;
     block_count = blocks;
@@ -224,11 +134,9 @@ void showstrm::grow_to(int64_t new_length) {
 }
 
 void showstrm::follow_growth() {
-    if (tail_error != 0) {
-        const int err = tail_error;
-        tail_error = 0;
-        dos::device_failure(err, dos::io_kind::read, handle);
-    }
+    // The tail's read fault is told here, on the screen's thread.
+    if (const int err = tail.take_error())
+        dos::report_device_failure(err, dos::io_kind::read, handle);
     if (growth_pending && dos::clock_ms() >= last_follow_ms + follow_every_ms) {
         // A file cut short is not waited for: its pass counts what is gone.
         if (!dos::is_stream(handle) && handle >= 0 &&
@@ -250,7 +158,7 @@ void showstrm::show_growth() {
     const bool grew = now_length > file_length;
     const int notice_left = grew ? -1 : cut.notice_left_ms(last_follow_ms);
     if (grew) grow_to(now_length);
-    if (!count_tail(count_budget)) growth_pending = true; // the rest on the next round
+    if (!tail.count(file_length, count_budget)) growth_pending = true; // the rest on the next round
     mouse_pointer(false);
     if (following && index_done()) {
         keep_following = true;
@@ -316,7 +224,7 @@ void showstrm::watch_source(bool on) {
 void showstrm::take_stream_growth() {
     if (!index_started || !pass->done()) return;
     if (stream_length > file_length) grow_to(stream_length);
-    count_tail(count_budget);
+    tail.count(file_length, count_budget);
 }
 
 bool showstrm::pull_stream(int64_t step, const std::function<bool()>& enough,
