@@ -17,9 +17,8 @@
 #include "platform/cell_line.h"
 #include "text/line_table.h"
 #include "text/tail_count.h"
-#include "viewer/file_cut.h"
 #include "viewer/file_window.h"
-#include "viewer/read_ahead.h"
+#include "viewer/growth_watch.h"
 
 namespace dos {
 struct mouse_regs;
@@ -181,7 +180,7 @@ class showstrm {
     // from its first byte, the page at its start, or at its end after End.
     void follow_growth();
     // A stream that no writer has opened yet: nothing has come, not even an end.
-    bool waiting_for_data() const { return streaming && !stream_data_seen; }
+    bool waiting_for_data() const { return growth.streaming() && !growth.data_seen(); }
     bool index_done() const;
 
     // What the status line says, for callers that drive the viewer without
@@ -295,23 +294,11 @@ class showstrm {
     // A file that grows while it is viewed (showstrm_grow.cpp): a stream
     // copied in as its data comes, or a file appended to. The pass counts
     // the bytes it was started on, `tail` the ones the file gained since.
-    bool streaming = false; // the handle is a stream whose source has not ended
-    bool stream_data_seen = false;
-    int64_t stream_length = 0;   // bytes the stream has copied in so far
-    int stream_watch = 0;        // the wait's watch on the stream's source
-    int change_fd = -1;          // the file's change watch, or -1
-    int change_watch = 0;        // the wait's watch on change_fd
-    int64_t next_look_ms = 0;    // without a change watch: when to look again
-    bool growth_pending = false; // the file may have a new length
-    bool too_large = false;      // the file has grown past what the index can hold
-    viewer::file_cut cut;        // a file cut short, told from one appended to
-    viewer::read_ahead ahead;    // how far a stream is copied before it is asked for
-    int stream_problem = 0;      // a stream's copy failed (DOS code), not yet told
-    bool stream_write_failed = false;
+    viewer::growth_watch growth;
     engine::tail_count tail;
-    bool following = false;      // End was the last move: the page keeps to the end
-    bool keep_following = false; // set around the draws that keep it
-    int64_t last_follow_ms = 0;
+    int stream_watch = 0; // the wait's watch on the stream's source
+    int change_fd = -1;   // the file's change watch, or -1
+    int change_watch = 0; // the wait's watch on change_fd
 
     // showstrm_grow.cpp
     int intake();        // the wait task's share: returns how long it may sleep
@@ -326,7 +313,7 @@ class showstrm {
     // the stream ends, or Esc (false), showing how far it has come on a
     // meter of its own, or on a search's `meter` from then on. The new
     // length is taken and the index counted on; nothing else is drawn.
-    bool stream_paused() const { return streaming && ahead.paused(); }
+    bool stream_paused() const { return growth.paused(); }
     void watch_source(bool on);
     bool pull_stream(int64_t step, const std::function<bool()>& enough,
                      viewer::job_meter* meter = nullptr);
@@ -420,9 +407,9 @@ class showstrm {
     void paint_cursor_cell(int col, int row);
     void clear_mark();
     // showstrm_block_out.cpp. each_piece hands bytes first..last of the file
-    // to `take` in pieces (until it returns false), read at their place. With `doing` ("printing", "writing"), a copy that lasts shows its
-    // progress on the status line, and Esc stops it (also while `take` waits
-    // in the meter for its output).
+    // to `take` in pieces (until it returns false), read at their place. With `doing` ("printing",
+    // "writing"), a copy that lasts shows its progress on the status line, and Esc stops it (also
+    // while `take` waits in the meter for its output).
     enum class copy_end { whole, unreadable, stopped };
     using piece_taker = std::function<bool(const uint8_t*, unsigned, viewer::job_meter&)>;
     copy_end each_piece(int64_t first, int64_t last, const piece_taker& take,

@@ -59,11 +59,11 @@ int showstrm::show_bbanner() {
     // the loading row. The total comes after the name and the position, so
     // its text is the last "loading " of the row. The row is 80 characters,
     // whose last may be a digit rather than a terminator.
-    if ((!index_done() && (view_flags & indexed)) || streaming) {
-        const std::string_view word = !streaming          ? "loading "
-                                      : !stream_data_seen ? "waiting "
-                                      : stream_paused()   ? "paused "
-                                                          : "reading ";
+    if ((!index_done() && (view_flags & indexed)) || growth.streaming()) {
+        const std::string_view word = !growth.streaming()   ? "loading "
+                                      : !growth.data_seen() ? "waiting "
+                                      : stream_paused()     ? "paused "
+                                                            : "reading ";
         const size_t at = std::string_view(status_text, 80).rfind(word);
         if (at != std::string_view::npos)
             for (size_t k = 0; k + 1 < word.size(); ++k) status_cells[2 * (at + k) + 1] = 0xF0;

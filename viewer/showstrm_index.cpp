@@ -25,7 +25,7 @@ void showstrm::start_index() {
         dos::show_screen();
     }
     // A stream's bytes are counted as they come (the tail), not by the pass->
-    const int64_t indexed_length = streaming ? 0 : file_length;
+    const int64_t indexed_length = growth.streaming() ? 0 : file_length;
     tail.start(handle, indexed_length, screen_cols, utf8_mode, &line_index);
     engine::index_pass_options how;
     how.utf8 = utf8_mode;
@@ -101,12 +101,12 @@ bool showstrm::wait_for_total() {
 }
 
 void showstrm::set_total_text() {
-    if (const char* notice = cut.notice(dos::clock_ms()))
+    if (const char* notice = growth.cut().notice(dos::clock_ms()))
         std::snprintf(total_text, sizeof total_text, "%s", notice);
-    else if (too_large)
+    else if (growth.too_large())
         std::snprintf(total_text, sizeof total_text, "too large to follow");
-    else if (streaming)
-        stream_text(stream_data_seen, stream_length, stream_paused(), total_text);
+    else if (growth.streaming())
+        stream_text(growth.data_seen(), growth.stream_length(), stream_paused(), total_text);
     else if (!(view_flags & indexed) || index_done())
         std::snprintf(total_text, sizeof total_text, "%" PRId64, total_lines());
     else if (index_started && pass->done())

@@ -157,7 +157,8 @@ int showstrm::jumptobyte() {
     ui_flags &= ~name_entry;
     displaybox(viewer::byte_box_at, byte_box);
     // A stream's bytes still to come may be asked for too.
-    const char* text = user_input(number_field(streaming ? INT64_MAX : file_length, 7), 16, 5);
+    const char* text =
+        user_input(number_field(growth.streaming() ? INT64_MAX : file_length, 7), 16, 5);
     if (!*text) return refreshscreen();
     // A paused stream is read on to that byte (Esc: nothing moves).
     const int64_t wanted = read_number(text);
@@ -184,9 +185,9 @@ int showstrm::jumptoline() {
     displaybox(viewer::line_box_at, line_box);
     // Before the total is known, the field takes as many digits as any line
     // number of the file can have.
-    const char* text = user_input(number_field(streaming      ? INT64_MAX
-                                               : index_done() ? total_lines()
-                                                              : file_length + 1,
+    const char* text = user_input(number_field(growth.streaming() ? INT64_MAX
+                                               : index_done()     ? total_lines()
+                                                                  : file_length + 1,
                                                6),
                                   42, 5);
     if (!*text) return refreshscreen();
