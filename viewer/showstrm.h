@@ -407,9 +407,10 @@ class showstrm {
     void paint_cursor_cell(int col, int row);
     void clear_mark();
     // showstrm_block_out.cpp. each_piece hands bytes first..last of the file
-    // to `take` in pieces (until it returns false), read at their place. With `doing` ("printing",
-    // "writing"), a copy that lasts shows its progress on the status line, and Esc stops it (also
-    // while `take` waits in the meter for its output).
+    // to `take` in pieces (until it returns false), each read at its place.
+    // With `doing` ("printing", "writing"), a copy that lasts shows its
+    // progress on the status line, and Esc stops it (also while `take` waits
+    // in the meter for its output).
     enum class copy_end { whole, unreadable, stopped };
     using piece_taker = std::function<bool(const uint8_t*, unsigned, viewer::job_meter&)>;
     copy_end each_piece(int64_t first, int64_t last, const piece_taker& take,
