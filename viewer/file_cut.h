@@ -5,17 +5,19 @@
 
 #include <cstdint>
 
+#include "viewer/file_reader.h"
+
 namespace viewer {
 
 class file_cut {
   public:
-    // Bytes 1 .. length of the file on `handle` were taken: their first and
+    // Bytes 1 .. length of the file `file` reads were taken: their first and
     // last few are kept to be compared.
-    void counted(int handle, int64_t length);
+    void counted(const file_reader& file, int64_t length);
     // The file, `length` bytes long now, is no longer the one counted: it is
     // shorter, or the bytes kept are not where they were (it was cut and has
     // grown again since). A read that fails tells nothing.
-    bool cut(int handle, int64_t length) const;
+    bool cut(const file_reader& file, int64_t length) const;
 
     // The status row says "file truncated" from now until the next event
     // clears it (the caller's: a page drawn, the file's next growth), and no
@@ -32,7 +34,7 @@ class file_cut {
   private:
     static constexpr unsigned kept = 64;
     // The bytes at `at` as they are now equal `bytes`.
-    static bool same(int handle, int64_t at, const uint8_t* bytes, unsigned n);
+    static bool same(const file_reader& file, int64_t at, const uint8_t* bytes, unsigned n);
 
     int64_t length_ = 0;
     unsigned head_count_ = 0, tail_count_ = 0;

@@ -1,11 +1,14 @@
 // The file window: up to 8192 bytes of the viewed file (four 2048-byte
 // blocks, read from a block's first byte), a place in them, and the
-// arithmetic between byte numbers and places. It reads through the platform.
+// arithmetic between byte numbers and places. It reads with positioned reads
+// (file_reader), and lends its reader to the viewer's other reads of the file.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+
+#include "viewer/file_reader.h"
 
 namespace viewer {
 
@@ -36,10 +39,14 @@ class file_window {
     // The file the window reads (a handle the window does not own; -1: none).
     // Attaching forgets what was held: no block, no data, no end seen.
     void attach(int handle);
-    int handle() const { return handle_; }
+    int handle() const { return reader_.handle(); }
+    // The one reader of the viewed file: every read of it above the platform
+    // goes through the window's.
+    const file_reader& reader() const { return reader_; }
 
-    // The window's first block: 0 until a load, when the next load (at the
-    // handle's position) is taken as the file's first. Its data: count()
+    // The window's first block: 0 until a load, when the next load (from
+    // where the last one ended, the file's start after attach or rewind) is
+    // taken as the file's first. Its data: count()
     // bytes of the file, then the margin (avail() counts both).
     int64_t block() const { return block_; }
     const uint8_t* data() const { return buffer_.get(); }
@@ -81,14 +88,16 @@ class file_window {
         carry_ = -1;
     }
 
-    // The loads. Each returns the read's DOS code, or no_file. The window
-    // holds what file_length promises, no more and no less: bytes a shorter
-    // file no longer has read as NULs, bytes past the length are never held,
-    // and the handle's position is left at the data's end.
+    // The loads. Each returns the read's DOS code (a device fault told as
+    // file_reader::read tells it), or no_file. The window holds what
+    // file_length promises, no more and no less: bytes a shorter file no
+    // longer has read as NULs, bytes past the length are never held. The
+    // handle's position is neither used nor moved.
     // load_at: the window from block first_block (at least 1) on.
     int load_at(int64_t first_block, int64_t file_length);
-    // load_next: on from the handle's position, the block number four on
-    // (at most the file's last block), the place at the data's first byte.
+    // load_next: on from where the last load's data ended, the block number
+    // four on (at most the file's last block), the place at the data's first
+    // byte.
     int load_next(int64_t file_length);
 
     // The margin belongs to each load while it is on (the UTF-8 text mode);
@@ -99,13 +108,14 @@ class file_window {
     int carry() const;
 
   private:
-    // From `start`, the handle's position (-1: the handle is asked).
+    // From byte offset `start` of the file.
     int load(int64_t file_length, int64_t start);
     void read_margin(int64_t data_end, int64_t file_length);
     void fetch_margin() const;
 
     std::unique_ptr<uint8_t[]> buffer_; // size + margin_size + 1
-    int handle_ = -1;
+    file_reader reader_;
+    int64_t next_at_ = 0; // where load_next reads: the last load's data end
     int64_t block_ = 0;
     int64_t offset_ = 0;
     unsigned count_ = 0;

@@ -19,12 +19,12 @@
 #include "platform/cell_line.h"
 #include "platform/console.h"
 #include "text/line_table.h"
+#include "text/tail_count.h"
 #include "viewer/banner.h"
 #include "viewer/block_mark.h"
 #include "viewer/boxes.h"
-#include "viewer/file_cut.h"
 #include "viewer/file_window.h"
-#include "viewer/read_ahead.h"
+#include "viewer/growth_watch.h"
 #include "viewer/search_state.h"
 
 namespace dos {
@@ -171,7 +171,7 @@ class showstrm {
     // from its first byte, the page at its start, or at its end after End.
     void follow_growth();
     // A stream that no writer has opened yet: nothing has come, not even an end.
-    bool waiting_for_data() const { return streaming && !stream_data_seen; }
+    bool waiting_for_data() const { return growth.streaming() && !growth.data_seen(); }
     bool index_done() const;
 
     // What the status line says, for callers that drive the viewer without
@@ -263,30 +263,14 @@ class showstrm {
     bool job_on_status = false; // a job meter's text is on the status line
 
     // A file that grows while it is viewed (showstrm_grow.cpp): a stream
-    // copied in as its data comes, or a file appended to. The index covers
-    // bytes 1 .. indexed_length; past it, entries 0 .. tail_block are final
-    // and the tail is counted from there.
-    bool streaming = false; // the handle is a stream whose source has not ended
-    bool stream_data_seen = false;
-    int64_t stream_length = 0; // bytes the stream has copied in so far
+    // copied in as its data comes, or a file appended to. The pass counts
+    // the bytes it was started on, `tail` the ones the file gained since.
+    viewer::growth_watch growth;
+    engine::tail_count tail;
     // The wait's watches: on the stream's source, and on change_fd.
     dos::handle_watch stream_watch;
     int change_fd = -1; // the file's change watch, or -1
     dos::handle_watch change_watch;
-    int64_t next_look_ms = 0;    // without a change watch: when to look again
-    bool growth_pending = false; // the file may have a new length
-    bool too_large = false;      // the file has grown past what the index can hold
-    viewer::file_cut cut;        // a file cut short, told from one appended to
-    viewer::read_ahead ahead;    // how far a stream is copied before it is asked for
-    int stream_problem = 0;      // a stream's copy failed (DOS code), not yet told
-    bool stream_write_failed = false;
-    int64_t indexed_length = 0;
-    int64_t tail_block = 0;
-    int tail_error = 0; // errno-like DOS code of a failed tail read, not yet told
-    std::unique_ptr<uint8_t[]> tail_buffer;
-    bool following = false;      // End was the last move: the page keeps to the end
-    bool keep_following = false; // set around the draws that keep it
-    int64_t last_follow_ms = 0;
 
     // showstrm_grow.cpp
     int intake();        // the wait task's share: returns how long it may sleep
@@ -301,13 +285,12 @@ class showstrm {
     // the stream ends, or Esc (false), showing how far it has come on a
     // meter of its own, or on a search's `meter` from then on. The new
     // length is taken and the index counted on; nothing else is drawn.
-    bool stream_paused() const { return streaming && ahead.paused(); }
+    bool stream_paused() const { return growth.paused(); }
     void watch_source(bool on);
     bool pull_stream(int64_t step, const std::function<bool()>& enough,
                      viewer::job_meter* meter = nullptr);
     void take_stream_growth();
     void tell_stream_problem();
-    bool count_tail(int64_t budget); // true once the index covers the whole file
     // showstrm_open.cpp
     void take_file(const char* name, int handle_in);
     // False when the user gave up waiting for the index: nothing moved.
@@ -377,9 +360,6 @@ class showstrm {
     bool plain_row_ahead() const;
     void start_at_byte_utf8(int64_t chunk_block, int64_t target);
     bool scan_to_line_utf8(int64_t target);
-    bool count_tail_utf8(int64_t budget);
-    void read_tail(int64_t at, unsigned n);
-    bool tail_counted();
     void restart_index();
     // The first byte of the character that holds `byte`; the last byte of
     // the character that begins at `byte` and of the zero-width characters
@@ -393,8 +373,8 @@ class showstrm {
     void paint_cursor_cell(int col, int row);
     void clear_mark();
     // showstrm_block_out.cpp. each_piece hands bytes first..last of the file
-    // to `take` in pieces (until it returns false) and puts the file position
-    // back. With `doing` ("printing", "writing"), a copy that lasts shows its
+    // to `take` in pieces (until it returns false), each read at its place.
+    // With `doing` ("printing", "writing"), a copy that lasts shows its
     // progress on the status line, and Esc stops it (also while `take` waits
     // in the meter for its output).
     enum class copy_end { whole, unreadable, stopped };

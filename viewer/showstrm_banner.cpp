@@ -27,11 +27,11 @@ int showstrm::show_bbanner() {
     // the loading row. The total comes after the name and the position, so
     // its text is the last "loading " of the row.
     std::string_view lit;
-    if ((!index_done() && (view_flags & indexed)) || streaming)
-        lit = !streaming          ? "loading "
-              : !stream_data_seen ? "waiting "
-              : stream_paused()   ? "paused "
-                                  : "reading ";
+    if ((!index_done() && (view_flags & indexed)) || growth.streaming())
+        lit = !growth.streaming()   ? "loading "
+              : !growth.data_seen() ? "waiting "
+              : stream_paused()     ? "paused "
+                                    : "reading ";
     banner.draw_status(botbanner_attr, lit, utf8_mode, screen_cols);
     return 0;
 }

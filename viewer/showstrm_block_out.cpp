@@ -220,8 +220,6 @@ showstrm::copy_end showstrm::each_piece(int64_t first, int64_t last, const piece
                                         const char* doing) {
     last = std::min(last, file_length);
     if (handle < 0 || first < 1 || last < first) return copy_end::whole;
-    const dos::offset_t saved = dos::tell(handle);
-    dos::lseek(handle, first - 1, SEEK_SET);
     copy_end end = copy_end::whole;
     const int64_t total = last - first + 1;
     viewer::job_meter meter(doing, total, botbanner_attr, [this] { show_bbanner(); });
@@ -229,7 +227,9 @@ showstrm::copy_end showstrm::each_piece(int64_t first, int64_t last, const piece
     for (int64_t left = total; left > 0;) {
         const unsigned want = static_cast<unsigned>(std::min<int64_t>(left, scan_size));
         unsigned got = 0;
-        if (dos::_dos_read(handle, scan_buffer.get(), want, &got) != 0 || got == 0) {
+        // A read fault is told in the ERROR box first, as the window's are.
+        const int64_t at = last - left; // the next byte's offset: first - 1 at the start
+        if (window.reader().read(at, scan_buffer.get(), want, &got) != 0 || got == 0) {
             end = copy_end::unreadable;
             break;
         }
@@ -239,8 +239,6 @@ showstrm::copy_end showstrm::each_piece(int64_t first, int64_t last, const piece
     }
     if (meter.stopped()) end = copy_end::stopped;
     job_on_status = false;
-    // The next window load continues where it would have.
-    dos::lseek(handle, saved, SEEK_SET);
     meter.end();
     return end;
 }

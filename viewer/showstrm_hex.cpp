@@ -54,7 +54,7 @@ void showstrm::hexdump() {
     // shows its blank page.
     if (pos > file_length && file_length > 0) return;
     mouse_pointer(false);
-    cut.clear_notice(); // a page drawn is the next event: the totals are back
+    growth.cut().clear_notice(); // a page drawn is the next event: the totals are back
     row = 0;
     if (pos < 1) pos = 1;
     top_pos = pos;
@@ -100,7 +100,7 @@ void showstrm::hexdump() {
     if (pos > file_length) view_flags |= banner_dirty;
     if (view_flags & banner_dirty) show_tbanner();
     show_bbanner();
-    following = keep_following;
+    growth.page_drawn();
     mouse_pointer(true);
 }
 
@@ -152,7 +152,7 @@ int showstrm::hex_gotostart() {
 // The row with the last byte goes 20 rows below the top, unless the last
 // block is that short: then the page begins with the last block's first byte.
 int showstrm::hex_gotoend() {
-    keep_following = true; // the page keeps to the end while the file grows
+    growth.keep_to_end(true); // the page keeps to the end while the file grows
     int64_t last_block = 0;
     if (block_count > 0) {
         load_window_at(block_count);
@@ -166,7 +166,7 @@ int showstrm::hex_gotoend() {
         pos = file_length - last_block + 1;
     top_pos = pos;
     hexdump();
-    keep_following = false;
+    growth.keep_to_end(false);
     return status;
 }
 

@@ -25,8 +25,8 @@ void showstrm::start_index() {
         dos::show_screen();
     }
     // A stream's bytes are counted as they come (the tail), not by the pass->
-    indexed_length = streaming ? 0 : file_length;
-    tail_block = 0;
+    const int64_t indexed_length = growth.streaming() ? 0 : file_length;
+    tail.start(handle, indexed_length, screen_cols, utf8_mode, &line_index);
     engine::index_pass_options how;
     how.utf8 = utf8_mode;
     how.hook = pass_hook;
@@ -48,13 +48,13 @@ void showstrm::finish_index() {
 }
 
 bool showstrm::index_done() const {
-    return (view_flags & indexed) && index_started && pass->done() && indexed_length >= file_length;
+    return (view_flags & indexed) && index_started && pass->done() && tail.covers(file_length);
 }
 
 int64_t showstrm::known_entries() const {
     if (!(view_flags & indexed) || !index_started) return 1; // entry 0 alone
     if (!pass->done()) return pass->entries_done() + 1;
-    return indexed_length >= file_length ? block_count + 2 : tail_block + 1;
+    return tail.covers(file_length) ? block_count + 2 : tail.final_block() + 1;
 }
 
 int64_t showstrm::known_lines() const {
@@ -102,16 +102,16 @@ bool showstrm::wait_for_total() {
 
 void showstrm::set_total_text() {
     char total_text[viewer::banner::field_bytes];
-    if (const char* notice = cut.notice(dos::clock_ms()))
+    if (const char* notice = growth.cut().notice(dos::clock_ms()))
         std::snprintf(total_text, sizeof total_text, "%s", notice);
-    else if (too_large)
+    else if (growth.too_large())
         std::snprintf(total_text, sizeof total_text, "too large to follow");
-    else if (streaming)
-        stream_text(stream_data_seen, stream_length, stream_paused(), total_text);
+    else if (growth.streaming())
+        stream_text(growth.data_seen(), growth.stream_length(), stream_paused(), total_text);
     else if (!(view_flags & indexed) || index_done())
         std::snprintf(total_text, sizeof total_text, "%" PRId64, total_lines());
     else if (index_started && pass->done())
-        progress_text(tail_block * block_size, file_length, total_text);
+        progress_text(tail.final_block() * block_size, file_length, total_text);
     else
         progress_text(index_started ? pass->bytes_done() : 0, file_length, total_text);
     banner.set(viewer::banner::total, total_text);

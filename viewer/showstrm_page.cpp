@@ -67,7 +67,7 @@ void showstrm::draw_row(int64_t found) {
 
 void showstrm::showpage() {
     mouse_pointer(false);
-    cut.clear_notice();            // a page drawn is the next event: the totals are back
+    growth.cut().clear_notice();   // a page drawn is the next event: the totals are back
     const int64_t found = top_pos; // a search leaves the found text's first byte there
     cur_attr = text_attr;
     pos = window.byte();
@@ -134,7 +134,7 @@ void showstrm::showpage() {
         limit_line();
     }
     show_bbanner();
-    following = keep_following;
+    growth.page_drawn();
     mouse_pointer(true);
 }
 

@@ -161,7 +161,8 @@ char* showstrm::user_input(int max_len, int field_col, int field_row, entry kind
 int showstrm::jumptobyte() {
     displaybox(viewer::boxes::images().byte_entry());
     // A stream's bytes still to come may be asked for too.
-    const char* text = user_input(number_field(streaming ? INT64_MAX : file_length, 7), 16, 5);
+    const char* text =
+        user_input(number_field(growth.streaming() ? INT64_MAX : file_length, 7), 16, 5);
     if (!*text) return refreshscreen();
     // A paused stream is read on to that byte (Esc: nothing moves).
     const int64_t wanted = read_number(text);
@@ -187,9 +188,9 @@ int showstrm::jumptoline() {
     displaybox(viewer::boxes::images().line_entry());
     // Before the total is known, the field takes as many digits as any line
     // number of the file can have.
-    const char* text = user_input(number_field(streaming      ? INT64_MAX
-                                               : index_done() ? total_lines()
-                                                              : file_length + 1,
+    const char* text = user_input(number_field(growth.streaming() ? INT64_MAX
+                                               : index_done()     ? total_lines()
+                                                                  : file_length + 1,
                                                6),
                                   42, 5);
     if (!*text) return refreshscreen();

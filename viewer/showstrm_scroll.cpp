@@ -77,15 +77,15 @@ int showstrm::end_page() {
     if (view_flags & hex_mode) return hex_gotoend();
     if (!wait_for_total()) return status;
     // From here the page keeps to the end while the file grows.
-    following = true;
+    growth.follow();
     if (total_lines() < line) return status; // the last line is on the page already
     // The last line goes on the second-to-last row, a blank row below it.
     if (file_length > window_size) load_window_at(block_count);
     line = total_lines();
     setindex(text_rows - 2);
-    keep_following = true;
+    growth.keep_to_end(true);
     showpage();
-    keep_following = false;
+    growth.keep_to_end(false);
     return status;
 }
 

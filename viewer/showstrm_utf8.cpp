@@ -79,8 +79,7 @@ int64_t showstrm::char_start(int64_t byte) {
     if (in_window >= 0 && in_window + n <= static_cast<int64_t>(window.count())) {
         std::memcpy(b, window.data() + in_window, n);
     } else {
-        unsigned got = 0;
-        dos::read_at(handle, from, b, n, &got);
+        window.reader().read_filled(from, b, n);
     }
     const size_t here = static_cast<size_t>(at - from);
     for (size_t k = 1; k <= here; ++k) {
@@ -101,9 +100,7 @@ int64_t showstrm::block_end_at(int64_t byte) {
     bool first = true;
     while (at < file_length && at - (byte - 1) < most_joined_bytes) {
         const unsigned n = static_cast<unsigned>(std::min<int64_t>(sizeof b, file_length - at));
-        unsigned got = 0;
-        dos::read_at(handle, at, b, n, &got);
-        if (got < n) std::memset(b + got, 0, n - got);
+        window.reader().read_filled(at, b, n);
         size_t i = 0;
         while (i < std::min<size_t>(n, 64)) {
             const dos::utf8_unit c = dos::utf8_unit_at(b + i, n - i);
@@ -286,9 +283,7 @@ int64_t showstrm::byte_under_cursor_utf8(int col, int row) {
     for (int64_t at = first; !row_done && at < next && at <= file_length;) {
         const unsigned n =
             static_cast<unsigned>(std::min<int64_t>(sizeof b, file_length - (at - 1)));
-        unsigned got = 0;
-        dos::read_at(handle, at - 1, b, n, &got);
-        if (got < n) std::memset(b + got, 0, n - got);
+        window.reader().read_filled(at - 1, b, n);
         size_t i = 0;
         while (!row_done && i < std::min<size_t>(n, piece) && at + static_cast<int64_t>(i) < next) {
             const dos::utf8_unit c = dos::utf8_unit_at(b + i, n - i);

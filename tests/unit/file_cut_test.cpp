@@ -38,10 +38,12 @@ TEST(FileCut, CutOrAppendedTo) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         opened f(before);
+        viewer::file_reader file;
+        file.attach(f.handle);
         viewer::file_cut cut;
-        cut.counted(f.handle, static_cast<int64_t>(before.size()));
+        cut.counted(file, static_cast<int64_t>(before.size()));
         f.file.replace(c.after);
-        EXPECT_EQ(cut.cut(f.handle, dos::filelength(f.handle)), c.cut);
+        EXPECT_EQ(cut.cut(file, dos::filelength(f.handle)), c.cut);
     }
 }
 
@@ -51,13 +53,15 @@ TEST(FileCut, SmallFiles) {
          std::vector<std::string>{"", "a", "ab\n", std::string(100, 'z')}) {
         SCOPED_TRACE(before.size());
         opened f(before);
+        viewer::file_reader file;
+        file.attach(f.handle);
         viewer::file_cut cut;
-        cut.counted(f.handle, static_cast<int64_t>(before.size()));
+        cut.counted(file, static_cast<int64_t>(before.size()));
         f.file.append("grown\n");
-        EXPECT_FALSE(cut.cut(f.handle, dos::filelength(f.handle)));
+        EXPECT_FALSE(cut.cut(file, dos::filelength(f.handle)));
         if (before.empty()) continue;
         f.file.replace("Q" + before.substr(1) + "grown\n");
-        EXPECT_TRUE(cut.cut(f.handle, dos::filelength(f.handle)));
+        EXPECT_TRUE(cut.cut(file, dos::filelength(f.handle)));
     }
 }
 

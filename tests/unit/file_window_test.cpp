@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/critical.h"
+#include "platform/fault_seam.h"
 #include "platform/files.h"
 #include "showstrm_probe.h"
 #include "viewer/file_window.h"
@@ -143,6 +145,59 @@ TEST(FileWindow, RewindReadsTheFileFromItsStart) {
     EXPECT_EQ(w.block(), 0);
     EXPECT_EQ(w.load_next(20000), 0);
     EXPECT_EQ(held(w), bytes.substr(0, 8192));
+}
+
+// The loads read at their place: another user of the handle may leave its
+// position anywhere, and the loads move it nowhere.
+TEST(FileWindow, LoadsNeitherUseNorMoveTheHandlesPosition) {
+    const std::string bytes = numbered(20000);
+    opened f(bytes);
+    file_window w;
+    w.attach(f.handle);
+    ASSERT_EQ(dos::lseek(f.handle, 777, SEEK_SET), 777);
+    EXPECT_EQ(w.load_next(20000), 0);
+    EXPECT_EQ(held(w), bytes.substr(0, 8192)) << "the first load reads the file's start";
+    dos::lseek(f.handle, 15000, SEEK_SET);
+    EXPECT_EQ(w.load_next(20000), 0);
+    EXPECT_EQ(held(w), bytes.substr(8192, 8192)) << "on from where the data ended";
+    w.load_at(2, 20000);
+    EXPECT_EQ(held(w), bytes.substr(2048, 8192));
+    EXPECT_EQ(w.load_next(20000), 0);
+    EXPECT_EQ(held(w), bytes.substr(10240, 8192));
+    w.rewind();
+    EXPECT_EQ(w.load_next(20000), 0);
+    EXPECT_EQ(held(w), bytes.substr(0, 8192));
+    EXPECT_EQ(dos::tell(f.handle), 15000);
+}
+
+// A load whose read fails at the device tells the critical-error handler
+// once, returns the device's code, and holds NULs for what it could not
+// read; the window's quiet reads (the margin) tell nothing.
+TEST(FileWindow, ReadFaultIsToldOnceAndReadsAsNuls) {
+    static int told;
+    told = 0;
+    dos::harderr([](unsigned, unsigned errcode, unsigned*) {
+        ++told;
+        EXPECT_EQ(errcode & 0xFF, 11u) << "a read fault";
+    });
+    const std::string bytes = numbered(20000);
+    opened f(bytes);
+    file_window w;
+    w.attach(f.handle);
+    w.set_margin(true, 20000);
+    dos::fault_seam::arm(dos::fault_seam::on_read, f.handle, EIO);
+    EXPECT_EQ(w.load_at(2, 20000), dos::e_read_fault);
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(w.count(), 8192u);
+    EXPECT_EQ(held(w), std::string(8192, '\0'));
+    dos::fault_seam::arm(dos::fault_seam::on_read, f.handle, EIO);
+    EXPECT_EQ(w.avail(), 8192u + file_window::margin_size);
+    EXPECT_EQ(w.data()[8192], 0) << "the margin that cannot be read is NULs";
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(w.load_next(20000), 0);
+    EXPECT_EQ(held(w), bytes.substr(10240, 8192)) << "the next load goes on";
+    dos::harderr(nullptr);
+    dos::fault_seam::clear();
 }
 
 TEST(FileWindow, WithoutAFileNothingIsRead) {

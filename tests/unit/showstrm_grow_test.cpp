@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/critical.h"
+#include "platform/fault_seam.h"
 #include "platform/mem/mem_platform.h"
 #include "platform/stream.h"
 #include "showstrm_probe.h"
@@ -133,6 +135,32 @@ TEST(ShowstrmGrow, TheIndexFollowsByTheUtf8Rule) {
         ASSERT_NO_FATAL_FAILURE(expect_entries(f, want));
         EXPECT_EQ(f.v->total_lines(), want.back().line);
     }
+}
+
+// A read of the new bytes that fails at the device: they count as NULs,
+// and the user is told of a read fault, once, on the main loop's turn.
+TEST(ShowstrmGrow, AReadFaultInTheNewBytesIsToldAsOne) {
+    static std::vector<unsigned> told;
+    told.clear();
+    dos::harderr([](unsigned, unsigned errcode, unsigned*) { told.push_back(errcode & 0xFF); });
+    memplat::reset();
+    std::string bytes = chunk(0, 3000);
+    viewed f(bytes);
+    f.v->gotostart();
+    const std::string more = chunk(1, 20000);
+    f.file.append(more);
+    bytes += more;
+    // Past the window that holds the old end: only the count reads there.
+    dos::fault_seam::arm_at(dos::fault_seam::on_read, f.handle, EIO, 15000);
+    let_it_follow(f);
+    EXPECT_TRUE(told.empty()) << "told between commands, not while counting";
+    f.v->follow_growth();
+    dos::harderr(nullptr);
+    dos::fault_seam::clear();
+    EXPECT_EQ(told, std::vector<unsigned>{dos::ce_read_fault});
+    // The count's read of 256 KB took the fault: everything it read is NULs.
+    EXPECT_EQ(f.v->length(), static_cast<int64_t>(bytes.size()));
+    expect_index_of(f, bytes.substr(0, 2048) + std::string(bytes.size() - 2048, '\0'));
 }
 
 // A pipe whose data comes in pieces: after each, the index is what a pass
