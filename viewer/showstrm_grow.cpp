@@ -277,8 +277,9 @@ void showstrm::tell_stream_problem() {
     const int code = stream_problem;
     stream_problem = 0;
     char reason[80];
+    const char* broke = dos::stream_failure(handle); // a decompressor's: where its data broke
     if (!stream_write_failed)
-        std::snprintf(reason, sizeof reason, "Reading it failed.");
+        std::snprintf(reason, sizeof reason, "%s", broke ? broke : "Reading it failed.");
     else if (code == dos::e_disk_full)
         std::snprintf(reason, sizeof reason, "The disk of %s is full.", dos::temp_folder());
     else
