@@ -285,6 +285,7 @@ void showstrm::tell_stream_problem() {
     else
         std::snprintf(reason, sizeof reason, "%s cannot be written.", dos::temp_folder());
     message_box("Not all of the data could be kept.", reason);
+    if (dos::_bios_keybrd(0x11)) dos::_bios_keybrd(0x10); // its key, dropped as after a command
     refreshscreen();
 }
 
