@@ -4,7 +4,7 @@
 # file; figures are medians over the rounds. A ratio is QOB's time over the
 # peer's (below 1: QOB is faster). See bench/README.md.
 #
-#   bench/run.sh [--size MB] [--rounds N] [--only kernels|viewer|index|utf8|screen|widgets] [--386]
+#   bench/run.sh [--size MB] [--rounds N] [--only kernels|viewer|index|utf8|compressed|screen|widgets] [--386]
 #
 # Files go to a temporary directory ($TMPDIR or /tmp; the sparse 10 GB file
 # to /dev/shm when it can, where reading its holes costs no memory) and are
@@ -14,16 +14,17 @@ cd "$(dirname "$0")/.."
 
 size_mb=1024
 utf8_mb=512 # the UTF-8 text's size, unless --size is given
+gzip_mb=512 # the size of the text that is gzipped, unless --size is given
 rounds=7
 only=""
 also_386=0
 while (($#)); do
     case "$1" in
-    --size) size_mb=$2; utf8_mb=$2; shift 2 ;;
+    --size) size_mb=$2; utf8_mb=$2; gzip_mb=$2; shift 2 ;;
     --rounds) rounds=$2; shift 2 ;;
     --only) only=$2; shift 2 ;;
     --386) also_386=1; shift ;;
-    *) echo "usage: $0 [--size MB] [--rounds N] [--only kernels|viewer|index|utf8|screen|widgets] [--386]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--size MB] [--rounds N] [--only kernels|viewer|index|utf8|compressed|screen|widgets] [--386]" >&2; exit 2 ;;
     esac
 done
 
@@ -225,6 +226,29 @@ utf8_text() {
     rm -f "$file"
 }
 
+# A gzip file of text opened as the program opens it (decompressed into a
+# stream as it is read), from the start to the totals, against gzip -dc
+# piped into wc -l; the totals checked against the plain file's first.
+compressed_figures() {
+    local plain=$work/gzipped.txt packed=$work/gzipped.txt.gz
+    echo "Writing a ${gzip_mb} MB text file and its gzip..."
+    "$bin/qob_make_text" "$plain" "$gzip_mb" "$marker" >/dev/null
+    gzip -c "$plain" >"$packed"
+    cat "$packed" >/dev/null # into the page cache
+    local viewers=("$bin/qob_bench_viewer")
+    ((also_386)) && [ -x "$bin/qob_bench_viewer_386" ] && viewers+=("$bin/qob_bench_viewer_386")
+    for prog in "${viewers[@]}"; do
+        [ "$("$prog" compressed "$packed")" = "$("$prog" first-page "$plain")" ] ||
+            { echo "${prog##*/}: the gzip file's totals are not the text's" >&2; exit 1; }
+        echo
+        row "${prog##*/}: gzip of ${gzip_mb} MB text, $rounds rounds" QOB peer ratio
+        totals() { "$prog" compressed "$packed"; }
+        unzipped_lines() { gzip -dc "$packed" | wc -l; }
+        compare "start to totals / gzip -dc | wc -l" totals unzipped_lines
+    done
+    rm -f "$plain" "$packed"
+}
+
 # Start to the first full screen of the real program in tmux, beside less on
 # the same file. A run that tmux lost is run again (at most twice more).
 screen_figures() {
@@ -251,11 +275,12 @@ widgets() {
 }
 
 case "$only" in
-"") make_text; kernels; viewer; index_figures; utf8_text; screen_figures; widgets ;;
+"") make_text; kernels; viewer; index_figures; utf8_text; compressed_figures; screen_figures; widgets ;;
 kernels) make_text; kernels ;;
 viewer) make_text; viewer ;;
 index) make_text; index_figures ;;
 utf8) utf8_text ;;
+compressed) compressed_figures ;;
 screen) make_text; screen_figures ;;
 widgets) widgets ;;
 *) echo "unknown part: $only" >&2; exit 2 ;;

@@ -13,6 +13,10 @@
 //                            of both and the ratio UTF-8 / default
 //   memory FILE              open and first page; prints the peak resident
 //                            memory in KB
+//   compressed FILE          a compressed file opened as the program opens
+//                            it (its data decompressed into a stream), the
+//                            first page, then End until the totals; prints
+//                            the total lines
 //   search-vs-grep FILE TEXT N
 //                            the search command (F3, then F2) from the first
 //                            page, N times each, in turn with grep -c -F
@@ -28,14 +32,18 @@
 #include <memory>
 #include <string>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <strings.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
+#include "platform/decompress_job.h"
 #include "platform/files.h"
 #include "platform/keycodes.h"
+#include "platform/console.h"
+#include "platform/stream.h"
 #include "platform/mem/mem_platform.h"
 #include "viewer/showstrm.h"
 
@@ -48,11 +56,13 @@ struct viewing {
     bool hex = false;
     bool background = false; // the index built while the first page returns
     bool utf8 = false;       // the UTF-8 text mode
+    bool decompress = false; // a compressed file read as its data
     bool open(const char* path) {
         v = std::make_unique<showstrm>(0x3E, 0x3F, 0x07, 0x3E, 0x04, 3, 25, 25, 80);
         v->index_in_background(background);
         v->set_utf8(utf8);
         if (dos::_dos_open(path, dos::O_READ, &handle) != 0) return false;
+        if (decompress && dos::open_decompressed(&handle) != 0) return false;
         return v->open(path, handle) == 0 && v->gotostart() == 0;
     }
     // The view an operation runs in, on the first page or the last (untimed).
@@ -243,6 +253,28 @@ int main(int argc, char** argv) {
                                   .count());
         return 0;
     }
+    if (cmd == "compressed" && argc == 3) {
+        viewing one;
+        one.decompress = true;
+        if (!one.open(argv[2])) return std::fputs("cannot open the file\n", stderr), 1;
+        // The main loop's rounds: a sleep until data comes, the wait's
+        // tasks (the copy), the page following, on this platform's clock
+        // kept to the real one; End once it has all come.
+        auto last = std::chrono::steady_clock::now();
+        while (!dos::stream_status(one.handle).ended ||
+               one.v->length() < dos::stream_status(one.handle).length) {
+            pollfd p = {dos::stream_source(one.handle), POLLIN, 0};
+            ::poll(&p, p.fd >= 0 ? 1 : 0, p.fd >= 0 ? -1 : 1);
+            const auto now = std::chrono::steady_clock::now();
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - last);
+            if (ms.count() > 0) dos::delay(static_cast<unsigned>(ms.count())), last = now;
+            dos::wait_input(0);
+            one.v->follow_growth();
+        }
+        one.v->gotoend();
+        std::printf("%" PRId64 "\n", one.v->total_lines());
+        return 0;
+    }
     if (cmd == "same-cost" && argc == 5) return same_cost(argv[2], argv[3], std::atoi(argv[4]));
     if (cmd == "same-mode" && argc == 4) return same_mode(argv[2], std::atoi(argv[3]));
     if (cmd == "search-vs-grep" && argc == 5)
@@ -255,7 +287,7 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr,
                  "usage: %s first-page FILE | first-page-ms FILE | same-cost SMALL LARGE ROUNDS | "
-                 "same-mode FILE ROUNDS | memory FILE | "
+                 "same-mode FILE ROUNDS | memory FILE | compressed FILE | "
                  "search-vs-grep FILE TEXT ROUNDS\n",
                  argv[0]);
     return 2;

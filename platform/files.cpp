@@ -28,10 +28,6 @@ int last_error = 0;
 // Why the last _dos_open that failed did, in words for the user.
 std::string open_failure_text;
 
-void open_failed_because(const std::string& why) {
-    if (open_failure_text.empty()) open_failure_text = why;
-}
-
 // Handles whose position was set before the start of the file, with that
 // position. DOS keeps such a position and reads nothing there; the system
 // refuses it, so it is kept here. Empty unless a caller seeks there.
@@ -248,6 +244,10 @@ int set_doserrno(int code) {
 
 const char* open_failure() {
     return open_failure_text.c_str();
+}
+
+void open_failed_because(const std::string& why) {
+    if (open_failure_text.empty()) open_failure_text = why;
 }
 
 int _dos_open(const char* path, unsigned flags, int* handle) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace dos {
 
@@ -77,6 +78,9 @@ int _dos_open(const char* path, unsigned flags, int* handle);
 // was at fault, a sentence that names the folder. Empty when that open
 // succeeded or no reason is known.
 const char* open_failure();
+// Not DOS: the reason open_failure() gives, unless the open has one already
+// (a step after _dos_open that refuses the file it opened).
+void open_failed_because(const std::string& why);
 int _dos_creat(const char* path, unsigned attrib, int* handle); // create or empty
 int creatnew(const char* path, int attrib);                     // handle or -1
 // 0, or a DOS error code; *got falls short of count only at the end of data.

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/drives.h"
+#include "platform/stream.h"
 
 namespace dos {
 
@@ -27,7 +28,12 @@ bool is_viewed(const struct stat& out) {
     if (viewed_handle < 0 || ::fstat(viewed_handle, &now) != 0) return false;
     // A handle closed and reused for another file no longer names it.
     if (now.st_dev != viewed_dev || now.st_ino != viewed_ino) return false;
-    return out.st_dev == now.st_dev && out.st_ino == now.st_ino;
+    if (out.st_dev == now.st_dev && out.st_ino == now.st_ino) return true;
+    // A stream of a file's data (a compressed file's) views that file too.
+    struct stat origin;
+    const int from = stream_origin(viewed_handle);
+    return from >= 0 && ::fstat(from, &origin) == 0 && out.st_dev == origin.st_dev &&
+           out.st_ino == origin.st_ino;
 }
 
 // /dev/tty, or the terminal that standard output or error is on.

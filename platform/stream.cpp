@@ -26,6 +26,9 @@ struct stream_entry {
     int source;
     stream_state state;
     std::unique_ptr<char[]> buffer; // one read's worth, for the stream's life
+    int origin = -1;                // the file a producer reads, or -1
+    std::shared_ptr<stream_report> report;
+    std::shared_ptr<void> producer;
 };
 
 // Owned by the main thread.
@@ -42,6 +45,19 @@ void end_source(stream_entry& s) {
     if (s.source >= 0) ::close(s.source);
     s.source = -1;
     s.state.ended = true;
+    // A producer that failed has said so before its end reached the source.
+    if (s.report && s.state.error == 0)
+        s.state.error = s.report->code.load(std::memory_order_acquire);
+}
+
+// The entry's source closed first: a producer writing it sees the pipe gone
+// and ends, and is let go after.
+void let_go(stream_entry& s) {
+    if (s.source >= 0) ::close(s.source);
+    s.source = -1;
+    s.producer.reset();
+    if (s.origin >= 0) ::close(s.origin);
+    s.origin = -1;
 }
 
 } // namespace
@@ -54,7 +70,7 @@ int stream_open(int source) {
     }
     const int flags = ::fcntl(source, F_GETFL);
     if (flags >= 0) ::fcntl(source, F_SETFL, flags | O_NONBLOCK);
-    streams.push_back(stream_entry{handle, source, stream_state{}, nullptr});
+    streams.push_back(stream_entry{handle, source, stream_state{}, nullptr, -1, nullptr, nullptr});
     return handle;
 }
 
@@ -147,10 +163,33 @@ stream_state stream_fill(int handle, int64_t want, int timeout_ms) {
 void stream_forget(int handle) {
     for (auto it = streams.begin(); it != streams.end(); ++it)
         if (it->handle == handle) {
-            if (it->source >= 0) ::close(it->source);
+            let_go(*it);
             streams.erase(it);
             return;
         }
+}
+
+void stream_attach(int handle, int origin, std::shared_ptr<stream_report> report,
+                   std::shared_ptr<void> producer) {
+    stream_entry* s = find(handle);
+    if (!s) {
+        if (origin >= 0) ::close(origin);
+        return;
+    }
+    s->origin = origin;
+    s->report = std::move(report);
+    s->producer = std::move(producer);
+}
+
+int stream_origin(int handle) {
+    const stream_entry* s = find(handle);
+    return s ? s->origin : -1;
+}
+
+const char* stream_failure(int handle) {
+    const stream_entry* s = find(handle);
+    if (!s || !s->report || s->report->code.load(std::memory_order_acquire) == 0) return nullptr;
+    return s->report->text;
 }
 
 } // namespace dos

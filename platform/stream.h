@@ -4,7 +4,9 @@
 // has arrived.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 
 namespace dos {
 
@@ -37,5 +39,24 @@ stream_state stream_fill(int handle, int64_t want, int timeout_ms);
 int stream_source(int handle);
 // dos::close of a stream's handle lets its source go.
 void stream_forget(int handle);
+
+// How the producer of a stream's source (a worker of ours, such as a
+// decompressor) ended: written before it closes its end of the source, read
+// once the source has ended. The text is written before the code is set.
+struct stream_report {
+    std::atomic<int> code{0}; // DOS code of the failure that ended it, else 0
+    char text[100] = {};      // that failure in words for the user
+};
+// Gives the stream on `handle` the producer of its source: `origin` (taken
+// over, closed with the stream) is the file its data comes from, which no
+// output may write as long as the stream is viewed; `report` says how the
+// producer ended; `producer` lives as long as the stream and is let go after
+// the source is closed (its worker sees the pipe gone and ends).
+void stream_attach(int handle, int origin, std::shared_ptr<stream_report> report,
+                   std::shared_ptr<void> producer);
+// The file the stream's data comes from, or -1 (a plain pipe or FIFO).
+int stream_origin(int handle);
+// The producer's account of the failure that ended the stream, or nullptr.
+const char* stream_failure(int handle);
 
 } // namespace dos

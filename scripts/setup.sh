@@ -14,10 +14,14 @@ for purpose in "$@"; do
   case $purpose in
   programs)
     packages+=(g++ cmake ninja-build pkg-config libncurses-dev g++-multilib lib32ncurses-dev)
+    # The decompressors: ISA-L's gzip decoder (64-bit only; zlib stands in
+    # where it is missing), zlib, zstd, xz and bzip2, for both programs.
+    packages+=(libisal-dev zlib1g-dev libzstd-dev liblzma-dev libbz2-dev
+               lib32z1-dev libzstd-dev:i386 liblzma-dev:i386 libbz2-dev:i386)
     ;;
   tests)
     packages+=(libgtest-dev googletest tmux file xxd less grep coreutils ccache groff-base man-db
-               util-linux)
+               util-linux gzip bzip2 xz-utils zstd)
     run_32_bit=true
     ;;
   fuzz)
@@ -31,6 +35,12 @@ for purpose in "$@"; do
 done
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
+# 32-bit libraries that have no lib32 package come from Debian's i386 architecture.
+if printf '%s\n' "${packages[@]}" | grep -q ':i386$' &&
+  ! dpkg --print-foreign-architectures | grep -qx i386; then
+  $sudo dpkg --add-architecture i386
+  $sudo apt-get update -qq
+fi
 install() {
   local missing=() p
   for p in "$@"; do

@@ -9,6 +9,7 @@
 
 #include "mouse/t_mouse.h"
 #include "platform/copy_out.h"
+#include "platform/decompress_job.h"
 #include "platform/dos.h"
 #include "platform/keycodes.h"
 #include "platform/signal_end.h"
@@ -114,12 +115,15 @@ bool utf8_from_environment() {
 } // namespace
 
 int qob_shell::run(int argc_given, char** argv_given) {
-    // The arguments without --utf8, read as if it had never been there.
+    // The arguments without --utf8 and --raw, read as if they had never
+    // been there.
     utf8_text = utf8_from_environment();
     std::vector<char*> args;
     for (int i = 0; i < argc_given; ++i) {
         if (i > 0 && std::strcmp(argv_given[i], "--utf8") == 0)
             utf8_text = true;
+        else if (i > 0 && std::strcmp(argv_given[i], "--raw") == 0)
+            raw_bytes = true;
         else
             args.push_back(argv_given[i]);
     }
@@ -263,6 +267,12 @@ bool qob_shell::take_standard_input() {
         return false;
     }
     dos::close(0);
+    // A compressed file redirected to standard input is read as its data.
+    if (!raw_bytes && dos::open_decompressed(&newhandle) != 0) {
+        const std::string why = dos::open_failure();
+        early_end(("\n" + why + "\n\r").c_str());
+        return false;
+    }
     errorcode = fin->pipe(newhandle, piped_name);
     return true;
 }

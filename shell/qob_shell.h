@@ -27,7 +27,8 @@ class qob_shell {
     qob_shell& operator=(const qob_shell&) = delete;
 
     // The whole program; returns its exit status. --utf8, wherever it
-    // stands, turns the UTF-8 text mode on and is no argument otherwise.
+    // stands, turns the UTF-8 text mode on and is no argument otherwise;
+    // --raw the same way shows a compressed file's own bytes.
     int run(int argc, char** argv);
     // For tests: the viewer's index passes use `hook` (before run).
     void index_hook(engine::index_pass_hook* hook) { pass_hook = hook; }
@@ -58,6 +59,7 @@ class qob_shell {
     int orgdrive = -1;
     bool quit = false;
     bool utf8_text = false; // --utf8 or QOB_UTF8: the viewer starts in the UTF-8 text mode
+    bool raw_bytes = false; // --raw: a compressed file shows its own bytes, not its data
 
     // The configuration file (qob_shell_colors.cpp): where the colour record
     // came from at start-up, and whether it goes back there at the end; why

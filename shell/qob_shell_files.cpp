@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/decompress_job.h"
 #include "platform/dos.h"
 #include "shell/shell_texts.h"
 #include "viewer/job_meter.h"
@@ -118,6 +119,8 @@ bool qob_shell::open_picked_file() {
 bool qob_shell::open_viewed(const std::string& name) {
     errorcode = dos::_dos_open(name.c_str(), open_read_shared, &newhandle);
     if (errorcode != 0 || newhandle == -1) return false;
+    // A compressed file is viewed as its data, as it is decompressed.
+    if (!raw_bytes && (errorcode = dos::open_decompressed(&newhandle)) != 0) return false;
     viewed_name = name;
     errorcode = fin->open(viewed_name.c_str(), newhandle);
     return true;

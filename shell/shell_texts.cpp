@@ -16,9 +16,11 @@ const char open_failed[] = "\nCouldn't open file!\n\r";
 const char long_help[] =
     "\n\r"
     "Options:\n\r"
-    "  FILE          the file to view; a FIFO is shown as its data comes\n\r"
+    "  FILE          the file to view; a FIFO is shown as its data comes, a\n\r"
+    "                compressed file (gzip, bzip2, xz, zstd) as its data\n\r"
     "  -s, -S        view the data piped into standard input, as it comes\n\r"
     "  --utf8        start in the UTF-8 text mode (it may stand anywhere)\n\r"
+    "  --raw         show a compressed file's own bytes (it may stand anywhere)\n\r"
     "  -?            print the usage text above and end\n\r"
     "  --help        print this text and end\n\r"
     "  --version     print the program's name and version and end\n\r"

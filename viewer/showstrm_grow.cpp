@@ -148,13 +148,15 @@ void showstrm::tell_stream_problem() {
     const int code = growth.problem();
     growth.problem_told();
     char reason[80];
+    const char* broke = dos::stream_failure(handle); // a decompressor's: where its data broke
     if (!growth.write_failed())
-        std::snprintf(reason, sizeof reason, "Reading it failed.");
+        std::snprintf(reason, sizeof reason, "%s", broke ? broke : "Reading it failed.");
     else if (code == dos::e_disk_full)
         std::snprintf(reason, sizeof reason, "The disk of %s is full.", dos::temp_folder());
     else
         std::snprintf(reason, sizeof reason, "%s cannot be written.", dos::temp_folder());
     message_box("Not all of the data could be kept.", reason);
+    if (dos::_bios_keybrd(0x11)) dos::_bios_keybrd(0x10); // its key, dropped as after a command
     refreshscreen();
 }
 
