@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/decompress_job.h"
 #include "platform/files.h"
 #include "platform/outputs.h"
 
@@ -73,9 +74,28 @@ int copy_all(int in, int out, bool regular, std::string* why) {
     }
 }
 
+// The decompressed data of the file open on `in` into `out`, through the
+// worker that decodes it for the viewer.
+int copy_decompressed(compression kind, int in, int out, std::string* why) {
+    decompress_output to;
+    const int data = decompress_to_pipe(kind, in, &to);
+    if (data < 0) {
+        if (why) *why = to.why;
+        return to.code;
+    }
+    int rc = copy_all(data, out, false, why);
+    ::close(data); // a reader gone early: the worker ends at its next write
+    to.job.reset();
+    if (rc == 0 && to.report->code.load() != 0) {
+        if (why) *why = to.report->text;
+        rc = to.report->code.load();
+    }
+    return rc;
+}
+
 } // namespace
 
-int copy_out(const char* path, int out, std::string* why) {
+int copy_out(const char* path, int out, bool raw, std::string* why) {
     // A write to a reader that has gone must end the copy, not the process.
     std::signal(SIGPIPE, SIG_IGN);
     int in = 0;
@@ -100,7 +120,9 @@ int copy_out(const char* path, int out, std::string* why) {
             if (why) *why = refused;
             rc = e_access_denied;
         } else {
-            rc = copy_all(in, out, S_ISREG(st.st_mode), why);
+            const compression kind = raw ? compression::none : compression_of_file(in);
+            rc = kind != compression::none ? copy_decompressed(kind, in, out, why)
+                                           : copy_all(in, out, S_ISREG(st.st_mode), why);
         }
         viewed_file(-1);
     }

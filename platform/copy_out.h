@@ -13,10 +13,11 @@ int pager_output();
 
 // Copies the file at `path` (nullptr: standard input) to `out` whole, as it
 // comes: a FIFO or pipe until its writer has gone, waiting for one that has
-// not come yet. A reader of `out` that has gone away (`| head`) ends the copy
-// as done. Returns 0, or a DOS code with *why saying what failed: the file
-// cannot be opened or read, it is a folder, or it is `out` itself (copying it
-// there would never end).
-int copy_out(const char* path, int out, std::string* why);
+// not come yet; a compressed file as its data, unless `raw`. A reader of
+// `out` that has gone away (`| head`) ends the copy as done. Returns 0, or a
+// DOS code with *why saying what failed: the file cannot be opened or read,
+// it is a folder, it is `out` itself (copying it there would never end), or
+// its compressed data broke (what came out before is copied).
+int copy_out(const char* path, int out, bool raw, std::string* why);
 
 } // namespace dos

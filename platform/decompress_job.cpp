@@ -39,47 +39,61 @@ int refused(int* handle, int code, const char* why) {
 
 } // namespace
 
-int open_decompressed(int* handle) {
+compression compression_of_file(int handle) {
     struct stat st;
-    if (*handle < 0 || is_stream(*handle) || ::fstat(*handle, &st) != 0 || !S_ISREG(st.st_mode))
-        return e_ok;
+    if (handle < 0 || is_stream(handle) || ::fstat(handle, &st) != 0 || !S_ISREG(st.st_mode))
+        return compression::none;
     unsigned char head[compression_head];
-    const ssize_t n = ::pread(*handle, head, sizeof head, 0);
-    if (n <= 0) return e_ok; // a read that fails is the viewer's to tell
-    const compression kind = compression_of(head, static_cast<size_t>(n));
-    if (kind == compression::none) return e_ok;
-    char why[80];
+    const ssize_t n = ::pread(handle, head, sizeof head, 0);
+    if (n <= 0) return compression::none; // a read that fails is the reader's to tell
+    return compression_of(head, static_cast<size_t>(n));
+}
+
+int decompress_to_pipe(compression kind, int handle, decompress_output* to) {
+    auto fail = [&](int code, const char* why) {
+        std::snprintf(to->why, sizeof to->why, "%s", why);
+        to->code = code;
+        return -1;
+    };
     if (!can_decompress(kind)) {
+        char why[sizeof to->why];
         std::snprintf(why, sizeof why, "This build cannot read %s files", compression_name(kind));
-        return refused(handle, e_invalid_function, why);
+        return fail(e_invalid_function, why);
     }
     int p[2];
-    if (::pipe2(p, O_CLOEXEC) != 0)
-        return refused(handle, errno_to_dos(errno), std::strerror(errno));
+    if (::pipe2(p, O_CLOEXEC) != 0) return fail(errno_to_dos(errno), std::strerror(errno));
     ::fcntl(p[1], F_SETPIPE_SZ, pipe_size); // a smaller pipe only costs speed
     ::fcntl(p[1], F_SETFL, ::fcntl(p[1], F_GETFL) | O_NONBLOCK);
-    const int file = ::fcntl(*handle, F_DUPFD_CLOEXEC, 3);
+    const int file = ::fcntl(handle, F_DUPFD_CLOEXEC, 3);
     if (file < 0) {
         const int err = errno;
         ::close(p[0]);
         ::close(p[1]);
-        return refused(handle, errno_to_dos(err), std::strerror(err));
+        return fail(errno_to_dos(err), std::strerror(err));
     }
-    const int stream = stream_open(p[0]);
+    to->report = std::make_shared<stream_report>();
+    to->job = std::make_shared<decompress_job>(kind, file, p[1], to->report);
+    if (!to->job->started()) {
+        ::close(p[0]);
+        to->job.reset(); // closes its ends
+        return fail(e_not_enough_memory, "No thread can be started to decompress it");
+    }
+    return p[0];
+}
+
+int open_decompressed(int* handle) {
+    const compression kind = compression_of_file(*handle);
+    if (kind == compression::none) return e_ok;
+    decompress_output to;
+    const int source = decompress_to_pipe(kind, *handle, &to);
+    if (source < 0) return refused(handle, to.code, to.why);
+    const int stream = stream_open(source); // closes the source when it fails
     if (stream < 0) {
-        ::close(p[1]);
-        ::close(file);
+        to.job.reset();
         const char* problem = spool_problem();
         return refused(handle, doserrno(), problem ? problem : "Cannot be read");
     }
-    auto report = std::make_shared<stream_report>();
-    auto job = std::make_shared<decompress_job>(kind, file, p[1], report);
-    if (!job->started()) {
-        job.reset();
-        dos::close(stream);
-        return refused(handle, e_not_enough_memory, "No thread can be started to decompress it");
-    }
-    stream_attach(stream, *handle, report, job);
+    stream_attach(stream, *handle, to.report, to.job);
     *handle = stream;
     return e_ok;
 }

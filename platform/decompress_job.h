@@ -19,6 +19,27 @@ namespace dos {
 // read).
 int open_decompressed(int* handle);
 
+class decompress_job;
+
+// The format of the regular file open on `handle`, by its first bytes (none
+// for any other file, a stream, or one that cannot be read).
+compression compression_of_file(int handle);
+
+// What decompress_to_pipe starts: the worker, which must outlive the reading
+// of the pipe, and its account of how the data ended; or why it could not.
+struct decompress_output {
+    std::shared_ptr<decompress_job> job;
+    std::shared_ptr<stream_report> report;
+    int code = 0; // DOS code of the failure to start
+    char why[80] = {};
+};
+// The read end of a pipe that a worker fills with the decompressed data of
+// the file open on `handle` (format `kind`; the handle stays the caller's),
+// or -1 with to->code and to->why. Once the pipe has been read to its end,
+// to->report says whether the data broke; closing the read end before then
+// ends the worker at its next write, and letting go of to->job waits for it.
+int decompress_to_pipe(compression kind, int handle, decompress_output* to);
+
 // The worker: it reads its file from the start, decodes it and writes the
 // data into the pipe until the data ends, breaks, or the pipe's reader
 // (the stream) is gone. It owns its file and its end of the pipe; its

@@ -8,7 +8,7 @@
 #include "platform/copy_out.h"
 #include "platform/files.h"
 
-int pager_copy(int argc, char** argv, int out) {
+int pager_copy(int argc, char** argv, int out, bool raw) {
     const char* path = nullptr; // standard input
     if (argc >= 2 && argv[1][0] != '-') {
         path = argv[1]; // further arguments are ignored, as when viewing
@@ -23,7 +23,7 @@ int pager_copy(int argc, char** argv, int out) {
         return 1;
     }
     std::string why;
-    if (dos::copy_out(path, out, &why) == 0) return 0;
+    if (dos::copy_out(path, out, raw, &why) == 0) return 0;
     std::fprintf(stderr, "%s: %s: %s\n", QOB_PROGRAM, path ? path : "standard input", why.c_str());
     return 1;
 }

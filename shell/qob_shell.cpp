@@ -143,7 +143,7 @@ int qob_shell::run(int argc_given, char** argv_given) {
     }
     // Standard output a pipe or a file: nothing is shown; what would be
     // shown goes there, as a pager's does.
-    if (const int out = dos::pager_output(); out >= 0) return pager_copy(argc, argv, out);
+    if (const int out = dos::pager_output(); out >= 0) return pager_copy(argc, argv, out, raw_bytes);
     std::string why;
     if (dos::console_open(&why) != 0) {
         std::fprintf(stderr, "%s: %s\n", QOB_PROGRAM, why.c_str());

@@ -13,6 +13,7 @@
 
 #include "platform/copy_out.h"
 #include "platform/files.h"
+#include "compressed_data.h"
 #include "platform/mem/mem_platform.h"
 #include "qob_run.h"
 #include "scratch_dir.h"
@@ -40,7 +41,7 @@ copied copy_of(const scratch_dir& d, const char* path) {
     const std::string out_path = d / "out";
     const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     copied c;
-    c.rc = dos::copy_out(path, out, &c.why);
+    c.rc = dos::copy_out(path, out, false, &c.why);
     ::close(out);
     c.bytes = contents(out_path);
     return c;
@@ -76,13 +77,38 @@ TEST(CopyOut, FilesAreCopiedWholeAndFailuresNamed) {
     EXPECT_NE(status.bytes.find("Name:"), std::string::npos);
 }
 
+// A compressed file goes out as its data, or as its own bytes when raw; one
+// cut short gives what came out and says where it broke.
+TEST(CopyOut, CompressedFilesAsTheirData) {
+    scratch_dir d;
+    const std::string text = testing_compressed::plain_text(20000);
+    const std::string packed = testing_compressed::gzip_of(text);
+    const std::string whole = d.file("whole.gz", packed);
+    const std::string cut = d.file("cut.gz", packed.substr(0, packed.size() / 2));
+    std::string why;
+    copied got = copy_of(d, whole.c_str());
+    EXPECT_EQ(got.rc, 0) << got.why;
+    EXPECT_TRUE(got.bytes == text);
+    const int out = ::open((d / "raw").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    EXPECT_EQ(dos::copy_out(whole.c_str(), out, true, &why), 0);
+    ::close(out);
+    EXPECT_TRUE(contents(d / "raw") == packed);
+    got = copy_of(d, cut.c_str());
+    EXPECT_NE(got.rc, 0);
+    EXPECT_EQ(got.why, "The gzip data is cut short: it ends at byte " +
+                           std::to_string(packed.size() / 2) + ".");
+    EXPECT_FALSE(got.bytes.empty());
+    EXPECT_EQ(text.compare(0, got.bytes.size(), got.bytes), 0)
+        << "what came out is the text's start";
+}
+
 // Copying a file onto itself would never end: refused, the file unchanged.
 TEST(CopyOut, TheOutputItselfIsRefused) {
     scratch_dir d;
     const std::string path = d.file("self", "once\n");
     const int out = ::open(path.c_str(), O_WRONLY | O_APPEND);
     std::string why;
-    EXPECT_NE(dos::copy_out(path.c_str(), out, &why), 0);
+    EXPECT_NE(dos::copy_out(path.c_str(), out, false, &why), 0);
     EXPECT_EQ(why, "That is the file being viewed.");
     ::close(out);
     EXPECT_EQ(contents(path), "once\n");
@@ -114,7 +140,7 @@ TEST(CopyOut, AReaderThatLeavesEndsTheCopy) {
     ASSERT_EQ(::pipe(p), 0);
     ::close(p[0]);
     std::string why;
-    EXPECT_EQ(dos::copy_out(path.c_str(), p[1], &why), 0) << why;
+    EXPECT_EQ(dos::copy_out(path.c_str(), p[1], false, &why), 0) << why;
     ::close(p[1]);
 }
 
