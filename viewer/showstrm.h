@@ -19,6 +19,7 @@
 #include "viewer/file_cut.h"
 #include "viewer/file_window.h"
 #include "viewer/read_ahead.h"
+#include "viewer/screen_geometry.h"
 
 namespace dos {
 struct mouse_regs;
@@ -70,7 +71,6 @@ class showstrm {
     // sent: no worker reads for its first 20 ms, one alone until 30 ms.
     static constexpr int first_worker_ms = 20;
     static constexpr int later_workers_ms = 30;
-    static constexpr int max_rows = 50;
     // A prompt's text: 30 cells of characters of up to 4 bytes, and the
     // marks typed after them.
     static constexpr int entry_bytes = 128;
@@ -212,16 +212,15 @@ class showstrm {
 
     // Members in the order of their table; sizes are 64-bit wherever they
     // count bytes, blocks or lines.
-    int text_rows;
-    int screen_cols;
-    int screen_rows;
+    // The page's columns, text rows and wrap width.
+    viewer::screen_geometry geo;
     int64_t block_count = 0;
     // The file window: its bytes, first block and place. pos (below) is the
     // byte number at that place while a page is drawn (byte 1 before the
     // first load); top_pos is the page's first byte, top_offset its offset
     // in the window then.
     viewer::file_window window;
-    uint8_t row_cells[161];
+    uint8_t row_cells[2 * viewer::screen_geometry::most_cols + 1];
     char byte_box[viewer::byte_box_at.cells()];
     char line_box[viewer::line_box_at.cells()];
     char search_box[viewer::search_box_at.cells()];
@@ -231,7 +230,7 @@ class showstrm {
     char file_box[viewer::file_box_at.cells()];
     // Lines and columns of every block end; column_index lives in it too.
     engine::line_table line_index;
-    int64_t row_starts[max_rows + 1];
+    int64_t row_starts[viewer::screen_geometry::most_text_rows + 1];
     int64_t mark_start = 0;
     int64_t mark_end = 0;
     int64_t mark_anchor = 0;

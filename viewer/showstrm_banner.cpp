@@ -39,7 +39,7 @@ int showstrm::show_tbanner() {
     for (int c : {2, 8, 14, 22, 29, 34}) key(c, c); // Files Drive Options Colors Help Exit
     key(43, 64);                                    // PgUp PgDn Home End and the arrows
     if (past_end) key(68, 80);
-    dos::puttext(1, 1, screen_cols, 1, menu_cells);
+    dos::puttext(1, 1, geo.cols, 1, menu_cells);
     return 0;
 }
 
@@ -69,7 +69,7 @@ int showstrm::show_bbanner() {
             for (size_t k = 0; k + 1 < word.size(); ++k) status_cells[2 * (at + k) + 1] = 0xF0;
     }
     if (!name_as_cells) {
-        dos::puttext(1, 2, screen_cols, 2, status_cells);
+        dos::puttext(1, 2, geo.cols, 2, status_cells);
         return 0;
     }
     dos::text_cell cells[80];
@@ -80,7 +80,7 @@ int showstrm::show_bbanner() {
             cells[k + 1] = name_cells[k];
             cells[k + 1].attr = static_cast<uint8_t>(botbanner_attr);
         }
-    dos::puttext_cells(1, 2, screen_cols, 2, cells);
+    dos::puttext_cells(1, 2, geo.cols, 2, cells);
     return 0;
 }
 

@@ -93,13 +93,13 @@ int showstrm::markblock() {
             if (col > 1) --col;
             break;
         case dos::S_RIGHT:
-            if (col < screen_cols) ++col;
+            if (col < geo.cols) ++col;
             break;
         case dos::S_END:
             gotoend();
             break;
         case dos::S_DOWN:
-            if (row < text_rows + 2)
+            if (row < geo.text_rows + 2)
                 ++row;
             else
                 aheadaline();
@@ -147,10 +147,10 @@ unsigned showstrm::next_mark_key(int* col, int* row) {
         if (ui_flags & has_mouse) {
             const dos::mouse_regs r = left_presses();
             if (r.bx > 0 && r.ax == 1) {
-                const int x = std::clamp(r.cx / 8, 0, screen_cols - 1), y = r.dx / 8;
+                const int x = std::clamp(r.cx / 8, 0, geo.cols - 1), y = r.dx / 8;
                 if (y == 0) {
                     if (const unsigned key = menu_line_key(x)) return key;
-                } else if (y >= 2 && y < text_rows + 2) {
+                } else if (y >= 2 && y < geo.text_rows + 2) {
                     *col = x + 1;
                     *row = y + 1;
                     return dos::S_ENTER;
@@ -169,7 +169,7 @@ unsigned showstrm::next_mark_key(int* col, int* row) {
 // first byte of the next row. Never past the file's last byte.
 int64_t showstrm::byte_under_cursor(int col, int row) {
     if (utf8_mode) return byte_under_cursor_utf8(col, row);
-    const int r = std::clamp(row - 3, 0, text_rows - 1);
+    const int r = std::clamp(row - 3, 0, geo.text_rows - 1);
     const int64_t first = row_starts[r], next = row_starts[r + 1];
     const int target = col - 1;
     int cells = 0;
@@ -188,7 +188,7 @@ int64_t showstrm::byte_under_cursor(int col, int row) {
             }
             cells += width;
             after_last = at + 1;
-            if (cells >= screen_cols) return false;
+            if (cells >= geo.wrap) return false;
         }
         return true;
     });
@@ -200,7 +200,7 @@ int64_t showstrm::byte_under_cursor(int col, int row) {
 // character is painted whole, whichever half the cursor is on.
 void showstrm::paint_cursor_cell(int col, int row) {
     mouse_pointer(false);
-    const int first = std::max(col - 1, 1), last = std::min(col + 1, screen_cols);
+    const int first = std::max(col - 1, 1), last = std::min(col + 1, geo.cols);
     dos::text_cell cells[3];
     if (dos::gettext_cells(first, row, last, row, cells)) {
         const int at = col - first;

@@ -153,7 +153,7 @@ bool showstrm::count_tail(int64_t budget) {
         read_tail(at, want);
         for (unsigned k = 0; k < want; k += block_size) {
             const unsigned n = std::min<unsigned>(block_size, want - k);
-            lines += engine::count_breaks(tail_buffer.get() + k, n, screen_cols, &col);
+            lines += engine::count_breaks(tail_buffer.get() + k, n, geo.wrap, &col);
             if (n == static_cast<unsigned>(block_size)) {
                 line_index.set(++tail_block, lines, col);
             } else {
@@ -191,8 +191,8 @@ bool showstrm::count_tail_utf8(int64_t budget) {
         read_tail(at, want + ahead);
         for (unsigned k = 0; k < want; k += block_size) {
             const unsigned n = std::min<unsigned>(block_size, want - k);
-            lines += engine::count_breaks_utf8(tail_buffer.get() + k, n, want + ahead - k,
-                                               screen_cols, &s);
+            lines +=
+                engine::count_breaks_utf8(tail_buffer.get() + k, n, want + ahead - k, geo.wrap, &s);
             line_index.set(++entry, lines, s.column);
             const bool final =
                 n == static_cast<unsigned>(block_size) && at + k + n + 3 <= file_length;

@@ -63,7 +63,7 @@ void showstrm::hexdump() {
     // shows bytes other than those its row numbers name.
     place_hex_window();
     top_offset = window.offset();
-    for (; row < text_rows; ++row) {
+    for (; row < geo.text_rows; ++row) {
         uint8_t bytes[row_bytes];
         int count = 0;
         const int64_t first = pos;
@@ -78,21 +78,22 @@ void showstrm::hexdump() {
             bytes[count++] = window.at(window.offset());
             window.advance(1);
         }
-        uint8_t text[80];
+        uint8_t text[viewer::hex_row_width];
         const viewer::hex_columns c = viewer::hex_row(first, bytes, count, text);
         // A search's find begins the page: its characters on the first row
         // get bit 7, never the last column; every other cell has it clear.
-        uint8_t cells[160];
-        for (int k = 0; k < 80; ++k) {
+        uint8_t cells[2 * viewer::hex_row_width];
+        for (int k = 0; k < viewer::hex_row_width; ++k) {
             int attr = text_attr;
             if (view_flags & show_found) {
-                const bool found = row == 0 && k >= c.chars && k < c.chars + search_len && k < 79;
+                const bool found = row == 0 && k >= c.chars && k < c.chars + search_len &&
+                                   k < viewer::hex_row_width - 1;
                 attr = found ? attr | 0x80 : attr & ~0x80;
             }
             cells[2 * k] = text[k];
             cells[2 * k + 1] = static_cast<uint8_t>(attr);
         }
-        dos::puttext(1, row + 3, screen_cols, row + 3, cells);
+        dos::puttext(1, row + 3, viewer::hex_row_width, row + 3, cells);
     }
     std::strcpy(line_text, "N/A");
     // A page that shows the file's last byte says so, as a text page does.
@@ -109,8 +110,9 @@ void showstrm::hexdump() {
 int showstrm::hex_aheadscreen() {
     const int64_t rem = top_pos % row_bytes;
     // A paused stream is read on until the next page's bytes have come.
-    const int64_t next_end = pos - rem + row_bytes * text_rows;
-    if (!pull_stream(row_bytes * text_rows, [&] { return file_length >= next_end; })) return status;
+    const int64_t next_end = pos - rem + row_bytes * geo.text_rows;
+    if (!pull_stream(row_bytes * geo.text_rows, [&] { return file_length >= next_end; }))
+        return status;
     if (pos - rem > file_length) return 0; // the page reaches the end already
     pos = top_pos = pos - rem;
     hexdump();
@@ -119,7 +121,7 @@ int showstrm::hex_aheadscreen() {
 
 int showstrm::hex_backscreen() {
     const int64_t rem = top_pos % row_bytes;
-    pos = top_pos = std::max<int64_t>(top_pos - row_bytes * text_rows - rem, 1);
+    pos = top_pos = std::max<int64_t>(top_pos - row_bytes * geo.text_rows - rem, 1);
     hexdump();
     return status;
 }

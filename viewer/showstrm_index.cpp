@@ -36,7 +36,7 @@ void showstrm::start_index() {
         how.first_worker_ms = first_worker_ms;
         how.later_workers_ms = later_workers_ms;
     }
-    pass->start(handle, indexed_length, screen_cols, &line_index, how);
+    pass->start(handle, indexed_length, geo.wrap, &line_index, how);
     index_started = true;
     if (!in_background) finish_index();
 }

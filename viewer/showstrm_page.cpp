@@ -9,7 +9,7 @@
 using viewer::file_window;
 
 void showstrm::store_cell(uint8_t ch, int attr) {
-    if (cell_index >= 160) return;
+    if (cell_index >= 2 * geo.cols) return;
     row_cells[cell_index] = ch;
     row_cells[cell_index + 1] = static_cast<uint8_t>(attr);
     cell_index += 2;
@@ -24,7 +24,7 @@ void showstrm::draw_row(int64_t found) {
     // not on the blanks past the end or those that fill a row.
     const int unlit = (view_flags & show_found) ? ~0x80 : ~0;
     const int marked = dos::stand_out(mark_attr, text_attr);
-    while (cell_index < 160) {
+    while (cell_index < 2 * geo.wrap) {
         if (ui_flags & block_marked)
             cur_attr = mark_start <= pos && pos <= mark_end ? marked : text_attr;
         if (pos <= file_length && window.past_data()) load_next_window();
@@ -62,8 +62,8 @@ void showstrm::draw_row(int64_t found) {
     // The tail takes the attribute of the row's last character, so marked
     // lines are painted to the right edge.
     cur_attr &= unlit;
-    while (cell_index < 160) store_cell(' ', cur_attr);
-    row_cells[160] = 0;
+    while (cell_index < 2 * geo.cols) store_cell(' ', cur_attr);
+    row_cells[2 * geo.cols] = 0;
 }
 
 void showstrm::showpage() {
@@ -109,12 +109,12 @@ void showstrm::showpage() {
             line = line_index.line(window.block() - 1);
         }
     }
-    while (row < text_rows) {
+    while (row < geo.text_rows) {
         if (utf8_mode && !plain_row_ahead()) {
             draw_row_utf8(found);
         } else {
             draw_row(found);
-            dos::puttext(1, row + 3, screen_cols, row + 3, row_cells);
+            dos::puttext(1, row + 3, geo.cols, row + 3, row_cells);
         }
         ++row;
         row_starts[row] = pos;
@@ -124,7 +124,7 @@ void showstrm::showpage() {
     // is known only once the index is built.
     auto limit_line = [&] {
         if (!index_done()) return;
-        const int64_t most = total_lines() + text_rows;
+        const int64_t most = total_lines() + geo.text_rows;
         if (line > most) line = most;
     };
     limit_line();
@@ -152,11 +152,11 @@ int showstrm::refreshscreen() {
     status = 0;
     // A redraw never waits: a page beyond the index built so far is drawn
     // again from its first byte.
-    if (!index_done() && line - text_rows > known_lines()) {
+    if (!index_done() && line - geo.text_rows > known_lines()) {
         redraw_in_place();
         return status;
     }
-    setindex(text_rows);
+    setindex(geo.text_rows);
     showpage();
     return status;
 }
@@ -164,18 +164,16 @@ int showstrm::refreshscreen() {
 void showstrm::redraw_in_place() {
     load_window_at(file_window::block_of(top_pos));
     window.go_to(top_pos);
-    line -= text_rows;
+    line -= geo.text_rows;
     showpage();
 }
 
 int showstrm::text_mode(unsigned char rows) {
-    const int old_rows = text_rows;
-    text_rows = rows - 2;
-    if (text_rows < 1) text_rows = 1;
-    if (text_rows > max_rows) text_rows = max_rows;
+    const int old_rows = geo.text_rows;
+    geo.text_rows = viewer::screen_geometry::text_rows_of(rows);
     // line is the line after a page of the old height; the redraw goes back
     // the new height from it, so the page keeps its top line.
-    line += text_rows - old_rows;
+    line += geo.text_rows - old_rows;
     view_flags |= banner_dirty;
     dos::_setcursortype(dos::_NOCURSOR);
     refreshscreen();

@@ -201,7 +201,7 @@ int showstrm::jumptoline() {
     if (index_done() && n > total) n = total - 1;
     // As if a page ending just before line n + R had been drawn: the redraw
     // goes back R lines from there.
-    line = n + text_rows;
+    line = n + geo.text_rows;
     // The first index entry past line n; past the last entry, it is the last
     // (it repeats the total).
     const int64_t last = known_entries() - 1;

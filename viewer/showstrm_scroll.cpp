@@ -15,12 +15,13 @@ constexpr int64_t end_pull = 8 * 1024 * 1024;
 } // namespace
 
 // After a page has been drawn, line is the display line after it, so its top
-// line is line - text_rows.
+// line is line - geo.text_rows.
 
 int showstrm::aheadscreen() {
     if (view_flags & hex_mode) return hex_aheadscreen();
     // A paused stream is read on until the next page's lines have all come.
-    if (!pull_stream(page_pull, [&] { return index_done() && total_lines() >= line + text_rows; }))
+    if (!pull_stream(page_pull,
+                     [&] { return index_done() && total_lines() >= line + geo.text_rows; }))
         return status;
     // The file has a line after the page. While the index is built, a page
     // that ends inside the file is followed by one, whatever the total.
@@ -37,9 +38,9 @@ int showstrm::aheadscreen() {
 
 int showstrm::backscreen() {
     if (view_flags & hex_mode) return hex_backscreen();
-    if (line <= text_rows) return status;
-    if (line <= 2 * text_rows) return gotostart(); // the top line is within the first page
-    if (!setindex(2 * text_rows)) return status;
+    if (line <= geo.text_rows) return status;
+    if (line <= 2 * geo.text_rows) return gotostart(); // the top line is within the first page
+    if (!setindex(2 * geo.text_rows)) return status;
     showpage();
     return status;
 }
@@ -47,12 +48,12 @@ int showstrm::backscreen() {
 int showstrm::aheadaline() {
     if (view_flags & hex_mode) return hex_aheadaline();
     // The last line of the file may become the top line, and no further.
-    const int64_t next_top = line - text_rows + 1;
+    const int64_t next_top = line - geo.text_rows + 1;
     if (!pull_stream(page_pull, [&] { return index_done() && total_lines() > line; }))
         return status;
     if (!wait_for_line(next_top)) return status;
     if (total_lines() >= next_top) {
-        setindex(text_rows - 1);
+        setindex(geo.text_rows - 1);
         showpage();
     }
     return status;
@@ -60,8 +61,8 @@ int showstrm::aheadaline() {
 
 int showstrm::backaline() {
     if (view_flags & hex_mode) return hex_backaline();
-    if (line <= text_rows) return status;
-    if (!setindex(text_rows + 1)) return status; // on the first page: the first page again
+    if (line <= geo.text_rows) return status;
+    if (!setindex(geo.text_rows + 1)) return status; // on the first page: the first page again
     showpage();
     return status;
 }
@@ -82,7 +83,7 @@ int showstrm::end_page() {
     // The last line goes on the second-to-last row, a blank row below it.
     if (file_length > window_size) load_window_at(block_count);
     line = total_lines();
-    setindex(text_rows - 2);
+    setindex(geo.text_rows - 2);
     keep_following = true;
     showpage();
     keep_following = false;
@@ -109,7 +110,7 @@ void showstrm::start_at_byte() {
     column = line_index.column(chunk_block);
     // A file that shrank has fewer bytes in the window than the index saw.
     const int64_t seen = std::min<int64_t>(target, window.count());
-    line += engine::count_breaks(window.data(), static_cast<size_t>(seen), screen_cols, &column);
+    line += engine::count_breaks(window.data(), static_cast<size_t>(seen), geo.wrap, &column);
     window.set_offset(target);
 }
 
@@ -134,7 +135,7 @@ bool showstrm::scan_to_line(int64_t target) {
     column = line_index.column(window.block() - 1);
     int64_t left = target - line;
     window.set_offset(static_cast<int64_t>(
-        engine::skip_breaks(window.data(), window.count(), screen_cols, &column, &left)));
+        engine::skip_breaks(window.data(), window.count(), geo.wrap, &column, &left)));
     line = target - left;
     return left == 0;
 }

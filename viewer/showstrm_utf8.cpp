@@ -135,7 +135,7 @@ int64_t showstrm::block_end_at(int64_t byte) {
 bool showstrm::plain_row_ahead() const {
     const int64_t at = window.offset();
     const int64_t left = static_cast<int64_t>(window.count()) - at;
-    int64_t need = screen_cols + 1;
+    int64_t need = geo.cols + 1;
     if (at < 0) return false;
     if (left < need) {
         if (!window.at_eof()) return false;
@@ -160,7 +160,7 @@ bool showstrm::plain_row_ahead() const {
 
 void showstrm::draw_row_utf8(int64_t found) {
     // Placed straight into the screen's row.
-    dos::basic_cell_line<dos::screen_row> page_line(row + 3, 1, screen_cols);
+    dos::basic_cell_line<dos::screen_row> page_line(row + 3, 1, geo.cols);
     const int unlit = (view_flags & show_found) ? ~0x80 : ~0;
     bool ended_at_lf = false;
     if (!(ui_flags & block_marked) && !(view_flags & show_found)) {
@@ -236,7 +236,7 @@ void showstrm::start_at_byte_utf8(int64_t chunk_block, int64_t target) {
                                                         window.avail_past(from + 1) - from);
     engine::utf8_state s{line_index.column(first), carry};
     line += engine::count_breaks_utf8(window.data() + from, seen - from,
-                                      window.avail_past(seen) - from, screen_cols, &s);
+                                      window.avail_past(seen) - from, geo.wrap, &s);
     // The line that holds the character at target: a wide one that finds
     // only a row's last cell begins the next; a zero-width one after a full
     // row still belongs to that row.
@@ -244,8 +244,8 @@ void showstrm::start_at_byte_utf8(int64_t chunk_block, int64_t target) {
     if (s.carry == 0 && seen == static_cast<size_t>(target) && seen < avail) {
         const dos::utf8_unit c =
             dos::utf8_unit_at(window.data() + target, avail - static_cast<size_t>(target));
-        if (c.kind == dos::char_class::wide && !c.single() && s.column == screen_cols - 1) ++line;
-        if (c.zero_width() && !c.single() && s.column == screen_cols) --line;
+        if (c.kind == dos::char_class::wide && !c.single() && s.column == geo.wrap - 1) ++line;
+        if (c.zero_width() && !c.single() && s.column == geo.wrap) --line;
     }
     column = s.column;
 }
@@ -260,11 +260,11 @@ bool showstrm::scan_to_line_utf8(int64_t target) {
     const int64_t wanted = left;
     const size_t count = window.count();
     const size_t inner = count > 7 ? count - 3 : 0;
-    size_t at = engine::skip_breaks_utf8(window.data(), inner, count, screen_cols, &s, &left);
+    size_t at = engine::skip_breaks_utf8(window.data(), inner, count, geo.wrap, &s, &left);
     if (left != 0 || at + 4 > inner) {
         s = from;
         left = wanted;
-        at = engine::skip_breaks_utf8(window.data(), count, window.avail(), screen_cols, &s, &left);
+        at = engine::skip_breaks_utf8(window.data(), count, window.avail(), geo.wrap, &s, &left);
     }
     window.set_offset(static_cast<int64_t>(at));
     line = target - left;
@@ -276,10 +276,10 @@ bool showstrm::scan_to_line_utf8(int64_t target) {
 // page placed them. Right of the row's last character the columns stand for
 // its remaining bytes (a CR, an LF), then for the next row's first byte.
 int64_t showstrm::byte_under_cursor_utf8(int col, int row) {
-    const int r = std::clamp(row - 3, 0, text_rows - 1);
+    const int r = std::clamp(row - 3, 0, geo.text_rows - 1);
     const int64_t first = row_starts[r], next = row_starts[r + 1];
     const int target = col - 1;
-    dos::cell_line cells(screen_cols);
+    dos::cell_line cells(geo.cols);
     int64_t after_last = first; // the byte after the last character shown
     int64_t found = -1;
     constexpr size_t piece = 4096;

@@ -36,7 +36,7 @@ struct showstrm_probe {
     unsigned ui_flags() const { return v.ui_flags; }
     int64_t block_count() const { return v.block_count; }
     int64_t tail_size() const { return v.tail_size; }
-    int text_rows() const { return v.text_rows; }
+    int text_rows() const { return v.geo.text_rows; }
     int mark_attr() const { return v.mark_attr; }
     int key_attr() const { return v.key_attr; }
     int64_t row_start(int r) const { return v.row_starts[r]; }
