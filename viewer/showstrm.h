@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/cell_line.h"
+#include "text/display_rule.h"
 #include "text/line_table.h"
 #include "viewer/file_cut.h"
 #include "viewer/file_window.h"
@@ -138,7 +139,7 @@ class showstrm {
     // utf8mode is the key U: it switches the mode, keeping the page's first
     // byte, and returns status.
     void set_utf8(bool on);
-    bool utf8() const { return utf8_mode; }
+    bool utf8() const { return rule.utf8(); }
     int utf8mode();
 
     // Search (showstrm_search.cpp): in any case, exactly, and again.
@@ -363,7 +364,11 @@ class showstrm {
     void report_read_fault();
     // showstrm_page.cpp
     void showpage();
+    // One row of the page: draw_byte_row builds it in row_cells, one cell a
+    // byte; draw_char_row places the rule's characters on the screen's row.
     void draw_row(int64_t found);
+    void draw_byte_row(int64_t found);
+    void draw_char_row(int64_t found);
     void store_cell(uint8_t ch, int attr);
     int refresh_with_menu_line();
     // The page on the screen drawn again from its first byte, which needs
@@ -394,18 +399,15 @@ class showstrm {
     // showstrm_search.cpp
     void ascii_search();
     void wait_key_or_click() const;
-    // showstrm_utf8.cpp. In the UTF-8 text mode a window load also reads
-    // the bytes that complete a character crossing the window's end (its
-    // margin), and a scan from the window's first byte skips those that end
-    // a character counted in the block before (its carry).
-    bool utf8_mode = false;
-    void next_window_keeping_carry();
-    void draw_row_utf8(int64_t found);
-    // The next row's bytes are all in the window and ASCII without a CR, and
-    // so is the byte after them: the two modes draw that row alike.
-    bool plain_row_ahead() const;
-    void start_at_byte_utf8(int64_t chunk_block, int64_t target);
-    bool scan_to_line_utf8(int64_t target);
+    // showstrm_utf8.cpp. The display rule, chosen by set_utf8: how bytes
+    // become cells and display lines. Where its characters take more than a
+    // byte, a window load also reads the bytes that complete a character
+    // crossing the window's end (its margin), and a scan from the window's
+    // first byte skips those that end a character counted in the block
+    // before (its carry).
+    engine::display_rule rule;
+    int window_carry() const { return rule.multibyte() ? window.carry() : 0; }
+    void next_window(); // on to the next window, keeping a character taken across its end
     bool count_tail_utf8(int64_t budget);
     void read_tail(int64_t at, unsigned n);
     bool tail_counted();
@@ -415,14 +417,13 @@ class showstrm {
     // that join it (the last byte of a block that ends there).
     int64_t char_start(int64_t byte);
     int64_t block_end_at(int64_t byte);
-    int64_t byte_under_cursor_utf8(int col, int row);
+    int64_t byte_under_cursor(int col, int row);
     // The name on the status row, as the UTF-8 text mode shows it; plain:
     // the same as display_name, byte for byte.
     std::vector<dos::text_cell> name_cells;
     bool name_plain = true;
     // showstrm_block.cpp
     unsigned next_mark_key(int* col, int* row);
-    int64_t byte_under_cursor(int col, int row);
     void paint_cursor_cell(int col, int row);
     void clear_mark();
     // showstrm_block_out.cpp. each_piece hands bytes first..last of the file

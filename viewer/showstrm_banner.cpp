@@ -30,7 +30,7 @@ void fill_cells(uint8_t* cells, const char* text, int attr) {
 
 int showstrm::show_tbanner() {
     const bool past_end = pos > file_length;
-    std::memcpy(menu_text + 67, past_end ? eof_text : utf8_mode ? utf8_mark : mark_text, 13);
+    std::memcpy(menu_text + 67, past_end ? eof_text : rule.utf8() ? utf8_mark : mark_text, 13);
     if (!past_end) view_flags &= ~banner_dirty;
     fill_cells(menu_cells, menu_text, topbanner_attr);
     auto key = [&](int first, int last) {
@@ -49,7 +49,7 @@ int showstrm::show_bbanner() {
     set_total_text();
     // In the UTF-8 text mode the name's place is kept by blanks as wide as
     // its cells, which are put there afterwards.
-    const bool name_as_cells = utf8_mode && !name_plain;
+    const bool name_as_cells = rule.utf8() && !name_plain;
     const std::string name_room(name_as_cells ? name_cells.size() : 0, ' ');
     const bool name_shown = viewer::status_layout({name_as_cells ? name_room.c_str() : display_name,
                                                    byte_text, line_text, total_text, length_text},

@@ -163,39 +163,6 @@ unsigned showstrm::next_mark_key(int* col, int* row) {
     }
 }
 
-// The byte whose cell is under the cursor, by the display rule: a CR takes no
-// cell, a TAB all of its blanks. Right of the row's last character the
-// columns stand for the row's remaining bytes (its CR and LF), then for the
-// first byte of the next row. Never past the file's last byte.
-int64_t showstrm::byte_under_cursor(int col, int row) {
-    if (utf8_mode) return byte_under_cursor_utf8(col, row);
-    const int r = std::clamp(row - 3, 0, geo.text_rows - 1);
-    const int64_t first = row_starts[r], next = row_starts[r + 1];
-    const int target = col - 1;
-    int cells = 0;
-    int64_t after_last = first; // the byte after the last one that took a cell
-    int64_t found = -1;
-    int64_t at = first;
-    each_piece(first, next - 1, [&](const uint8_t* bytes, unsigned n, viewer::job_meter&) {
-        for (unsigned i = 0; i < n; ++i, ++at) {
-            const uint8_t b = bytes[i];
-            if (b == '\n') return false;
-            if (b == '\r') continue;
-            const int width = b == '\t' ? 8 - cells % 8 : 1;
-            if (target < cells + width) {
-                found = at;
-                return false;
-            }
-            cells += width;
-            after_last = at + 1;
-            if (cells >= geo.wrap) return false;
-        }
-        return true;
-    });
-    int64_t p = found >= 0 ? found : std::min(after_last + (target - cells), next);
-    return std::clamp<int64_t>(p, 1, std::max<int64_t>(file_length, 1));
-}
-
 // The cell keeps what it shows, a Unicode character included; a wide
 // character is painted whole, whichever half the cursor is on.
 void showstrm::paint_cursor_cell(int col, int row) {

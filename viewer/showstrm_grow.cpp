@@ -143,7 +143,7 @@ bool showstrm::tail_counted() {
 bool showstrm::count_tail(int64_t budget) {
     if (indexed_length >= file_length) return true;
     if (!tail_buffer) tail_buffer.reset(new uint8_t[tail_read_size + 3]);
-    if (utf8_mode) return count_tail_utf8(budget);
+    if (rule.utf8()) return count_tail_utf8(budget);
     int64_t at = tail_block * block_size;
     int64_t lines = line_index.line(tail_block);
     int col = line_index.column(tail_block);
@@ -214,7 +214,7 @@ void showstrm::grow_to(int64_t new_length) {
     // were counted without the bytes after them.
     if (indexed_length >= file_length)
         tail_block =
-            (utf8_mode ? std::max<int64_t>(indexed_length - 3, 0) : indexed_length) / block_size;
+            (rule.utf8() ? std::max<int64_t>(indexed_length - 3, 0) : indexed_length) / block_size;
     file_length = new_length;
     tail_size = file_length % block_size;
     block_count = blocks;

@@ -28,7 +28,7 @@ void showstrm::start_index() {
     indexed_length = streaming ? 0 : file_length;
     tail_block = 0;
     engine::index_pass_options how;
-    how.utf8 = utf8_mode;
+    how.utf8 = rule.utf8();
     how.hook = pass_hook;
     // The terminal is still taking the page just sent: the workers hold back
     // until it has (on a machine of two processors, even one slows it).

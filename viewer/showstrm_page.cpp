@@ -15,9 +15,20 @@ void showstrm::store_cell(uint8_t ch, int attr) {
     cell_index += 2;
 }
 
-// Builds one row in row_cells from pos (the window's place) on; the rows break exactly where
+// One row from pos (the window's place) on; the rows break exactly where
 // the display-line rule breaks lines, so line and the index stay in step.
+// A row that is one cell a byte in either rule is built in row_cells, the
+// others character by character.
 void showstrm::draw_row(int64_t found) {
+    if (rule.plain_row(window.data(), window.offset(), window.count(), window.at_eof(), geo.wrap)) {
+        draw_byte_row(found);
+        dos::puttext(1, row + 3, geo.cols, row + 3, row_cells);
+    } else {
+        draw_char_row(found);
+    }
+}
+
+void showstrm::draw_byte_row(int64_t found) {
     cell_index = 0;
     bool ended_at_lf = false;
     // While a found text is shown, the highlight is on its characters alone:
@@ -77,14 +88,12 @@ void showstrm::showpage() {
     if (pos > file_length && file_length > 0) {
         pos = file_length;
         window.advance(-1);
-        // In the UTF-8 text mode, with the last character.
-        if (utf8_mode) {
-            pos = char_start(file_length);
-            window.advance(-(file_length - pos));
-            if (window.offset() < 0) {
-                load_window_at(file_window::block_of(pos));
-                window.go_to(pos);
-            }
+        // With the last character's first byte.
+        pos = char_start(file_length);
+        window.advance(-(file_length - pos));
+        if (window.offset() < 0) {
+            load_window_at(file_window::block_of(pos));
+            window.go_to(pos);
         }
     }
     if (window.offset() == 0 && window.block() == 0) pos = 1;
@@ -95,8 +104,8 @@ void showstrm::showpage() {
     row = 0;
     row_starts[0] = top_pos;
     if (window.past_data() || window.block() == 0) {
-        if (utf8_mode && window.block() != 0)
-            next_window_keeping_carry(); // the page's first character may begin past the window
+        if (window.block() != 0)
+            next_window(); // the page's first character may begin past the window
         else
             load_next_window();
         if (window.block() <= 4) {
@@ -110,12 +119,7 @@ void showstrm::showpage() {
         }
     }
     while (row < geo.text_rows) {
-        if (utf8_mode && !plain_row_ahead()) {
-            draw_row_utf8(found);
-        } else {
-            draw_row(found);
-            dos::puttext(1, row + 3, geo.cols, row + 3, row_cells);
-        }
+        draw_row(found);
         ++row;
         row_starts[row] = pos;
         ++line;

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "text/line_scan.h"
 #include "viewer/showstrm.h"
 
 namespace {
@@ -95,22 +94,31 @@ int showstrm::end_page() {
 // the middle of a display line. Draws nothing.
 void showstrm::start_at_byte() {
     pos = std::clamp<int64_t>(pos, 1, std::max<int64_t>(file_length, 1));
-    // In the UTF-8 text mode a text page begins with a whole character.
-    if (utf8_mode && !(view_flags & hex_mode)) pos = char_start(pos);
+    // A text page begins with a whole character.
+    if (!(view_flags & hex_mode)) pos = char_start(pos);
     const int64_t chunk_block = (pos - 1) / window_size * 4; // 0-based
     const int64_t target = (pos - 1) % window_size;
     top_offset = target;
     load_window_at(chunk_block + 1);
-    if (utf8_mode) {
-        start_at_byte_utf8(chunk_block, target);
-        window.set_offset(target);
-        return;
-    }
-    line = line_index.line(chunk_block);
-    column = line_index.column(chunk_block);
-    // A file that shrank has fewer bytes in the window than the index saw.
-    const int64_t seen = std::min<int64_t>(target, window.count());
-    line += engine::count_breaks(window.data(), static_cast<size_t>(seen), geo.wrap, &column);
+    // The count starts at the last block that begins at or before target
+    // (its entry is known, as target's is). A file that shrank has fewer
+    // bytes in the window than the index saw.
+    const size_t seen = static_cast<size_t>(std::min<int64_t>(target, window.count()));
+    const size_t from = seen / block_size * block_size;
+    const int64_t first = chunk_block + static_cast<int64_t>(from / block_size);
+    line = line_index.line(first);
+    const int carry =
+        from == 0 ? window_carry()
+                  : rule.carry_at(window.data() + from, from, window.avail_past(from + 1) - from);
+    engine::utf8_state s{line_index.column(first), carry};
+    line +=
+        rule.count(window.data() + from, seen - from, window.avail_past(seen) - from, geo.wrap, &s);
+    // The line that holds the character at target, where the scan stopped
+    // just before it.
+    const size_t avail = window.avail_past(seen + 1);
+    if (s.carry == 0 && seen == static_cast<size_t>(target) && seen < avail)
+        line += rule.line_shift_at(window.data() + target, avail - seen, s.column, geo.wrap);
+    column = s.column;
     window.set_offset(target);
 }
 
@@ -130,12 +138,13 @@ void showstrm::place_at_line(int64_t target) {
 }
 
 bool showstrm::scan_to_line(int64_t target) {
-    if (utf8_mode) return scan_to_line_utf8(target);
     line = line_index.line(window.block() - 1);
-    column = line_index.column(window.block() - 1);
+    engine::utf8_state s{line_index.column(window.block() - 1), window_carry()};
     int64_t left = target - line;
-    window.set_offset(static_cast<int64_t>(
-        engine::skip_breaks(window.data(), window.count(), geo.wrap, &column, &left)));
+    const size_t at = rule.skip(
+        window.data(), window.count(), [&] { return window.avail(); }, geo.wrap, &s, &left);
+    window.set_offset(static_cast<int64_t>(at));
     line = target - left;
+    column = s.column;
     return left == 0;
 }
