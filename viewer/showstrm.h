@@ -374,8 +374,34 @@ class showstrm {
     // The page on the screen drawn again from its first byte, which needs
     // no index.
     void redraw_in_place();
-    // showstrm_scroll.cpp
+    // The two views, text and hex, with the same moves (showstrm_view.cpp):
+    // each command goes to the current view's. around_pos: the page at pos,
+    // which start_at_byte has placed (a text page from the start of the
+    // display line that holds it, drawn once).
+    struct view_moves {
+        int (showstrm::*ahead_screen)();
+        int (showstrm::*back_screen)();
+        int (showstrm::*ahead_line)();
+        int (showstrm::*back_line)();
+        int (showstrm::*to_start)();
+        int (showstrm::*to_end)();
+        int (showstrm::*refresh)();
+        int (showstrm::*around_pos)();
+    };
+    static const view_moves text_view, hex_view;
+    const view_moves& view() const { return (view_flags & hex_mode) ? hex_view : text_view; }
     int end_page(); // End's page, without pulling a stream on
+    int page_around_pos();
+    // showstrm_scroll.cpp, showstrm_page.cpp: the text view
+    int text_aheadscreen();
+    int text_backscreen();
+    int text_aheadaline();
+    int text_backaline();
+    int text_gotostart();
+    int text_gotoend();
+    int text_refresh();
+    int text_page_around_pos();
+    // showstrm_scroll.cpp
     void start_at_byte();
     void place_at_line(int64_t target);
     // Scans the window from its first byte to display line target; false when

@@ -32,10 +32,9 @@ int showstrm::hexmode() {
         window.set_offset(top_offset - rem);
         hexdump();
     } else {
-        // The text page from the hex page's first byte, then from the start
-        // of the display line that holds it.
-        showpage();
-        refreshscreen();
+        // The text page from the start of the display line that holds the
+        // hex page's first byte.
+        text_page_around_pos();
     }
     return status;
 }

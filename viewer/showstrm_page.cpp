@@ -1,5 +1,6 @@
 // Text pages: drawing one page from the window, the first page, redrawing the
 // page on the screen, a new number of rows, and the colour setters.
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 
@@ -143,16 +144,14 @@ void showstrm::showpage() {
     mouse_pointer(true);
 }
 
-int showstrm::gotostart() {
-    if (view_flags & hex_mode) return hex_gotostart();
+int showstrm::text_gotostart() {
     window.rewind();
     line = 1;
     showpage();
     return status;
 }
 
-int showstrm::refreshscreen() {
-    if (view_flags & hex_mode) return hex_refresh();
+int showstrm::text_refresh() {
     status = 0;
     // A redraw never waits: a page beyond the index built so far is drawn
     // again from its first byte.
@@ -163,6 +162,16 @@ int showstrm::refreshscreen() {
     setindex(geo.text_rows);
     showpage();
     return status;
+}
+
+// start_at_byte has placed the window at pos, and line is the line that
+// holds it: the page from that line's first byte, drawn once, pos's first
+// byte in top_pos for a search's highlight.
+int showstrm::text_page_around_pos() {
+    top_pos = pos;
+    line += geo.text_rows; // as if the page from pos had been drawn
+    if (index_done()) line = std::min(line, total_lines() + geo.text_rows);
+    return text_refresh();
 }
 
 void showstrm::redraw_in_place() {

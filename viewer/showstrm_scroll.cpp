@@ -16,8 +16,7 @@ constexpr int64_t end_pull = 8 * 1024 * 1024;
 // After a page has been drawn, line is the display line after it, so its top
 // line is line - geo.text_rows.
 
-int showstrm::aheadscreen() {
-    if (view_flags & hex_mode) return hex_aheadscreen();
+int showstrm::text_aheadscreen() {
     // A paused stream is read on until the next page's lines have all come.
     if (!pull_stream(page_pull,
                      [&] { return index_done() && total_lines() >= line + geo.text_rows; }))
@@ -35,17 +34,15 @@ int showstrm::aheadscreen() {
     return status;
 }
 
-int showstrm::backscreen() {
-    if (view_flags & hex_mode) return hex_backscreen();
+int showstrm::text_backscreen() {
     if (line <= geo.text_rows) return status;
-    if (line <= 2 * geo.text_rows) return gotostart(); // the top line is within the first page
+    if (line <= 2 * geo.text_rows) return text_gotostart(); // the top line is within the first page
     if (!setindex(2 * geo.text_rows)) return status;
     showpage();
     return status;
 }
 
-int showstrm::aheadaline() {
-    if (view_flags & hex_mode) return hex_aheadaline();
+int showstrm::text_aheadaline() {
     // The last line of the file may become the top line, and no further.
     const int64_t next_top = line - geo.text_rows + 1;
     if (!pull_stream(page_pull, [&] { return index_done() && total_lines() > line; }))
@@ -58,8 +55,7 @@ int showstrm::aheadaline() {
     return status;
 }
 
-int showstrm::backaline() {
-    if (view_flags & hex_mode) return hex_backaline();
+int showstrm::text_backaline() {
     if (line <= geo.text_rows) return status;
     if (!setindex(geo.text_rows + 1)) return status; // on the first page: the first page again
     showpage();
@@ -73,8 +69,7 @@ int showstrm::gotoend() {
     return end_page();
 }
 
-int showstrm::end_page() {
-    if (view_flags & hex_mode) return hex_gotoend();
+int showstrm::text_gotoend() {
     if (!wait_for_total()) return status;
     // From here the page keeps to the end while the file grows.
     following = true;

@@ -109,13 +109,14 @@ void showstrm::ascii_search() {
         pos = top_pos;
     }
     // The page from the found byte: in text mode from the start of its
-    // display line (showpage leaves the found position in top_pos for the
-    // redraw's highlight), in hex mode from the byte itself.
+    // display line (the found position stays in top_pos for the highlight),
+    // in hex mode from the byte itself.
     if (file_length > 0 && byte_known(pos)) {
         start_at_byte();
-        if (!(view_flags & hex_mode)) showpage();
+        page_around_pos();
+    } else {
+        refreshscreen();
     }
-    refreshscreen();
     view_flags &= ~show_found;
 }
 
