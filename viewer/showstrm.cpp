@@ -41,7 +41,6 @@ showstrm::showstrm(int topbanner, int botbanner, int text, int help, int key, un
     line_index.set(0, 1, 0);
     line_index.set(1, 1, 0);
     std::memset(row_cells, 0, sizeof row_cells);
-    std::memset(row_starts, 0, sizeof row_starts);
     std::memset(menu_cells, 0, sizeof menu_cells);
     std::memset(status_cells, 0, sizeof status_cells);
 

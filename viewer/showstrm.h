@@ -19,6 +19,7 @@
 #include "text/line_table.h"
 #include "viewer/file_cut.h"
 #include "viewer/file_window.h"
+#include "viewer/page_place.h"
 #include "viewer/read_ahead.h"
 #include "viewer/screen_geometry.h"
 
@@ -216,11 +217,10 @@ class showstrm {
     // The page's columns, text rows and wrap width.
     viewer::screen_geometry geo;
     int64_t block_count = 0;
-    // The file window: its bytes, first block and place. pos (below) is the
-    // byte number at that place while a page is drawn (byte 1 before the
-    // first load); top_pos is the page's first byte, top_offset its offset
-    // in the window then.
+    // The file window: its bytes, first block and place; the page's place in
+    // the file (its first byte, the rows' first bytes, its line).
     viewer::file_window window;
+    viewer::page_place place;
     uint8_t row_cells[2 * viewer::screen_geometry::most_cols + 1];
     char byte_box[viewer::byte_box_at.cells()];
     char line_box[viewer::line_box_at.cells()];
@@ -231,22 +231,14 @@ class showstrm {
     char file_box[viewer::file_box_at.cells()];
     // Lines and columns of every block end; column_index lives in it too.
     engine::line_table line_index;
-    int64_t row_starts[viewer::screen_geometry::most_text_rows + 1];
     int64_t mark_start = 0;
     int64_t mark_end = 0;
     int64_t mark_anchor = 0;
-    int64_t line = 1;
-    int64_t line_before = 0;
-    int row = 0;
     int handle = -1;
     int out_handle = -1;
     int status = 0;
-    int64_t pos = 1;
-    int64_t top_offset = 0;
-    int64_t top_pos = 1;
     int64_t search_from = 0;
     int cell_index = 0;
-    int column = 0;
     unsigned view_flags = 0;
     unsigned ui_flags = 0;
     int64_t file_length = 0;

@@ -29,7 +29,7 @@ void fill_cells(uint8_t* cells, const char* text, int attr) {
 } // namespace
 
 int showstrm::show_tbanner() {
-    const bool past_end = pos > file_length;
+    const bool past_end = place.pos > file_length;
     std::memcpy(menu_text + 67, past_end ? eof_text : rule.utf8() ? utf8_mark : mark_text, 13);
     if (!past_end) view_flags &= ~banner_dirty;
     fill_cells(menu_cells, menu_text, topbanner_attr);

@@ -36,12 +36,10 @@ void showstrm::take_file(const char* name, int handle_in) {
     index_started = false;
     read_fault_reported = false;
     status = 0;
-    row = 0;
     mark_start = mark_end = 0;
     view_flags = banner_dirty;
     ui_flags &= has_mouse;
-    line = 1;
-    line_before = 0;
+    place.reset();
     path = name;
     short_name(name, display_name);
     name_cells = short_name_cells(name);
@@ -85,9 +83,9 @@ void showstrm::load_next_window() {
 }
 
 bool showstrm::setindex(int64_t lines_back) {
-    const int64_t target = line - lines_back;
+    const int64_t target = place.line - lines_back;
     if (!wait_for_line(target)) return false;
-    line_before = line;
+    place.line_before = place.line;
     // A line that begins inside the window, after its first byte, is found by
     // scanning the window; any other is found through the line index, however
     // far back it begins (long pages, many rows, runs of CRs).

@@ -23,7 +23,7 @@ void showstrm::store_cell(uint8_t ch, int attr) {
 void showstrm::draw_row(int64_t found) {
     if (rule.plain_row(window.data(), window.offset(), window.count(), window.at_eof(), geo.wrap)) {
         draw_byte_row(found);
-        dos::puttext(1, row + 3, geo.cols, row + 3, row_cells);
+        dos::puttext(1, place.row + 3, geo.cols, place.row + 3, row_cells);
     } else {
         draw_char_row(found);
     }
@@ -38,9 +38,9 @@ void showstrm::draw_byte_row(int64_t found) {
     const int marked = dos::stand_out(mark_attr, text_attr);
     while (cell_index < 2 * geo.wrap) {
         if (ui_flags & block_marked)
-            cur_attr = mark_start <= pos && pos <= mark_end ? marked : text_attr;
-        if (pos <= file_length && window.past_data()) load_next_window();
-        if (pos > file_length) {
+            cur_attr = mark_start <= place.pos && place.pos <= mark_end ? marked : text_attr;
+        if (place.pos <= file_length && window.past_data()) load_next_window();
+        if (place.pos > file_length) {
             store_cell(' ', cur_attr & unlit); // past the last byte: blanks, no move
             continue;
         }
@@ -51,7 +51,7 @@ void showstrm::draw_byte_row(int64_t found) {
         }
         if (ch != '\r') { // a CR takes no cell
             if (view_flags & show_found) {
-                if (found <= pos && pos < found + search_len)
+                if (found <= place.pos && place.pos < found + search_len)
                     cur_attr |= 0x80;
                 else
                     cur_attr &= ~0x80;
@@ -63,13 +63,13 @@ void showstrm::draw_byte_row(int64_t found) {
             }
         }
         window.advance(1);
-        ++pos;
+        ++place.pos;
     }
     // The LF that ends a short row is consumed; after a full row it ends the
     // next row, which stays empty.
     if (ended_at_lf) {
         window.advance(1);
-        ++pos;
+        ++place.pos;
     }
     // The tail takes the attribute of the row's last character, so marked
     // lines are painted to the right edge.
@@ -80,30 +80,27 @@ void showstrm::draw_byte_row(int64_t found) {
 
 void showstrm::showpage() {
     mouse_pointer(false);
-    cut.clear_notice();            // a page drawn is the next event: the totals are back
-    const int64_t found = top_pos; // a search leaves the found text's first byte there
+    cut.clear_notice();                  // a page drawn is the next event: the totals are back
+    const int64_t found = place.top_pos; // a search leaves the found text's first byte there
     cur_attr = text_attr;
-    pos = window.byte();
+    place.pos = window.byte();
     // A page that would begin past the end begins with the last byte; an
     // empty file has none and begins past its end.
-    if (pos > file_length && file_length > 0) {
-        pos = file_length;
+    if (place.pos > file_length && file_length > 0) {
+        place.pos = file_length;
         window.advance(-1);
         // With the last character's first byte.
-        pos = char_start(file_length);
-        window.advance(-(file_length - pos));
+        place.pos = char_start(file_length);
+        window.advance(-(file_length - place.pos));
         if (window.offset() < 0) {
-            load_window_at(file_window::block_of(pos));
-            window.go_to(pos);
+            load_window_at(file_window::block_of(place.pos));
+            window.go_to(place.pos);
         }
     }
-    if (window.offset() == 0 && window.block() == 0) pos = 1;
-    top_offset = window.offset();
-    top_pos = pos;
-    std::snprintf(byte_text, sizeof byte_text, "%" PRId64, pos);
-    std::snprintf(line_text, sizeof line_text, "%" PRId64, line);
-    row = 0;
-    row_starts[0] = top_pos;
+    if (window.offset() == 0 && window.block() == 0) place.pos = 1;
+    place.begin_page(place.pos, window.offset());
+    std::snprintf(byte_text, sizeof byte_text, "%" PRId64, place.pos);
+    std::snprintf(line_text, sizeof line_text, "%" PRId64, place.line);
     if (window.past_data() || window.block() == 0) {
         if (window.block() != 0)
             next_window(); // the page's first character may begin past the window
@@ -111,29 +108,25 @@ void showstrm::showpage() {
             load_next_window();
         if (window.block() <= 4) {
             // The file's first window.
-            line = 1;
+            place.line = 1;
             window.set_block(1);
         } else if (entry_known(window.block() - 1)) {
             // Beyond the index built so far, the line counted by the pages
             // stands.
-            line = line_index.line(window.block() - 1);
+            place.line = line_index.line(window.block() - 1);
         }
     }
-    while (row < geo.text_rows) {
+    while (place.row < geo.text_rows) {
         draw_row(found);
-        ++row;
-        row_starts[row] = pos;
-        ++line;
+        place.end_row();
     }
     // The line after the page is at most the total plus one page; the total
     // is known only once the index is built.
     auto limit_line = [&] {
-        if (!index_done()) return;
-        const int64_t most = total_lines() + geo.text_rows;
-        if (line > most) line = most;
+        if (index_done()) place.limit_line(total_lines(), geo.text_rows);
     };
     limit_line();
-    if (pos > file_length) view_flags |= banner_dirty;
+    if (place.pos > file_length) view_flags |= banner_dirty;
     if (view_flags & banner_dirty) show_tbanner();
     if (!(view_flags & indexed)) {
         start_index();
@@ -146,7 +139,7 @@ void showstrm::showpage() {
 
 int showstrm::text_gotostart() {
     window.rewind();
-    line = 1;
+    place.line = 1;
     showpage();
     return status;
 }
@@ -155,7 +148,7 @@ int showstrm::text_refresh() {
     status = 0;
     // A redraw never waits: a page beyond the index built so far is drawn
     // again from its first byte.
-    if (!index_done() && line - geo.text_rows > known_lines()) {
+    if (!index_done() && place.line - geo.text_rows > known_lines()) {
         redraw_in_place();
         return status;
     }
@@ -168,16 +161,14 @@ int showstrm::text_refresh() {
 // holds it: the page from that line's first byte, drawn once, pos's first
 // byte in top_pos for a search's highlight.
 int showstrm::text_page_around_pos() {
-    top_pos = pos;
-    line += geo.text_rows; // as if the page from pos had been drawn
-    if (index_done()) line = std::min(line, total_lines() + geo.text_rows);
+    place.as_if_drawn(geo.text_rows, index_done() ? total_lines() : -1);
     return text_refresh();
 }
 
 void showstrm::redraw_in_place() {
-    load_window_at(file_window::block_of(top_pos));
-    window.go_to(top_pos);
-    line -= geo.text_rows;
+    load_window_at(file_window::block_of(place.top_pos));
+    window.go_to(place.top_pos);
+    place.line -= geo.text_rows;
     showpage();
 }
 
@@ -186,7 +177,7 @@ int showstrm::text_mode(unsigned char rows) {
     geo.text_rows = viewer::screen_geometry::text_rows_of(rows);
     // line is the line after a page of the old height; the redraw goes back
     // the new height from it, so the page keeps its top line.
-    line += geo.text_rows - old_rows;
+    place.line += geo.text_rows - old_rows;
     view_flags |= banner_dirty;
     dos::_setcursortype(dos::_NOCURSOR);
     refreshscreen();

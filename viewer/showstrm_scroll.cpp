@@ -19,24 +19,25 @@ constexpr int64_t end_pull = 8 * 1024 * 1024;
 int showstrm::text_aheadscreen() {
     // A paused stream is read on until the next page's lines have all come.
     if (!pull_stream(page_pull,
-                     [&] { return index_done() && total_lines() >= line + geo.text_rows; }))
+                     [&] { return index_done() && total_lines() >= place.line + geo.text_rows; }))
         return status;
     // The file has a line after the page. While the index is built, a page
     // that ends inside the file is followed by one, whatever the total.
     if (!index_done()) {
-        if (line <= known_lines() || pos <= file_length) {
+        if (place.line <= known_lines() || place.pos <= file_length) {
             showpage();
             return status;
         }
         if (!wait_for_total()) return status;
     }
-    if (total_lines() >= line) showpage();
+    if (total_lines() >= place.line) showpage();
     return status;
 }
 
 int showstrm::text_backscreen() {
-    if (line <= geo.text_rows) return status;
-    if (line <= 2 * geo.text_rows) return text_gotostart(); // the top line is within the first page
+    if (place.line <= geo.text_rows) return status;
+    if (place.line <= 2 * geo.text_rows)
+        return text_gotostart(); // the top line is within the first page
     if (!setindex(2 * geo.text_rows)) return status;
     showpage();
     return status;
@@ -44,8 +45,8 @@ int showstrm::text_backscreen() {
 
 int showstrm::text_aheadaline() {
     // The last line of the file may become the top line, and no further.
-    const int64_t next_top = line - geo.text_rows + 1;
-    if (!pull_stream(page_pull, [&] { return index_done() && total_lines() > line; }))
+    const int64_t next_top = place.line - geo.text_rows + 1;
+    if (!pull_stream(page_pull, [&] { return index_done() && total_lines() > place.line; }))
         return status;
     if (!wait_for_line(next_top)) return status;
     if (total_lines() >= next_top) {
@@ -56,7 +57,7 @@ int showstrm::text_aheadaline() {
 }
 
 int showstrm::text_backaline() {
-    if (line <= geo.text_rows) return status;
+    if (place.line <= geo.text_rows) return status;
     if (!setindex(geo.text_rows + 1)) return status; // on the first page: the first page again
     showpage();
     return status;
@@ -73,10 +74,10 @@ int showstrm::text_gotoend() {
     if (!wait_for_total()) return status;
     // From here the page keeps to the end while the file grows.
     following = true;
-    if (total_lines() < line) return status; // the last line is on the page already
+    if (total_lines() < place.line) return status; // the last line is on the page already
     // The last line goes on the second-to-last row, a blank row below it.
     if (file_length > window_size) load_window_at(block_count);
-    line = total_lines();
+    place.line = total_lines();
     setindex(geo.text_rows - 2);
     keep_following = true;
     showpage();
@@ -88,12 +89,12 @@ int showstrm::text_gotoend() {
 // line and column those of pos: the next page begins exactly there, even in
 // the middle of a display line. Draws nothing.
 void showstrm::start_at_byte() {
-    pos = std::clamp<int64_t>(pos, 1, std::max<int64_t>(file_length, 1));
+    place.pos = std::clamp<int64_t>(place.pos, 1, std::max<int64_t>(file_length, 1));
     // A text page begins with a whole character.
-    if (!(view_flags & hex_mode)) pos = char_start(pos);
-    const int64_t chunk_block = (pos - 1) / window_size * 4; // 0-based
-    const int64_t target = (pos - 1) % window_size;
-    top_offset = target;
+    if (!(view_flags & hex_mode)) place.pos = char_start(place.pos);
+    const int64_t chunk_block = (place.pos - 1) / window_size * 4; // 0-based
+    const int64_t target = (place.pos - 1) % window_size;
+    place.top_offset = target;
     load_window_at(chunk_block + 1);
     // The count starts at the last block that begins at or before target
     // (its entry is known, as target's is). A file that shrank has fewer
@@ -101,19 +102,19 @@ void showstrm::start_at_byte() {
     const size_t seen = static_cast<size_t>(std::min<int64_t>(target, window.count()));
     const size_t from = seen / block_size * block_size;
     const int64_t first = chunk_block + static_cast<int64_t>(from / block_size);
-    line = line_index.line(first);
+    place.line = line_index.line(first);
     const int carry =
         from == 0 ? window_carry()
                   : rule.carry_at(window.data() + from, from, window.avail_past(from + 1) - from);
     engine::utf8_state s{line_index.column(first), carry};
-    line +=
+    place.line +=
         rule.count(window.data() + from, seen - from, window.avail_past(seen) - from, geo.wrap, &s);
     // The line that holds the character at target, where the scan stopped
     // just before it.
     const size_t avail = window.avail_past(seen + 1);
     if (s.carry == 0 && seen == static_cast<size_t>(target) && seen < avail)
-        line += rule.line_shift_at(window.data() + target, avail - seen, s.column, geo.wrap);
-    column = s.column;
+        place.line += rule.line_shift_at(window.data() + target, avail - seen, s.column, geo.wrap);
+    place.column = s.column;
     window.set_offset(target);
 }
 
@@ -133,13 +134,13 @@ void showstrm::place_at_line(int64_t target) {
 }
 
 bool showstrm::scan_to_line(int64_t target) {
-    line = line_index.line(window.block() - 1);
+    place.line = line_index.line(window.block() - 1);
     engine::utf8_state s{line_index.column(window.block() - 1), window_carry()};
-    int64_t left = target - line;
+    int64_t left = target - place.line;
     const size_t at = rule.skip(
         window.data(), window.count(), [&] { return window.avail(); }, geo.wrap, &s, &left);
     window.set_offset(static_cast<int64_t>(at));
-    line = target - left;
-    column = s.column;
+    place.line = target - left;
+    place.column = s.column;
     return left == 0;
 }

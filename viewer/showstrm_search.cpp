@@ -33,7 +33,7 @@ int showstrm::repeat_search() {
     view_flags |= repeating;
     // The text found last is no longer on the page shown (bytes top_pos up
     // to pos): begin again from the page.
-    if (search_from < top_pos || search_from > pos) search_from = top_pos;
+    if (search_from < place.top_pos || search_from > place.pos) search_from = place.top_pos;
     ascii_search();
     view_flags &= ~repeating;
     return status;
@@ -47,7 +47,7 @@ void showstrm::ascii_search() {
     char search_text_before[sizeof search_text];
     std::memcpy(search_text_before, search_text, sizeof search_text);
     if (!(view_flags & repeating)) {
-        search_from = top_pos;
+        search_from = place.top_pos;
         displaybox(viewer::search_box_at, search_box);
         const char* text = user_input(30, 25, 20);
         search_len = static_cast<int>(std::strlen(text));
@@ -100,18 +100,18 @@ void showstrm::ascii_search() {
     }
     if (found >= 0) {
         view_flags |= show_found;
-        pos = top_pos = found + 1;
+        place.pos = place.top_pos = found + 1;
         search_from = found + search_len; // the number of its last byte
     } else {
         displaybox(viewer::fail_box_at, view_flags & any_case ? anycase_fail_box : exact_fail_box);
         wait_key_or_click();
         search_from = 1;
-        pos = top_pos;
+        place.pos = place.top_pos;
     }
     // The page from the found byte: in text mode from the start of its
     // display line (the found position stays in top_pos for the highlight),
     // in hex mode from the byte itself.
-    if (file_length > 0 && byte_known(pos)) {
+    if (file_length > 0 && byte_known(place.pos)) {
         start_at_byte();
         page_around_pos();
     } else {

@@ -42,7 +42,7 @@ void showstrm::restart_index() {
 
 int showstrm::utf8mode() {
     const bool was = rule.utf8();
-    const int64_t top = top_pos, old_line = line;
+    const int64_t top = place.top_pos, old_line = place.line;
     set_utf8(!was);
     if (view_flags & hex_mode) return hex_refresh(); // the same bytes: only the name changes
     if (file_length == 0) return gotostart();
@@ -50,11 +50,11 @@ int showstrm::utf8mode() {
     // that far. Given up (Esc), the mode and the page stay as they were.
     if (!wait_for_byte(top)) {
         set_utf8(was);
-        line = old_line;
+        place.line = old_line;
         refreshscreen();
         return status;
     }
-    pos = top_pos = top;
+    place.pos = place.top_pos = top;
     start_at_byte();
     showpage();
     return status;
@@ -122,7 +122,7 @@ int64_t showstrm::block_end_at(int64_t byte) {
 // characters that follow it; a wide character that finds only its last cell
 // begins the next row; the LF that ends a row that is not full is consumed.
 void showstrm::draw_char_row(int64_t found) {
-    dos::basic_cell_line<dos::screen_row> page_line(row + 3, 1, geo.cols);
+    dos::basic_cell_line<dos::screen_row> page_line(place.row + 3, 1, geo.cols);
     const int unlit = (view_flags & show_found) ? ~0x80 : ~0;
     bool ended_at_lf = false;
     if (!(ui_flags & block_marked) && !(view_flags & show_found)) {
@@ -134,19 +134,19 @@ void showstrm::draw_char_row(int64_t found) {
         const int64_t start = window.offset(), count = window.count();
         // Characters that begin before `end` lie within the data and 3
         // bytes before the file's end.
-        const int64_t end = std::min<int64_t>(count - 3, start + (file_length - 2 - pos));
+        const int64_t end = std::min<int64_t>(count - 3, start + (file_length - 2 - place.pos));
         const int64_t at =
             start >= 0 ? page_line.place_run(d, start, end, static_cast<size_t>(count), attr)
                        : start;
         window.set_offset(at);
-        pos += at - start;
+        place.pos += at - start;
     }
     const int marked = dos::stand_out(mark_attr, text_attr);
     for (;;) {
         if (ui_flags & block_marked)
-            cur_attr = mark_start <= pos && pos <= mark_end ? marked : text_attr;
-        if (pos <= file_length && window.past_data()) next_window();
-        if (pos > file_length) break; // past the last byte: blanks
+            cur_attr = mark_start <= place.pos && place.pos <= mark_end ? marked : text_attr;
+        if (place.pos <= file_length && window.past_data()) next_window();
+        if (place.pos > file_length) break; // past the last byte: blanks
         const int64_t at = window.offset();
         const uint8_t b = window.at(at);
         if (b == '\n') {
@@ -157,7 +157,7 @@ void showstrm::draw_char_row(int64_t found) {
             rule.char_at(window.data() + at, window.avail_past(static_cast<size_t>(at) + 1) - at);
         if (page_line.full() && !c.zero_width()) break;
         if (view_flags & show_found) {
-            if (found <= pos && pos < found + search_len)
+            if (found <= place.pos && place.pos < found + search_len)
                 cur_attr |= 0x80;
             else
                 cur_attr &= ~0x80;
@@ -170,11 +170,11 @@ void showstrm::draw_char_row(int64_t found) {
             placed = page_line.place(c, attr);
         if (!placed) break;
         window.advance(c.bytes);
-        pos += c.bytes;
+        place.pos += c.bytes;
     }
     if (ended_at_lf) {
         window.advance(1);
-        ++pos;
+        ++place.pos;
     }
     // The tail takes the attribute of the row's last character.
     cur_attr &= unlit;
@@ -187,8 +187,8 @@ void showstrm::draw_char_row(int64_t found) {
 // remaining bytes (a CR, an LF), then for the next row's first byte. Never
 // past the file's last byte.
 int64_t showstrm::byte_under_cursor(int col, int row) {
-    const int r = std::clamp(row - 3, 0, geo.text_rows - 1);
-    const int64_t first = row_starts[r], next = row_starts[r + 1];
+    const viewer::page_place::row_bytes shown = place.bytes_of_screen_row(row, geo.text_rows);
+    const int64_t first = shown.first, next = shown.next;
     const int target = col - 1;
     dos::cell_line cells(geo.cols);
     int64_t after_last = first; // the byte after the last character shown
