@@ -13,6 +13,11 @@
 
 namespace engine {
 
+// Where a scan stands between two runs: the column, and the bytes at the
+// next run's start that end a character already taken (always 0 where every
+// byte is a character).
+using scan_state = utf8_state;
+
 class display_rule {
   public:
     display_rule() = default;
@@ -27,7 +32,7 @@ class display_rule {
     // character that crosses n is read from p[n, avail) (n + 3 or more
     // unless the text ends there). Leaves the column and the carry past n
     // in *s.
-    int64_t count(const uint8_t* p, size_t n, size_t avail, int width, utf8_state* s) const {
+    int64_t count(const uint8_t* p, size_t n, size_t avail, int width, scan_state* s) const {
         if (!utf8_) return count_breaks(p, n, width, &s->column);
         return count_breaks_utf8(p, n, avail, width, s);
     }
@@ -38,12 +43,12 @@ class display_rule {
     // stopped (skip_breaks, skip_breaks_utf8); *s and *breaks_left are
     // updated.
     template <class Avail>
-    size_t skip(const uint8_t* p, size_t n, Avail avail, int width, utf8_state* s,
+    size_t skip(const uint8_t* p, size_t n, Avail avail, int width, scan_state* s,
                 int64_t* breaks_left) const {
         if (!utf8_) return skip_breaks(p, n, width, &s->column, breaks_left);
         // Most scans end well inside the window: first without the margin,
         // and only a scan that comes near the data's end again with it.
-        const utf8_state from = *s;
+        const scan_state from = *s;
         const int64_t wanted = *breaks_left;
         const size_t inner = n > 7 ? n - 3 : 0;
         const size_t at = skip_breaks_utf8(p, inner, n, width, s, breaks_left);

@@ -2,11 +2,12 @@
 // index, and all drawing of the text area, the menu line and the status line.
 // One class over several files: showstrm.cpp (object, texts), showstrm_open.cpp
 // (loading), showstrm_index.cpp (the index pass and waiting for it),
-// showstrm_page.cpp (pages, redraw), showstrm_scroll.cpp,
-// showstrm_hex.cpp, showstrm_banner.cpp, showstrm_prompt.cpp (boxes, line
-// editor, go-to), showstrm_search.cpp, showstrm_block.cpp (marking),
-// showstrm_block_out.cpp (printing, writing), showstrm_grow.cpp (files that
-// grow, streams), showstrm_utf8.cpp (the UTF-8 text mode).
+// showstrm_view.cpp (the text and hex views' moves), showstrm_page.cpp
+// (pages, redraw), showstrm_scroll.cpp, showstrm_hex.cpp,
+// showstrm_banner.cpp, showstrm_prompt.cpp (boxes, line editor, go-to),
+// showstrm_search.cpp, showstrm_block.cpp (marking), showstrm_block_out.cpp
+// (printing, writing), showstrm_grow.cpp (files that grow, streams),
+// showstrm_utf8.cpp (the UTF-8 text mode, characters of several bytes).
 #pragma once
 
 #include <cstdint>
@@ -238,7 +239,6 @@ class showstrm {
     int out_handle = -1;
     int status = 0;
     int64_t search_from = 0;
-    int cell_index = 0;
     unsigned view_flags = 0;
     unsigned ui_flags = 0;
     int64_t file_length = 0;
@@ -361,7 +361,6 @@ class showstrm {
     void draw_row(int64_t found);
     void draw_byte_row(int64_t found);
     void draw_char_row(int64_t found);
-    void store_cell(uint8_t ch, int attr);
     int refresh_with_menu_line();
     // The page on the screen drawn again from its first byte, which needs
     // no index.

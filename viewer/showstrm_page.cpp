@@ -9,13 +9,6 @@
 
 using viewer::file_window;
 
-void showstrm::store_cell(uint8_t ch, int attr) {
-    if (cell_index >= 2 * geo.cols) return;
-    row_cells[cell_index] = ch;
-    row_cells[cell_index + 1] = static_cast<uint8_t>(attr);
-    cell_index += 2;
-}
-
 // One row from pos (the window's place) on; the rows break exactly where
 // the display-line rule breaks lines, so line and the index stay in step.
 // A row that is one cell a byte in either rule is built in row_cells, the
@@ -30,18 +23,33 @@ void showstrm::draw_row(int64_t found) {
 }
 
 void showstrm::draw_byte_row(int64_t found) {
-    cell_index = 0;
+    // The row's cells, its place and its attribute are kept in locals: a
+    // store to the cells may alias any member, which would be read again
+    // after every byte.
+    const int wrap_end = 2 * geo.wrap, row_end = 2 * geo.cols;
+    uint8_t* const cells = row_cells;
+    int at = 0;
+    int64_t pos = place.pos;
+    int attr = cur_attr;
+    auto store_cell = [&](uint8_t ch, int a) {
+        if (at >= row_end) return;
+        cells[at] = ch;
+        cells[at + 1] = static_cast<uint8_t>(a);
+        at += 2;
+    };
     bool ended_at_lf = false;
     // While a found text is shown, the highlight is on its characters alone:
     // not on the blanks past the end or those that fill a row.
-    const int unlit = (view_flags & show_found) ? ~0x80 : ~0;
+    const bool show = view_flags & show_found;
+    const bool marks = ui_flags & block_marked;
+    const int unlit = show ? ~0x80 : ~0;
     const int marked = dos::stand_out(mark_attr, text_attr);
-    while (cell_index < 2 * geo.wrap) {
-        if (ui_flags & block_marked)
-            cur_attr = mark_start <= place.pos && place.pos <= mark_end ? marked : text_attr;
-        if (place.pos <= file_length && window.past_data()) load_next_window();
-        if (place.pos > file_length) {
-            store_cell(' ', cur_attr & unlit); // past the last byte: blanks, no move
+    const int64_t length = file_length;
+    while (at < wrap_end) {
+        if (marks) attr = mark_start <= pos && pos <= mark_end ? marked : text_attr;
+        if (pos <= length && window.past_data()) load_next_window();
+        if (pos > length) {
+            store_cell(' ', attr & unlit); // past the last byte: blanks, no move
             continue;
         }
         const uint8_t ch = window.at(window.offset());
@@ -50,32 +58,34 @@ void showstrm::draw_byte_row(int64_t found) {
             break;
         }
         if (ch != '\r') { // a CR takes no cell
-            if (view_flags & show_found) {
-                if (found <= place.pos && place.pos < found + search_len)
-                    cur_attr |= 0x80;
+            if (show) {
+                if (found <= pos && pos < found + search_len)
+                    attr |= 0x80;
                 else
-                    cur_attr &= ~0x80;
+                    attr &= ~0x80;
             }
             if (ch == '\t') {
-                for (int k = 8 - (cell_index / 2) % 8; k > 0; --k) store_cell(' ', cur_attr);
+                for (int k = 8 - (at / 2) % 8; k > 0; --k) store_cell(' ', attr);
             } else {
-                store_cell(ch, cur_attr);
+                store_cell(ch, attr);
             }
         }
         window.advance(1);
-        ++place.pos;
+        ++pos;
     }
     // The LF that ends a short row is consumed; after a full row it ends the
     // next row, which stays empty.
     if (ended_at_lf) {
         window.advance(1);
-        ++place.pos;
+        ++pos;
     }
     // The tail takes the attribute of the row's last character, so marked
     // lines are painted to the right edge.
-    cur_attr &= unlit;
-    while (cell_index < 2 * geo.cols) store_cell(' ', cur_attr);
-    row_cells[2 * geo.cols] = 0;
+    attr &= unlit;
+    while (at < row_end) store_cell(' ', attr);
+    cells[row_end] = 0;
+    place.pos = pos;
+    cur_attr = attr;
 }
 
 void showstrm::showpage() {

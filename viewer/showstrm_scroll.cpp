@@ -106,7 +106,7 @@ void showstrm::start_at_byte() {
     const int carry =
         from == 0 ? window_carry()
                   : rule.carry_at(window.data() + from, from, window.avail_past(from + 1) - from);
-    engine::utf8_state s{line_index.column(first), carry};
+    engine::scan_state s{line_index.column(first), carry};
     place.line +=
         rule.count(window.data() + from, seen - from, window.avail_past(seen) - from, geo.wrap, &s);
     // The line that holds the character at target, where the scan stopped
@@ -135,7 +135,7 @@ void showstrm::place_at_line(int64_t target) {
 
 bool showstrm::scan_to_line(int64_t target) {
     place.line = line_index.line(window.block() - 1);
-    engine::utf8_state s{line_index.column(window.block() - 1), window_carry()};
+    engine::scan_state s{line_index.column(window.block() - 1), window_carry()};
     int64_t left = target - place.line;
     const size_t at = rule.skip(
         window.data(), window.count(), [&] { return window.avail(); }, geo.wrap, &s, &left);

@@ -51,13 +51,13 @@ TEST(DisplayRule, ScansMatchTheReferences) {
         for (const std::string& s : texts()) {
             const std::vector<size_t> starts = reference_starts(rule, s);
             const int64_t breaks = static_cast<int64_t>(starts.size()) - 1;
-            engine::utf8_state whole;
+            engine::scan_state whole;
             EXPECT_EQ(rule.count(bytes_of(s), s.size(), s.size(), 80, &whole), breaks)
                 << "utf8 " << utf8 << ", " << s.size() << " bytes";
             // Every line's start, as a window's scan finds it; one past the
             // last line leaves a break wanted.
             for (int64_t k = 1; k <= breaks + 1; ++k) {
-                engine::utf8_state st;
+                engine::scan_state st;
                 int64_t left = k;
                 const size_t at = rule.skip(
                     bytes_of(s), s.size(), [&] { return s.size(); }, 80, &st, &left);
@@ -128,7 +128,7 @@ TEST(DisplayRule, MarginAskedOnlyNearTheEnd) {
     const std::string s = std::string(10, 'a') + "\n" + std::string(500, 'b');
     for (int64_t wanted : {1, 100}) {
         int asked = 0;
-        engine::utf8_state st;
+        engine::scan_state st;
         int64_t left = wanted;
         display_rule::of(true).skip(
             bytes_of(s), s.size(),
