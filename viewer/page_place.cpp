@@ -6,7 +6,8 @@
 namespace viewer {
 
 page_place::row_bytes page_place::bytes_of_screen_row(int screen_row, int text_rows) const {
-    const int r = std::clamp(screen_row - 3, 0, std::max(text_rows - 1, 0));
+    const int r =
+        std::clamp(screen_row - screen_geometry::first_row, 0, std::max(text_rows - 1, 0));
     return {starts_[r], starts_[r + 1]};
 }
 

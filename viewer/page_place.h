@@ -39,8 +39,8 @@ class page_place {
         ++line;
     }
     // The first byte of page row r (0 .. rows), and the bytes [first, next)
-    // of the row on screen row `screen_row` (the page's rows are 3 on; one
-    // outside them is the nearest page row).
+    // of the row on screen row `screen_row` (the page's rows are
+    // screen_geometry::first_row on; one outside them is the nearest).
     int64_t row_start(int r) const { return starts_[r]; }
     struct row_bytes {
         int64_t first, next;

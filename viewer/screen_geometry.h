@@ -10,6 +10,10 @@ struct screen_geometry {
     static constexpr int most_cols = 80;
     static constexpr int most_text_rows = 50;
 
+    // The page's rows begin on this screen row, below the menu and status
+    // lines (rows from 1).
+    static constexpr int first_row = 3;
+
     int cols = most_cols; // cells of a row
     int text_rows = 23;   // rows between the status line and the screen's end
     int wrap = most_cols; // a display line breaks once its column reaches this

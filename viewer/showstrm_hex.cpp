@@ -92,7 +92,8 @@ void showstrm::hexdump() {
             cells[2 * k] = text[k];
             cells[2 * k + 1] = static_cast<uint8_t>(attr);
         }
-        dos::puttext(1, place.row + 3, viewer::hex_row_width, place.row + 3, cells);
+        const int y = geo.first_row + place.row;
+        dos::puttext(1, y, viewer::hex_row_width, y, cells);
     }
     std::strcpy(line_text, "N/A");
     // A page that shows the file's last byte says so, as a text page does.

@@ -16,7 +16,8 @@ using viewer::file_window;
 void showstrm::draw_row(int64_t found) {
     if (rule.plain_row(window.data(), window.offset(), window.count(), window.at_eof(), geo.wrap)) {
         draw_byte_row(found);
-        dos::puttext(1, place.row + 3, geo.cols, place.row + 3, row_cells);
+        const int y = geo.first_row + place.row;
+        dos::puttext(1, y, geo.cols, y, row_cells);
     } else {
         draw_char_row(found);
     }

@@ -122,7 +122,7 @@ int64_t showstrm::block_end_at(int64_t byte) {
 // characters that follow it; a wide character that finds only its last cell
 // begins the next row; the LF that ends a row that is not full is consumed.
 void showstrm::draw_char_row(int64_t found) {
-    dos::basic_cell_line<dos::screen_row> page_line(place.row + 3, 1, geo.cols);
+    dos::basic_cell_line<dos::screen_row> page_line(geo.first_row + place.row, 1, geo.cols);
     const int unlit = (view_flags & show_found) ? ~0x80 : ~0;
     bool ended_at_lf = false;
     if (!(ui_flags & block_marked) && !(view_flags & show_found)) {
