@@ -34,7 +34,7 @@ hex_columns hex_layout(int digits) {
 }
 
 hex_columns hex_row(int64_t number, const uint8_t* bytes, int count, uint8_t* text) {
-    std::memset(text, ' ', 80);
+    std::memset(text, ' ', hex_row_width);
     const uint64_t n = number > 0 ? static_cast<uint64_t>(number) : 0;
     const int digits = std::max(hex_digits(n), 6);
     const hex_columns c = hex_layout(digits);

@@ -7,6 +7,9 @@
 
 namespace viewer {
 
+// A hex row's cells: whatever the page's width, its layout is this wide.
+constexpr int hex_row_width = 80;
+
 // Where the parts of a row lie: 0-based columns of an 80-column row.
 struct hex_columns {
     int number;       // first digit of the byte number
@@ -27,6 +30,7 @@ hex_columns hex_layout(int digits);
 // and which holds `count` (0 to 16) bytes; a row with no byte is all blank.
 // Byte values are the characters unchanged (0x00 stays 0x00). Returns the
 // layout used, for highlighting the characters.
-hex_columns hex_row(int64_t number, const uint8_t* bytes, int count, uint8_t* text /* 80 */);
+hex_columns hex_row(int64_t number, const uint8_t* bytes, int count,
+                    uint8_t* text /* hex_row_width */);
 
 } // namespace viewer

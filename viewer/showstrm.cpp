@@ -1,6 +1,7 @@
 // The viewer object: its construction and its end.
 #include "viewer/showstrm.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/console.h"
@@ -18,11 +19,9 @@ showstrm::showstrm(int topbanner, int botbanner, int text, int help, int key, un
     // The hot keys keep the menu line's background.
     key_attr = (key & 0x0F) | (topbanner_attr & 0xF0);
     start_rows = rows;
-    screen_rows = screen_rows_in;
-    screen_cols = screen_cols_in;
-    text_rows = screen_rows - 2;
-    if (text_rows < 1) text_rows = 1;
-    if (text_rows > max_rows) text_rows = max_rows;
+    // A row never holds more cells than its buffers.
+    geo.cols = geo.wrap = std::min(screen_cols_in, viewer::screen_geometry::most_cols);
+    geo.text_rows = viewer::screen_geometry::text_rows_of(screen_rows_in);
 
     // Until a file is taken the viewer shows an empty one: entry 0 of the
     // index says line 1, and no handle is read.
@@ -30,7 +29,6 @@ showstrm::showstrm(int topbanner, int botbanner, int text, int help, int key, un
     line_index.set(0, 1, 0);
     line_index.set(1, 1, 0);
     std::memset(row_cells, 0, sizeof row_cells);
-    std::memset(row_starts, 0, sizeof row_starts);
 
     input_text[0] = last_file_name[0] = 0;
 

@@ -4,11 +4,12 @@
 // the marked block (viewer/block_mark.h) and the boxes (viewer/boxes.h).
 // One class over several files: showstrm.cpp (object), showstrm_open.cpp
 // (loading), showstrm_index.cpp (the index pass and waiting for it),
-// showstrm_page.cpp (pages, redraw), showstrm_scroll.cpp,
-// showstrm_hex.cpp, showstrm_banner.cpp, showstrm_prompt.cpp (boxes, line
-// editor, go-to), showstrm_search.cpp, showstrm_block.cpp (marking),
-// showstrm_block_out.cpp (printing, writing), showstrm_grow.cpp (files that
-// grow, streams), showstrm_utf8.cpp (the UTF-8 text mode).
+// showstrm_view.cpp (the text and hex views' moves), showstrm_page.cpp
+// (pages, redraw), showstrm_scroll.cpp, showstrm_hex.cpp,
+// showstrm_banner.cpp, showstrm_prompt.cpp (boxes, line editor, go-to),
+// showstrm_search.cpp, showstrm_block.cpp (marking), showstrm_block_out.cpp
+// (printing, writing), showstrm_grow.cpp (files that grow, streams),
+// showstrm_utf8.cpp (the UTF-8 text mode, characters of several bytes).
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,7 @@
 
 #include "platform/cell_line.h"
 #include "platform/console.h"
+#include "text/display_rule.h"
 #include "text/line_table.h"
 #include "text/tail_count.h"
 #include "viewer/banner.h"
@@ -25,6 +27,8 @@
 #include "viewer/boxes.h"
 #include "viewer/file_window.h"
 #include "viewer/growth_watch.h"
+#include "viewer/page_place.h"
+#include "viewer/screen_geometry.h"
 #include "viewer/search_state.h"
 
 namespace dos {
@@ -59,7 +63,6 @@ class showstrm {
     // sent: no worker reads for its first 20 ms, one alone until 30 ms.
     static constexpr int first_worker_ms = 20;
     static constexpr int later_workers_ms = 30;
-    static constexpr int max_rows = 50;
     // A prompt's text: 30 cells of characters of up to 4 bytes, and the
     // marks typed after them.
     static constexpr int entry_bytes = 128;
@@ -129,7 +132,7 @@ class showstrm {
     // utf8mode is the key U: it switches the mode, keeping the page's first
     // byte, and returns status.
     void set_utf8(bool on);
-    bool utf8() const { return utf8_mode; }
+    bool utf8() const { return rule.utf8(); }
     int utf8mode();
 
     // Search (showstrm_search.cpp): in any case, exactly, and again.
@@ -201,30 +204,19 @@ class showstrm {
 
     // Members in the order of their table; sizes are 64-bit wherever they
     // count bytes, blocks or lines.
-    int text_rows;
-    int screen_cols;
-    int screen_rows;
+    // The page's columns, text rows and wrap width.
+    viewer::screen_geometry geo;
     int64_t block_count = 0;
-    // The file window: its bytes, first block and place. pos (below) is the
-    // byte number at that place while a page is drawn (byte 1 before the
-    // first load); top_pos is the page's first byte, top_offset its offset
-    // in the window then.
+    // The file window: its bytes, first block and place; the page's place in
+    // the file (its first byte, the rows' first bytes, its line).
     viewer::file_window window;
-    uint8_t row_cells[161];
+    viewer::page_place place;
+    uint8_t row_cells[2 * viewer::screen_geometry::most_cols + 1];
     // Lines and columns of every block end; column_index lives in it too.
     engine::line_table line_index;
-    int64_t row_starts[max_rows + 1];
-    int64_t line = 1;
-    int64_t line_before = 0;
-    int row = 0;
     int handle = -1;
     int out_handle = -1;
     int status = 0;
-    int64_t pos = 1;
-    int64_t top_offset = 0;
-    int64_t top_pos = 1;
-    int cell_index = 0;
-    int column = 0;
     unsigned view_flags = 0;
     unsigned ui_flags = 0;
     int64_t file_length = 0;
@@ -319,14 +311,43 @@ class showstrm {
     void report_read_fault();
     // showstrm_page.cpp
     void showpage();
+    // One row of the page: draw_byte_row builds it in row_cells, one cell a
+    // byte; draw_char_row places the rule's characters on the screen's row.
     void draw_row(int64_t found);
-    void store_cell(uint8_t ch, int attr);
+    void draw_byte_row(int64_t found);
+    void draw_char_row(int64_t found);
     int refresh_with_menu_line();
     // The page on the screen drawn again from its first byte, which needs
     // no index.
     void redraw_in_place();
-    // showstrm_scroll.cpp
+    // The two views, text and hex, with the same moves (showstrm_view.cpp):
+    // each command goes to the current view's. around_pos: the page at pos,
+    // which start_at_byte has placed (a text page from the start of the
+    // display line that holds it, drawn once).
+    struct view_moves {
+        int (showstrm::*ahead_screen)();
+        int (showstrm::*back_screen)();
+        int (showstrm::*ahead_line)();
+        int (showstrm::*back_line)();
+        int (showstrm::*to_start)();
+        int (showstrm::*to_end)();
+        int (showstrm::*refresh)();
+        int (showstrm::*around_pos)();
+    };
+    static const view_moves text_view, hex_view;
+    const view_moves& view() const { return (view_flags & hex_mode) ? hex_view : text_view; }
     int end_page(); // End's page, without pulling a stream on
+    int page_around_pos();
+    // showstrm_scroll.cpp, showstrm_page.cpp: the text view
+    int text_aheadscreen();
+    int text_backscreen();
+    int text_aheadaline();
+    int text_backaline();
+    int text_gotostart();
+    int text_gotoend();
+    int text_refresh();
+    int text_page_around_pos();
+    // showstrm_scroll.cpp
     void start_at_byte();
     void place_at_line(int64_t target);
     // Scans the window from its first byte to display line target; false when
@@ -348,28 +369,24 @@ class showstrm {
     // showstrm_search.cpp
     void ascii_search(const viewer::search_request& request);
     void wait_key_or_click() const;
-    // showstrm_utf8.cpp. In the UTF-8 text mode a window load also reads
-    // the bytes that complete a character crossing the window's end (its
-    // margin), and a scan from the window's first byte skips those that end
-    // a character counted in the block before (its carry).
-    bool utf8_mode = false;
-    void next_window_keeping_carry();
-    void draw_row_utf8(int64_t found);
-    // The next row's bytes are all in the window and ASCII without a CR, and
-    // so is the byte after them: the two modes draw that row alike.
-    bool plain_row_ahead() const;
-    void start_at_byte_utf8(int64_t chunk_block, int64_t target);
-    bool scan_to_line_utf8(int64_t target);
+    // showstrm_utf8.cpp. The display rule, chosen by set_utf8: how bytes
+    // become cells and display lines. Where its characters take more than a
+    // byte, a window load also reads the bytes that complete a character
+    // crossing the window's end (its margin), and a scan from the window's
+    // first byte skips those that end a character counted in the block
+    // before (its carry).
+    engine::display_rule rule;
+    int window_carry() const { return rule.multibyte() ? window.carry() : 0; }
+    void next_window(); // on to the next window, keeping a character taken across its end
     void restart_index();
     // The first byte of the character that holds `byte`; the last byte of
     // the character that begins at `byte` and of the zero-width characters
     // that join it (the last byte of a block that ends there).
     int64_t char_start(int64_t byte);
     int64_t block_end_at(int64_t byte);
-    int64_t byte_under_cursor_utf8(int col, int row);
+    int64_t byte_under_cursor(int col, int row);
     // showstrm_block.cpp
     unsigned next_mark_key(int* col, int* row);
-    int64_t byte_under_cursor(int col, int row);
     void paint_cursor_cell(int col, int row);
     void clear_mark();
     // showstrm_block_out.cpp. each_piece hands bytes first..last of the file

@@ -9,13 +9,13 @@
 #include "widgets/pointer_guard.h"
 
 int showstrm::show_tbanner() {
-    const bool past_end = pos > file_length;
+    const bool past_end = place.pos > file_length;
     if (!past_end) view_flags &= ~banner_dirty;
     using mark_shown = viewer::banner::mark;
-    banner.draw_menu(past_end    ? mark_shown::end_of_file
-                     : utf8_mode ? mark_shown::utf8
-                                 : mark_shown::program,
-                     topbanner_attr, key_attr, screen_cols);
+    banner.draw_menu(past_end      ? mark_shown::end_of_file
+                     : rule.utf8() ? mark_shown::utf8
+                                   : mark_shown::program,
+                     topbanner_attr, key_attr, geo.cols);
     return 0;
 }
 
@@ -32,7 +32,7 @@ int showstrm::show_bbanner() {
               : !growth.data_seen() ? "waiting "
               : stream_paused()     ? "paused "
                                     : "reading ";
-    banner.draw_status(botbanner_attr, lit, utf8_mode, screen_cols);
+    banner.draw_status(botbanner_attr, lit, rule.utf8(), geo.cols);
     return 0;
 }
 

@@ -96,13 +96,13 @@ int showstrm::markblock() {
             if (col > 1) --col;
             break;
         case dos::S_RIGHT:
-            if (col < screen_cols) ++col;
+            if (col < geo.cols) ++col;
             break;
         case dos::S_END:
             gotoend();
             break;
         case dos::S_DOWN:
-            if (row < text_rows + 2)
+            if (row < geo.text_rows + 2)
                 ++row;
             else
                 aheadaline();
@@ -151,10 +151,10 @@ unsigned showstrm::next_mark_key(int* col, int* row) {
         if (in.kind == dos::input_event::key) return dos::scan_of(in.code);
         // The left button alone, still down as its press is read.
         if (in.kind != dos::input_event::click || in.buttons != 1) continue;
-        const int x = std::clamp(in.x / 8, 0, screen_cols - 1), y = in.y / 8;
+        const int x = std::clamp(in.x / 8, 0, geo.cols - 1), y = in.y / 8;
         if (y == 0) {
             if (const unsigned key = menu_line_key(x)) return key;
-        } else if (y >= 2 && y < text_rows + 2) {
+        } else if (y >= 2 && y < geo.text_rows + 2) {
             *col = x + 1;
             *row = y + 1;
             return dos::S_ENTER;
@@ -162,44 +162,11 @@ unsigned showstrm::next_mark_key(int* col, int* row) {
     }
 }
 
-// The byte whose cell is under the cursor, by the display rule: a CR takes no
-// cell, a TAB all of its blanks. Right of the row's last character the
-// columns stand for the row's remaining bytes (its CR and LF), then for the
-// first byte of the next row. Never past the file's last byte.
-int64_t showstrm::byte_under_cursor(int col, int row) {
-    if (utf8_mode) return byte_under_cursor_utf8(col, row);
-    const int r = std::clamp(row - 3, 0, text_rows - 1);
-    const int64_t first = row_starts[r], next = row_starts[r + 1];
-    const int target = col - 1;
-    int cells = 0;
-    int64_t after_last = first; // the byte after the last one that took a cell
-    int64_t found = -1;
-    int64_t at = first;
-    each_piece(first, next - 1, [&](const uint8_t* bytes, unsigned n, viewer::job_meter&) {
-        for (unsigned i = 0; i < n; ++i, ++at) {
-            const uint8_t b = bytes[i];
-            if (b == '\n') return false;
-            if (b == '\r') continue;
-            const int width = b == '\t' ? 8 - cells % 8 : 1;
-            if (target < cells + width) {
-                found = at;
-                return false;
-            }
-            cells += width;
-            after_last = at + 1;
-            if (cells >= screen_cols) return false;
-        }
-        return true;
-    });
-    int64_t p = found >= 0 ? found : std::min(after_last + (target - cells), next);
-    return std::clamp<int64_t>(p, 1, std::max<int64_t>(file_length, 1));
-}
-
 // The cell keeps what it shows, a Unicode character included; a wide
 // character is painted whole, whichever half the cursor is on.
 void showstrm::paint_cursor_cell(int col, int row) {
     const widgets::pointer_hidden hidden((ui_flags & has_mouse) != 0);
-    const int first = std::max(col - 1, 1), last = std::min(col + 1, screen_cols);
+    const int first = std::max(col - 1, 1), last = std::min(col + 1, geo.cols);
     dos::text_cell cells[3];
     if (dos::gettext_cells(first, row, last, row, cells)) {
         const int at = col - first;

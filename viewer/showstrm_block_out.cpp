@@ -251,6 +251,6 @@ void showstrm::message_box(const char* headline, const char* reason) {
     const int width = static_cast<int>(std::max(std::strlen(first), std::strlen(second))) + 3;
     char image[(most + 4) * 4];
     widgets::make_box(image, width, {first, second});
-    displaybox((screen_cols - width) / 2 + 1, 11, width, width * 4, image);
+    displaybox((geo.cols - width) / 2 + 1, 11, width, width * 4, image);
     wait_key_or_click();
 }

@@ -113,7 +113,7 @@ void showstrm::follow_growth() {
 void showstrm::show_growth() {
     const int64_t now_length =
         dos::is_stream(handle) ? growth.stream_length() : dos::filelength(handle);
-    const bool end_shown = pos > file_length;
+    const bool end_shown = place.pos > file_length;
     growth.followed(dos::clock_ms());
     const int64_t followed_ms = growth.last_follow_ms();
     // The notice of a cut goes with the next growth; a mere change (a writer

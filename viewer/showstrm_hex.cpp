@@ -19,23 +19,22 @@ constexpr int end_rows_above = 20;
 
 int showstrm::hexmode() {
     // Back to text, the page needs the line of its first byte.
-    if ((view_flags & hex_mode) && !wait_for_byte(top_pos)) return status;
+    if ((view_flags & hex_mode) && !wait_for_byte(place.top_pos)) return status;
     view_flags ^= hex_mode;
     // The page on the screen begins at top_pos in either view. A hex page
     // places the window itself: one beyond the index built so far needs
     // no line.
-    pos = top_pos;
-    if (byte_known(pos)) start_at_byte();
+    place.pos = place.top_pos;
+    if (byte_known(place.pos)) start_at_byte();
     if (view_flags & hex_mode) {
-        const int64_t rem = top_pos % row_bytes;
-        pos = top_pos = top_pos - rem;
-        window.set_offset(top_offset - rem);
+        const int64_t rem = place.top_pos % row_bytes;
+        place.pos = place.top_pos = place.top_pos - rem;
+        window.set_offset(place.top_offset - rem);
         hexdump();
     } else {
-        // The text page from the hex page's first byte, then from the start
-        // of the display line that holds it.
-        showpage();
-        refreshscreen();
+        // The text page from the start of the display line that holds the
+        // hex page's first byte.
+        text_page_around_pos();
     }
     return status;
 }
@@ -45,59 +44,60 @@ int showstrm::hexmode() {
 // moving back one block (a page that begins just before the window) or on
 // by four (a page that begins just after it) would put it.
 void showstrm::place_hex_window() {
-    if (!window.holds(pos)) load_window_at(viewer::file_window::block_of(pos));
-    window.go_to(pos);
+    if (!window.holds(place.pos)) load_window_at(viewer::file_window::block_of(place.pos));
+    window.go_to(place.pos);
 }
 
 void showstrm::hexdump() {
     // A page that would begin past the end is not drawn; an empty file still
     // shows its blank page.
-    if (pos > file_length && file_length > 0) return;
+    if (place.pos > file_length && file_length > 0) return;
     mouse_pointer(false);
     growth.cut().clear_notice(); // a page drawn is the next event: the totals are back
-    row = 0;
-    if (pos < 1) pos = 1;
-    top_pos = pos;
-    banner.set(viewer::banner::byte, pos);
+    place.row = 0;
+    if (place.pos < 1) place.pos = 1;
+    place.top_pos = place.pos;
+    banner.set(viewer::banner::byte, place.pos);
     // The window follows pos, whatever offset the move computed: a page never
     // shows bytes other than those its row numbers name.
     place_hex_window();
-    top_offset = window.offset();
-    for (; row < text_rows; ++row) {
+    place.top_offset = window.offset();
+    for (; place.row < geo.text_rows; ++place.row) {
         uint8_t bytes[row_bytes];
         int count = 0;
-        const int64_t first = pos;
-        for (int k = 0; k < row_bytes; ++k, ++pos) {
-            if (pos > file_length) continue; // offset stays at the byte after the file
+        const int64_t first = place.pos;
+        for (int k = 0; k < row_bytes; ++k, ++place.pos) {
+            if (place.pos > file_length) continue; // offset stays at the byte after the file
             if (window.past_data()) {
                 // On by two blocks: the window's second half becomes its first.
                 load_window_at(window.block() + 2);
                 window.advance(-2 * block_size);
-                top_offset -= 2 * block_size;
+                place.top_offset -= 2 * block_size;
             }
             bytes[count++] = window.at(window.offset());
             window.advance(1);
         }
-        uint8_t text[80];
+        uint8_t text[viewer::hex_row_width];
         const viewer::hex_columns c = viewer::hex_row(first, bytes, count, text);
         // A search's find begins the page: its characters on the first row
         // get bit 7, never the last column; every other cell has it clear.
-        uint8_t cells[160];
-        for (int k = 0; k < 80; ++k) {
+        uint8_t cells[2 * viewer::hex_row_width];
+        for (int k = 0; k < viewer::hex_row_width; ++k) {
             int attr = text_attr;
             if (search.find_shown()) {
-                const bool found =
-                    row == 0 && k >= c.chars && k < c.chars + search.length() && k < 79;
+                const bool found = place.row == 0 && k >= c.chars &&
+                                   k < c.chars + search.length() && k < viewer::hex_row_width - 1;
                 attr = found ? attr | 0x80 : attr & ~0x80;
             }
             cells[2 * k] = text[k];
             cells[2 * k + 1] = static_cast<uint8_t>(attr);
         }
-        dos::puttext(1, row + 3, screen_cols, row + 3, cells);
+        const int y = geo.first_row + place.row;
+        dos::puttext(1, y, viewer::hex_row_width, y, cells);
     }
     banner.set(viewer::banner::line, "N/A");
     // A page that shows the file's last byte says so, as a text page does.
-    if (pos > file_length) view_flags |= banner_dirty;
+    if (place.pos > file_length) view_flags |= banner_dirty;
     if (view_flags & banner_dirty) show_tbanner();
     show_bbanner();
     growth.page_drawn();
@@ -108,43 +108,45 @@ void showstrm::hexdump() {
 // multiple of 16; from the first page (byte 1) that is one byte back.
 
 int showstrm::hex_aheadscreen() {
-    const int64_t rem = top_pos % row_bytes;
+    const int64_t rem = place.top_pos % row_bytes;
     // A paused stream is read on until the next page's bytes have come.
-    const int64_t next_end = pos - rem + row_bytes * text_rows;
-    if (!pull_stream(row_bytes * text_rows, [&] { return file_length >= next_end; })) return status;
-    if (pos - rem > file_length) return 0; // the page reaches the end already
-    pos = top_pos = pos - rem;
+    const int64_t next_end = place.pos - rem + row_bytes * geo.text_rows;
+    if (!pull_stream(row_bytes * geo.text_rows, [&] { return file_length >= next_end; }))
+        return status;
+    if (place.pos - rem > file_length) return 0; // the page reaches the end already
+    place.pos = place.top_pos = place.pos - rem;
     hexdump();
     return status;
 }
 
 int showstrm::hex_backscreen() {
-    const int64_t rem = top_pos % row_bytes;
-    pos = top_pos = std::max<int64_t>(top_pos - row_bytes * text_rows - rem, 1);
+    const int64_t rem = place.top_pos % row_bytes;
+    place.pos = place.top_pos =
+        std::max<int64_t>(place.top_pos - row_bytes * geo.text_rows - rem, 1);
     hexdump();
     return status;
 }
 
 int showstrm::hex_aheadaline() {
-    const int64_t next_end = pos + row_bytes - top_pos % row_bytes;
+    const int64_t next_end = place.pos + row_bytes - place.top_pos % row_bytes;
     if (!pull_stream(row_bytes, [&] { return file_length >= next_end; })) return status;
-    if (pos > file_length) return 0; // the page reaches past the end
-    const int64_t rem = top_pos % row_bytes;
-    pos = top_pos = top_pos + row_bytes - rem;
+    if (place.pos > file_length) return 0; // the page reaches past the end
+    const int64_t rem = place.top_pos % row_bytes;
+    place.pos = place.top_pos = place.top_pos + row_bytes - rem;
     hexdump();
     return status;
 }
 
 int showstrm::hex_backaline() {
-    const int64_t rem = top_pos % row_bytes;
-    pos = top_pos = std::max<int64_t>(top_pos - row_bytes - rem, 1);
+    const int64_t rem = place.top_pos % row_bytes;
+    place.pos = place.top_pos = std::max<int64_t>(place.top_pos - row_bytes - rem, 1);
     hexdump();
     return status;
 }
 
 int showstrm::hex_gotostart() {
     window.rewind(); // read afresh, as the text view's first page is
-    pos = top_pos = 1;
+    place.pos = place.top_pos = 1;
     hexdump();
     return status;
 }
@@ -161,10 +163,10 @@ int showstrm::hex_gotoend() {
     const int64_t r = file_length % row_bytes;
     const int64_t above = end_rows_above * row_bytes;
     if (last_block > above)
-        pos = file_length - r - above;
+        place.pos = file_length - r - above;
     else
-        pos = file_length - last_block + 1;
-    top_pos = pos;
+        place.pos = file_length - last_block + 1;
+    place.top_pos = place.pos;
     hexdump();
     growth.keep_to_end(false);
     return status;
@@ -172,7 +174,7 @@ int showstrm::hex_gotoend() {
 
 int showstrm::hex_refresh() {
     status = 0;
-    pos = top_pos;
+    place.pos = place.top_pos;
     hexdump();
     return status;
 }

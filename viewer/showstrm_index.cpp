@@ -26,9 +26,9 @@ void showstrm::start_index() {
     }
     // A stream's bytes are counted as they come (the tail), not by the pass->
     const int64_t indexed_length = growth.streaming() ? 0 : file_length;
-    tail.start(handle, indexed_length, screen_cols, utf8_mode, &line_index);
+    tail.start(handle, indexed_length, geo.wrap, rule.utf8(), &line_index);
     engine::index_pass_options how;
-    how.utf8 = utf8_mode;
+    how.utf8 = rule.utf8();
     how.hook = pass_hook;
     // The terminal is still taking the page just sent: the workers hold back
     // until it has (on a machine of two processors, even one slows it).
@@ -36,7 +36,7 @@ void showstrm::start_index() {
         how.first_worker_ms = first_worker_ms;
         how.later_workers_ms = later_workers_ms;
     }
-    pass->start(handle, indexed_length, screen_cols, &line_index, how);
+    pass->start(handle, indexed_length, geo.wrap, &line_index, how);
     index_started = true;
     if (!in_background) finish_index();
 }

@@ -36,14 +36,12 @@ void showstrm::take_file(const char* name, int handle_in) {
     index_started = false;
     read_fault_reported = false;
     status = 0;
-    row = 0;
     mark.clear();
     search.set_any_case(false);
     search.hide_find();
     view_flags = banner_dirty;
     ui_flags &= has_mouse;
-    line = 1;
-    line_before = 0;
+    place.reset();
     path = name;
     banner.set_name(name);
 
@@ -56,7 +54,7 @@ void showstrm::take_file(const char* name, int handle_in) {
     if (handle >= 0 && dos::is_stream(handle))
         dos::stream_fill(handle, first_page_bytes, first_page_wait_ms);
     watch_growth();
-    tail.start(handle, 0, screen_cols, utf8_mode, &line_index);
+    tail.start(handle, 0, geo.wrap, rule.utf8(), &line_index);
     file_length = handle >= 0 ? dos::filelength(handle) : 0;
     if (file_length < 0) file_length = 0;
     tail_size = file_length % block_size;
@@ -81,9 +79,9 @@ void showstrm::load_next_window() {
 }
 
 bool showstrm::setindex(int64_t lines_back) {
-    const int64_t target = line - lines_back;
+    const int64_t target = place.line - lines_back;
     if (!wait_for_line(target)) return false;
-    line_before = line;
+    place.line_before = place.line;
     // A line that begins inside the window, after its first byte, is found by
     // scanning the window; any other is found through the line index, however
     // far back it begins (long pages, many rows, runs of CRs).

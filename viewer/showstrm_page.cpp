@@ -1,5 +1,6 @@
 // Text pages: drawing one page from the window, the first page, redrawing the
 // page on the screen, a new number of rows, and the colour setters.
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 
@@ -8,27 +9,49 @@
 
 using viewer::file_window;
 
-void showstrm::store_cell(uint8_t ch, int attr) {
-    if (cell_index >= 160) return;
-    row_cells[cell_index] = ch;
-    row_cells[cell_index + 1] = static_cast<uint8_t>(attr);
-    cell_index += 2;
+// One row from pos (the window's place) on; the rows break exactly where
+// the display-line rule breaks lines, so line and the index stay in step.
+// A row that is one cell a byte in either rule is built in row_cells, the
+// others character by character.
+void showstrm::draw_row(int64_t found) {
+    if (rule.plain_row(window.data(), window.offset(), window.count(), window.at_eof(), geo.wrap)) {
+        draw_byte_row(found);
+        const int y = geo.first_row + place.row;
+        dos::puttext(1, y, geo.cols, y, row_cells);
+    } else {
+        draw_char_row(found);
+    }
 }
 
-// Builds one row in row_cells from pos (the window's place) on; the rows break exactly where
-// the display-line rule breaks lines, so line and the index stay in step.
-void showstrm::draw_row(int64_t found) {
-    cell_index = 0;
+void showstrm::draw_byte_row(int64_t found) {
+    // The row's cells, its place and its attribute are kept in locals: a
+    // store to the cells may alias any member, which would be read again
+    // after every byte.
+    const int wrap_end = 2 * geo.wrap, row_end = 2 * geo.cols;
+    uint8_t* const cells = row_cells;
+    int at = 0;
+    int64_t pos = place.pos;
+    int attr = cur_attr;
+    auto store_cell = [&](uint8_t ch, int a) {
+        if (at >= row_end) return;
+        cells[at] = ch;
+        cells[at + 1] = static_cast<uint8_t>(a);
+        at += 2;
+    };
     bool ended_at_lf = false;
     // While a found text is shown, the highlight is on its characters alone:
     // not on the blanks past the end or those that fill a row.
-    const int unlit = search.find_shown() ? ~0x80 : ~0;
+    const bool show = search.find_shown();
+    const int found_len = search.length();
+    const bool marks = mark.marked();
+    const int unlit = show ? ~0x80 : ~0;
     const int marked = dos::stand_out(mark_attr, text_attr);
-    while (cell_index < 160) {
-        if (mark.marked()) cur_attr = mark.contains(pos) ? marked : text_attr;
-        if (pos <= file_length && window.past_data()) load_next_window();
-        if (pos > file_length) {
-            store_cell(' ', cur_attr & unlit); // past the last byte: blanks, no move
+    const int64_t length = file_length;
+    while (at < wrap_end) {
+        if (marks) attr = mark.contains(pos) ? marked : text_attr;
+        if (pos <= length && window.past_data()) load_next_window();
+        if (pos > length) {
+            store_cell(' ', attr & unlit); // past the last byte: blanks, no move
             continue;
         }
         const uint8_t ch = window.at(window.offset());
@@ -37,16 +60,16 @@ void showstrm::draw_row(int64_t found) {
             break;
         }
         if (ch != '\r') { // a CR takes no cell
-            if (search.find_shown()) {
-                if (found <= pos && pos < found + search.length())
-                    cur_attr |= 0x80;
+            if (show) {
+                if (found <= pos && pos < found + found_len)
+                    attr |= 0x80;
                 else
-                    cur_attr &= ~0x80;
+                    attr &= ~0x80;
             }
             if (ch == '\t') {
-                for (int k = 8 - (cell_index / 2) % 8; k > 0; --k) store_cell(' ', cur_attr);
+                for (int k = 8 - (at / 2) % 8; k > 0; --k) store_cell(' ', attr);
             } else {
-                store_cell(ch, cur_attr);
+                store_cell(ch, attr);
             }
         }
         window.advance(1);
@@ -60,74 +83,62 @@ void showstrm::draw_row(int64_t found) {
     }
     // The tail takes the attribute of the row's last character, so marked
     // lines are painted to the right edge.
-    cur_attr &= unlit;
-    while (cell_index < 160) store_cell(' ', cur_attr);
-    row_cells[160] = 0;
+    attr &= unlit;
+    while (at < row_end) store_cell(' ', attr);
+    cells[row_end] = 0;
+    place.pos = pos;
+    cur_attr = attr;
 }
 
 void showstrm::showpage() {
     mouse_pointer(false);
-    growth.cut().clear_notice();   // a page drawn is the next event: the totals are back
-    const int64_t found = top_pos; // a search leaves the found text's first byte there
+    growth.cut().clear_notice();         // a page drawn is the next event: the totals are back
+    const int64_t found = place.top_pos; // a search leaves the found text's first byte there
     cur_attr = text_attr;
-    pos = window.byte();
+    place.pos = window.byte();
     // A page that would begin past the end begins with the last byte; an
     // empty file has none and begins past its end.
-    if (pos > file_length && file_length > 0) {
-        pos = file_length;
+    if (place.pos > file_length && file_length > 0) {
+        place.pos = file_length;
         window.advance(-1);
-        // In the UTF-8 text mode, with the last character.
-        if (utf8_mode) {
-            pos = char_start(file_length);
-            window.advance(-(file_length - pos));
-            if (window.offset() < 0) {
-                load_window_at(file_window::block_of(pos));
-                window.go_to(pos);
-            }
+        // With the last character's first byte.
+        place.pos = char_start(file_length);
+        window.advance(-(file_length - place.pos));
+        if (window.offset() < 0) {
+            load_window_at(file_window::block_of(place.pos));
+            window.go_to(place.pos);
         }
     }
-    if (window.offset() == 0 && window.block() == 0) pos = 1;
-    top_offset = window.offset();
-    top_pos = pos;
-    banner.set(viewer::banner::byte, pos);
-    banner.set(viewer::banner::line, line);
-    row = 0;
-    row_starts[0] = top_pos;
+    if (window.offset() == 0 && window.block() == 0) place.pos = 1;
+    place.begin_page(place.pos, window.offset());
+    banner.set(viewer::banner::byte, place.pos);
+    banner.set(viewer::banner::line, place.line);
     if (window.past_data() || window.block() == 0) {
-        if (utf8_mode && window.block() != 0)
-            next_window_keeping_carry(); // the page's first character may begin past the window
+        if (window.block() != 0)
+            next_window(); // the page's first character may begin past the window
         else
             load_next_window();
         if (window.block() <= 4) {
             // The file's first window.
-            line = 1;
+            place.line = 1;
             window.set_block(1);
         } else if (entry_known(window.block() - 1)) {
             // Beyond the index built so far, the line counted by the pages
             // stands.
-            line = line_index.line(window.block() - 1);
+            place.line = line_index.line(window.block() - 1);
         }
     }
-    while (row < text_rows) {
-        if (utf8_mode && !plain_row_ahead()) {
-            draw_row_utf8(found);
-        } else {
-            draw_row(found);
-            dos::puttext(1, row + 3, screen_cols, row + 3, row_cells);
-        }
-        ++row;
-        row_starts[row] = pos;
-        ++line;
+    while (place.row < geo.text_rows) {
+        draw_row(found);
+        place.end_row();
     }
     // The line after the page is at most the total plus one page; the total
     // is known only once the index is built.
     auto limit_line = [&] {
-        if (!index_done()) return;
-        const int64_t most = total_lines() + text_rows;
-        if (line > most) line = most;
+        if (index_done()) place.limit_line(total_lines(), geo.text_rows);
     };
     limit_line();
-    if (pos > file_length) view_flags |= banner_dirty;
+    if (place.pos > file_length) view_flags |= banner_dirty;
     if (view_flags & banner_dirty) show_tbanner();
     if (!(view_flags & indexed)) {
         start_index();
@@ -138,43 +149,47 @@ void showstrm::showpage() {
     mouse_pointer(true);
 }
 
-int showstrm::gotostart() {
-    if (view_flags & hex_mode) return hex_gotostart();
+int showstrm::text_gotostart() {
     window.rewind();
-    line = 1;
+    place.line = 1;
     showpage();
     return status;
 }
 
-int showstrm::refreshscreen() {
-    if (view_flags & hex_mode) return hex_refresh();
+int showstrm::text_refresh() {
     status = 0;
     // A redraw never waits: a page beyond the index built so far is drawn
     // again from its first byte.
-    if (!index_done() && line - text_rows > known_lines()) {
+    if (!index_done() && place.line - geo.text_rows > known_lines()) {
         redraw_in_place();
         return status;
     }
-    setindex(text_rows);
+    setindex(geo.text_rows);
     showpage();
     return status;
 }
 
+// start_at_byte has placed the window at pos, and line is the line that
+// holds it: the page from that line's first byte, drawn once, pos's first
+// byte in top_pos for a search's highlight.
+int showstrm::text_page_around_pos() {
+    place.as_if_drawn(geo.text_rows, index_done() ? total_lines() : -1);
+    return text_refresh();
+}
+
 void showstrm::redraw_in_place() {
-    load_window_at(file_window::block_of(top_pos));
-    window.go_to(top_pos);
-    line -= text_rows;
+    load_window_at(file_window::block_of(place.top_pos));
+    window.go_to(place.top_pos);
+    place.line -= geo.text_rows;
     showpage();
 }
 
 int showstrm::text_mode(unsigned char rows) {
-    const int old_rows = text_rows;
-    text_rows = rows - 2;
-    if (text_rows < 1) text_rows = 1;
-    if (text_rows > max_rows) text_rows = max_rows;
+    const int old_rows = geo.text_rows;
+    geo.text_rows = viewer::screen_geometry::text_rows_of(rows);
     // line is the line after a page of the old height; the redraw goes back
     // the new height from it, so the page keeps its top line.
-    line += text_rows - old_rows;
+    place.line += geo.text_rows - old_rows;
     view_flags |= banner_dirty;
     dos::_setcursortype(dos::_NOCURSOR);
     refreshscreen();

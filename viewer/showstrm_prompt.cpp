@@ -173,7 +173,7 @@ int showstrm::jumptobyte() {
     // A text page needs the line of that byte; a hex page places its window
     // itself.
     if (!(view_flags & hex_mode) && !wait_for_byte(n)) return refreshscreen();
-    pos = top_pos = n;
+    place.pos = place.top_pos = n;
     if (byte_known(n)) start_at_byte();
     // The page begins exactly at that byte: in text mode even in the middle
     // of a display line, whose number the status line shows.
@@ -205,7 +205,7 @@ int showstrm::jumptoline() {
     if (index_done() && n > total) n = total - 1;
     // As if a page ending just before line n + R had been drawn: the redraw
     // goes back R lines from there.
-    line = n + text_rows;
+    place.line = n + geo.text_rows;
     // The first index entry past line n; past the last entry, it is the last
     // (it repeats the total).
     const int64_t last = known_entries() - 1;

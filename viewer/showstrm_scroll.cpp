@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "text/line_scan.h"
 #include "viewer/showstrm.h"
 
 namespace {
@@ -15,53 +14,51 @@ constexpr int64_t end_pull = 8 * 1024 * 1024;
 } // namespace
 
 // After a page has been drawn, line is the display line after it, so its top
-// line is line - text_rows.
+// line is line - geo.text_rows.
 
-int showstrm::aheadscreen() {
-    if (view_flags & hex_mode) return hex_aheadscreen();
+int showstrm::text_aheadscreen() {
     // A paused stream is read on until the next page's lines have all come.
-    if (!pull_stream(page_pull, [&] { return index_done() && total_lines() >= line + text_rows; }))
+    if (!pull_stream(page_pull,
+                     [&] { return index_done() && total_lines() >= place.line + geo.text_rows; }))
         return status;
     // The file has a line after the page. While the index is built, a page
     // that ends inside the file is followed by one, whatever the total.
     if (!index_done()) {
-        if (line <= known_lines() || pos <= file_length) {
+        if (place.line <= known_lines() || place.pos <= file_length) {
             showpage();
             return status;
         }
         if (!wait_for_total()) return status;
     }
-    if (total_lines() >= line) showpage();
+    if (total_lines() >= place.line) showpage();
     return status;
 }
 
-int showstrm::backscreen() {
-    if (view_flags & hex_mode) return hex_backscreen();
-    if (line <= text_rows) return status;
-    if (line <= 2 * text_rows) return gotostart(); // the top line is within the first page
-    if (!setindex(2 * text_rows)) return status;
+int showstrm::text_backscreen() {
+    if (place.line <= geo.text_rows) return status;
+    if (place.line <= 2 * geo.text_rows)
+        return text_gotostart(); // the top line is within the first page
+    if (!setindex(2 * geo.text_rows)) return status;
     showpage();
     return status;
 }
 
-int showstrm::aheadaline() {
-    if (view_flags & hex_mode) return hex_aheadaline();
+int showstrm::text_aheadaline() {
     // The last line of the file may become the top line, and no further.
-    const int64_t next_top = line - text_rows + 1;
-    if (!pull_stream(page_pull, [&] { return index_done() && total_lines() > line; }))
+    const int64_t next_top = place.line - geo.text_rows + 1;
+    if (!pull_stream(page_pull, [&] { return index_done() && total_lines() > place.line; }))
         return status;
     if (!wait_for_line(next_top)) return status;
     if (total_lines() >= next_top) {
-        setindex(text_rows - 1);
+        setindex(geo.text_rows - 1);
         showpage();
     }
     return status;
 }
 
-int showstrm::backaline() {
-    if (view_flags & hex_mode) return hex_backaline();
-    if (line <= text_rows) return status;
-    if (!setindex(text_rows + 1)) return status; // on the first page: the first page again
+int showstrm::text_backaline() {
+    if (place.line <= geo.text_rows) return status;
+    if (!setindex(geo.text_rows + 1)) return status; // on the first page: the first page again
     showpage();
     return status;
 }
@@ -73,16 +70,15 @@ int showstrm::gotoend() {
     return end_page();
 }
 
-int showstrm::end_page() {
-    if (view_flags & hex_mode) return hex_gotoend();
+int showstrm::text_gotoend() {
     if (!wait_for_total()) return status;
     // From here the page keeps to the end while the file grows.
     growth.follow();
-    if (total_lines() < line) return status; // the last line is on the page already
+    if (total_lines() < place.line) return status; // the last line is on the page already
     // The last line goes on the second-to-last row, a blank row below it.
     if (file_length > window_size) load_window_at(block_count);
-    line = total_lines();
-    setindex(text_rows - 2);
+    place.line = total_lines();
+    setindex(geo.text_rows - 2);
     growth.keep_to_end(true);
     showpage();
     growth.keep_to_end(false);
@@ -93,23 +89,32 @@ int showstrm::end_page() {
 // line and column those of pos: the next page begins exactly there, even in
 // the middle of a display line. Draws nothing.
 void showstrm::start_at_byte() {
-    pos = std::clamp<int64_t>(pos, 1, std::max<int64_t>(file_length, 1));
-    // In the UTF-8 text mode a text page begins with a whole character.
-    if (utf8_mode && !(view_flags & hex_mode)) pos = char_start(pos);
-    const int64_t chunk_block = (pos - 1) / window_size * 4; // 0-based
-    const int64_t target = (pos - 1) % window_size;
-    top_offset = target;
+    place.pos = std::clamp<int64_t>(place.pos, 1, std::max<int64_t>(file_length, 1));
+    // A text page begins with a whole character.
+    if (!(view_flags & hex_mode)) place.pos = char_start(place.pos);
+    const int64_t chunk_block = (place.pos - 1) / window_size * 4; // 0-based
+    const int64_t target = (place.pos - 1) % window_size;
+    place.top_offset = target;
     load_window_at(chunk_block + 1);
-    if (utf8_mode) {
-        start_at_byte_utf8(chunk_block, target);
-        window.set_offset(target);
-        return;
-    }
-    line = line_index.line(chunk_block);
-    column = line_index.column(chunk_block);
-    // A file that shrank has fewer bytes in the window than the index saw.
-    const int64_t seen = std::min<int64_t>(target, window.count());
-    line += engine::count_breaks(window.data(), static_cast<size_t>(seen), screen_cols, &column);
+    // The count starts at the last block that begins at or before target
+    // (its entry is known, as target's is). A file that shrank has fewer
+    // bytes in the window than the index saw.
+    const size_t seen = static_cast<size_t>(std::min<int64_t>(target, window.count()));
+    const size_t from = seen / block_size * block_size;
+    const int64_t first = chunk_block + static_cast<int64_t>(from / block_size);
+    place.line = line_index.line(first);
+    const int carry =
+        from == 0 ? window_carry()
+                  : rule.carry_at(window.data() + from, from, window.avail_past(from + 1) - from);
+    engine::scan_state s{line_index.column(first), carry};
+    place.line +=
+        rule.count(window.data() + from, seen - from, window.avail_past(seen) - from, geo.wrap, &s);
+    // The line that holds the character at target, where the scan stopped
+    // just before it.
+    const size_t avail = window.avail_past(seen + 1);
+    if (s.carry == 0 && seen == static_cast<size_t>(target) && seen < avail)
+        place.line += rule.line_shift_at(window.data() + target, avail - seen, s.column, geo.wrap);
+    place.column = s.column;
     window.set_offset(target);
 }
 
@@ -129,12 +134,13 @@ void showstrm::place_at_line(int64_t target) {
 }
 
 bool showstrm::scan_to_line(int64_t target) {
-    if (utf8_mode) return scan_to_line_utf8(target);
-    line = line_index.line(window.block() - 1);
-    column = line_index.column(window.block() - 1);
-    int64_t left = target - line;
-    window.set_offset(static_cast<int64_t>(
-        engine::skip_breaks(window.data(), window.count(), screen_cols, &column, &left)));
-    line = target - left;
+    place.line = line_index.line(window.block() - 1);
+    engine::scan_state s{line_index.column(window.block() - 1), window_carry()};
+    int64_t left = target - place.line;
+    const size_t at = rule.skip(
+        window.data(), window.count(), [&] { return window.avail(); }, geo.wrap, &s, &left);
+    window.set_offset(static_cast<int64_t>(at));
+    place.line = target - left;
+    place.column = s.column;
     return left == 0;
 }

@@ -29,7 +29,8 @@ int showstrm::anycase_search() {
 int showstrm::repeat_search() {
     // The text found last is no longer on the page shown (bytes top_pos up
     // to pos): begin again from the page.
-    if (search.from() < top_pos || search.from() > pos) search.set_from(top_pos);
+    if (search.from() < place.top_pos || search.from() > place.pos)
+        search.set_from(place.top_pos);
     ascii_search({search.text(), search.any_case(), true});
     return status;
 }
@@ -46,7 +47,7 @@ void showstrm::ascii_search(const viewer::search_request& request) {
             displaybox(viewer::boxes::images().search_entry());
             text = user_input(30, 25, 20);
         }
-        search.start(text, top_pos);
+        search.start(text, place.top_pos);
     }
     const int search_len = search.length();
     const bool any_case = search.any_case();
@@ -96,22 +97,23 @@ void showstrm::ascii_search(const viewer::search_request& request) {
     }
     if (found >= 0) {
         search.show_find(search_len);
-        pos = top_pos = found + 1;
+        place.pos = place.top_pos = found + 1;
         search.set_from(found + search_len); // the number of its last byte
     } else {
         displaybox(viewer::boxes::images().not_found(any_case));
         wait_key_or_click();
         search.set_from(1);
-        pos = top_pos;
+        place.pos = place.top_pos;
     }
     // The page from the found byte: in text mode from the start of its
-    // display line (showpage leaves the found position in top_pos for the
-    // redraw's highlight), in hex mode from the byte itself.
-    if (file_length > 0 && byte_known(pos)) {
+    // display line (the found position stays in top_pos for the highlight),
+    // in hex mode from the byte itself.
+    if (file_length > 0 && byte_known(place.pos)) {
         start_at_byte();
-        if (!(view_flags & hex_mode)) showpage();
+        page_around_pos();
+    } else {
+        refreshscreen();
     }
-    refreshscreen();
     search.hide_find();
 }
 

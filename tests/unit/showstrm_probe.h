@@ -20,9 +20,9 @@
 // could leave, so that regrouping the members touches this file alone.
 struct showstrm_probe {
     showstrm& v;
-    int64_t pos() const { return v.pos; }
-    int64_t top_pos() const { return v.top_pos; }
-    int64_t line() const { return v.line; }
+    int64_t pos() const { return v.place.pos; }
+    int64_t top_pos() const { return v.place.top_pos; }
+    int64_t line() const { return v.place.line; }
     int64_t block() const { return v.window.block(); }
     int64_t offset() const { return v.window.offset(); }
     int64_t mark_start() const { return v.mark.first(); }
@@ -38,10 +38,10 @@ struct showstrm_probe {
     unsigned ui_flags() const { return v.ui_flags; }
     int64_t block_count() const { return v.block_count; }
     int64_t tail_size() const { return v.tail_size; }
-    int text_rows() const { return v.text_rows; }
+    int text_rows() const { return v.geo.text_rows; }
     int mark_attr() const { return v.mark_attr; }
     int key_attr() const { return v.key_attr; }
-    int64_t row_start(int r) const { return v.row_starts[r]; }
+    int64_t row_start(int r) const { return v.place.row_start(r); }
     int64_t index_line(int64_t b) const { return v.line_index.line(b); }
     int index_column(int64_t b) const { return v.line_index.column(b); }
     // The window holds the bytes the window's place says it does.
@@ -50,7 +50,7 @@ struct showstrm_probe {
     // The page's first byte and the window's place at `byte`, line and
     // column those of that byte, as go-to-byte leaves them; nothing drawn.
     void go_to_byte(int64_t byte) {
-        v.pos = v.top_pos = byte;
+        v.place.pos = v.place.top_pos = byte;
         v.start_at_byte();
     }
     // Bytes first .. last marked, as a finished marking leaves them.
@@ -61,7 +61,7 @@ struct showstrm_probe {
     // hide_found ends it.
     void show_found(int64_t first, int len) {
         v.search.show_find(len);
-        v.top_pos = first;
+        v.place.top_pos = first;
     }
     void hide_found() { v.search.hide_find(); }
     void set_last_file_name(const char* name) {
@@ -135,7 +135,7 @@ inline bool showstrm_probe::window_matches(const std::string& file) const {
         if (start + i >= static_cast<int64_t>(file.size()) ||
             w.data()[i] != static_cast<uint8_t>(file[start + i]))
             return false;
-    return v.pos == w.byte();
+    return v.place.pos == w.byte();
 }
 
 namespace test_files {
