@@ -148,6 +148,12 @@ void index_pass::hurry() {
     changed_.notify_all();
 }
 
+void index_pass::screen_shown(void* pass) {
+    index_pass* p = static_cast<index_pass*>(pass);
+    p->waits_for_show_ = false; // the call is made: nothing to take back
+    p->hurry();
+}
+
 bool index_pass::held() {
     std::lock_guard<std::mutex> lock(mutex_);
     return held_;

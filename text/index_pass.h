@@ -87,8 +87,8 @@ class index_pass {
         bool counted = false;
     };
 
-    void work(bool own_thread); // own_thread: a worker, not the caller
-    static void screen_shown(void* pass) { static_cast<index_pass*>(pass)->hurry(); }
+    void work(bool own_thread);           // own_thread: a worker, not the caller
+    static void screen_shown(void* pass); // dos::when_screen_shown's call
     // False when the pass was stopped before the part was whole.
     bool count_part(int64_t part, int start_column, part_count* count, uint8_t* buffer);
     bool count_utf8_part(int64_t part, int start_column, utf8_part_count* count, uint8_t* buffer);
