@@ -169,7 +169,9 @@ int search_file(int fd, const std::string& text, bool any_case, const engine::sc
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    engine::scan_isa isa = engine::best_scan_isa();
+    // Not best_scan_isa() yet: the first call fixes the choice, which a set
+    // named on the command line caps.
+    engine::scan_isa isa = engine::scan_isa::portable;
     bool chosen = false; // an instruction set named on the command line
     bool any_case = false;
     std::vector<std::string> rest;
@@ -181,7 +183,12 @@ int main(int argc, char** argv) {
         else
             rest.push_back(a);
     }
-    if (rest.size() == 1 && rest[0] == "isa") return std::puts(engine::scan_isa_name(isa)), 0;
+    if (chosen)
+        engine::cap_scan_isa(isa); // before any scan: the pass and the job use it
+    else
+        isa = engine::best_scan_isa();
+    if (rest.size() == 1 && rest[0] == "isa")
+        return std::puts(engine::scan_isa_name(engine::best_scan_isa())), 0;
     if (rest.size() < 2) {
         std::fprintf(stderr,
                      "usage: %s index|index-utf8 FILE [ISA] | pass FILE [utf8] [ISA] | "
@@ -192,7 +199,6 @@ int main(int argc, char** argv) {
     int fd = ::open(rest[1].c_str(), O_RDONLY);
     if (fd < 0) return std::perror(rest[1].c_str()), 1;
     const engine::scan_isa* pick = chosen ? &isa : nullptr;
-    if (chosen) engine::cap_scan_isa(isa); // before any scan: the pass and the job use it
     if (rest[0] == "index" && rest.size() == 2) return index_file(fd, pick);
     if (rest[0] == "index-utf8" && rest.size() == 2) return index_utf8_file(fd, pick);
     if (rest[0] == "pass" && rest.size() <= 3)

@@ -193,37 +193,47 @@ index_figures() {
 }
 
 # What each instruction set gains where the viewer uses its kernels: the
-# index pass (both rules) and the search jobs on every core, as the viewer
-# runs them with its choice capped at the set, and the kernels alone on one
-# core; beside the peers, in the same rounds. Sets this processor cannot run
-# are left out.
+# index pass (the default rule on the text file, the UTF-8 rule on UTF-8
+# text) and the search jobs on every core, as the viewer runs them with its
+# choice capped at the set, and the kernels alone on one core; beside the
+# peers, in the same rounds. Sets this processor cannot run are left out.
 isa_figures() {
-    local prog=$bin/qob_bench_kernels set
+    local prog=$bin/qob_bench_kernels set utf8=$work/isa-utf8.txt
+    echo "Writing a ${utf8_mb} MB UTF-8 text file for the UTF-8 rule..."
+    "$bin/qob_make_utf8_text" "$utf8" "$utf8_mb"
+    cat "$utf8" >/dev/null
     echo
     row "instruction sets, ${size_mb} MB, $rounds rounds" QOB peer ratio
     lines() { wc -l "$text"; }
+    utf8_lines() { wc -l "$utf8"; }
     grep_exact() { grep -c -F "$marker" "$text"; }
     grep_any_case() { grep -c -i -F "$marker" "$text"; }
-    local want
+    local want want_utf8
     want=$("$prog" pass "$text" portable)
+    want_utf8=$("$prog" index-utf8 "$utf8" portable)
     for set in portable sse2 avx2 avx512 avx512vbmi; do
         [ "$("$prog" isa "$set" 2>/dev/null)" = "$set" ] || continue
         [ "$("$prog" pass "$text" "$set")" = "$want" ] || { echo "$set: the pass counts otherwise" >&2; exit 1; }
+        [ "$("$prog" pass "$utf8" utf8 "$set")" = "$want_utf8" ] ||
+            { echo "$set: the UTF-8 pass counts otherwise" >&2; exit 1; }
         [ "$("$prog" search-job "$text" "$marker" -i "$set")" = "$marker_at" ] ||
             { echo "$set: the search job finds otherwise" >&2; exit 1; }
         pass_set() { "$prog" pass "$text" "$set"; }
-        utf8_set() { "$prog" pass "$text" utf8 "$set"; }
+        utf8_set() { "$prog" pass "$utf8" utf8 "$set"; }
+        count_utf8_set() { "$prog" index-utf8 "$utf8" "$set"; }
         job_set() { "$prog" search-job "$text" "$marker" "$set"; }
         any_case_set() { "$prog" search-job "$text" "$marker" -i "$set"; }
         count_set() { "$prog" index "$text" "$set"; }
         find_set() { "$prog" search "$text" "$marker" "$set"; }
         compare "$set: index pass / wc -l" pass_set lines
-        compare "$set: index pass, UTF-8 rule / wc -l" utf8_set lines
+        compare "$set: index pass, UTF-8 rule and text / wc -l" utf8_set utf8_lines
         compare "$set: exact search job / grep -c -F" job_set grep_exact
         compare "$set: any-case search job / grep -c -i -F" any_case_set grep_any_case
         compare "$set: count_breaks, one core / wc -l" count_set lines
+        compare "$set: UTF-8 rule and text, one core / wc -l" count_utf8_set utf8_lines
         compare "$set: exact search, one core / grep -c -F" find_set grep_exact
     done
+    rm -f "$utf8"
 }
 
 # The UTF-8 text mode's rule on text of mixed scripts: the index pass from
