@@ -3,16 +3,19 @@
 //   index FILE [ISA]             count_breaks per 2048-byte block; prints the
 //                                display lines
 //   index-utf8 FILE [ISA]        the same by the UTF-8 text mode's rule
-//   pass FILE [utf8]             the index pass as the viewer starts it, on
+//   pass FILE [utf8] [ISA]       the index pass as the viewer starts it, on
 //                                every core (default or UTF-8 rule), from
 //                                opening the file to the totals
 //   search FILE TEXT [-i]        the file search job as the viewer runs it
 //                                (parts searched side by side on every
 //                                core); prints the byte offset found, or -1
+//   search-job FILE TEXT [-i] [ISA]
+//                                the same job, with ISA's kernels
 //   search FILE TEXT [-i] ISA    find_text with ISA's kernels on this thread
 //                                alone, over the reads, each keeping the
 //                                last TEXT length - 1 bytes of the one before
-// Reads are 256 KiB. ISA picks one instruction set (default: the best).
+// Reads are 256 KiB. ISA picks one instruction set (default: the best); for
+// the pass and the job, the viewer's own choice is capped at it.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -166,7 +169,9 @@ int search_file(int fd, const std::string& text, bool any_case, const engine::sc
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    engine::scan_isa isa = engine::best_scan_isa();
+    // Not best_scan_isa() yet: the first call fixes the choice, which a set
+    // named on the command line caps.
+    engine::scan_isa isa = engine::scan_isa::portable;
     bool chosen = false; // an instruction set named on the command line
     bool any_case = false;
     std::vector<std::string> rest;
@@ -178,11 +183,16 @@ int main(int argc, char** argv) {
         else
             rest.push_back(a);
     }
-    if (rest.size() == 1 && rest[0] == "isa") return std::puts(engine::scan_isa_name(isa)), 0;
+    if (chosen)
+        engine::cap_scan_isa(isa); // before any scan: the pass and the job use it
+    else
+        isa = engine::best_scan_isa();
+    if (rest.size() == 1 && rest[0] == "isa")
+        return std::puts(engine::scan_isa_name(engine::best_scan_isa())), 0;
     if (rest.size() < 2) {
         std::fprintf(stderr,
-                     "usage: %s index|index-utf8 FILE [ISA] | pass FILE [utf8] | "
-                     "search FILE TEXT [-i] [ISA] | isa\n",
+                     "usage: %s index|index-utf8 FILE [ISA] | pass FILE [utf8] [ISA] | "
+                     "search FILE TEXT [-i] [ISA] | search-job FILE TEXT [-i] [ISA] | isa\n",
                      argv[0]);
         return 2;
     }
@@ -194,6 +204,7 @@ int main(int argc, char** argv) {
     if (rest[0] == "pass" && rest.size() <= 3)
         return pass_file(fd, rest.size() == 3 && rest[2] == "utf8");
     if (rest[0] == "search" && rest.size() == 3) return search_file(fd, rest[2], any_case, pick);
+    if (rest[0] == "search-job" && rest.size() == 3) return search_job(fd, rest[2], any_case);
     std::fputs("unknown command\n", stderr);
     return 2;
 }

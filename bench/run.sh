@@ -4,7 +4,7 @@
 # file; figures are medians over the rounds. A ratio is QOB's time over the
 # peer's (below 1: QOB is faster). See bench/README.md.
 #
-#   bench/run.sh [--size MB] [--rounds N] [--only kernels|viewer|index|utf8|compressed|screen|widgets] [--386]
+#   bench/run.sh [--size MB] [--rounds N] [--only kernels|isa|viewer|index|utf8|compressed|screen|widgets] [--386]
 #
 # Files go to a temporary directory ($TMPDIR or /tmp; the sparse 10 GB file
 # to /dev/shm when it can, where reading its holes costs no memory) and are
@@ -24,7 +24,7 @@ while (($#)); do
     --rounds) rounds=$2; shift 2 ;;
     --only) only=$2; shift 2 ;;
     --386) also_386=1; shift ;;
-    *) echo "usage: $0 [--size MB] [--rounds N] [--only kernels|viewer|index|utf8|compressed|screen|widgets] [--386]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--size MB] [--rounds N] [--only kernels|isa|viewer|index|utf8|compressed|screen|widgets] [--386]" >&2; exit 2 ;;
     esac
 done
 
@@ -193,6 +193,50 @@ index_figures() {
     rm -f "$random" "$zeros" "$sparse"
 }
 
+# What each instruction set gains where the viewer uses its kernels: the
+# index pass (the default rule on the text file, the UTF-8 rule on UTF-8
+# text) and the search jobs on every core, as the viewer runs them with its
+# choice capped at the set, and the kernels alone on one core; beside the
+# peers, in the same rounds. Sets this processor cannot run are left out.
+isa_figures() {
+    local prog=$bin/qob_bench_kernels set utf8=$work/isa-utf8.txt
+    echo "Writing a ${utf8_mb} MB UTF-8 text file for the UTF-8 rule..."
+    "$bin/qob_make_utf8_text" "$utf8" "$utf8_mb"
+    cat "$utf8" >/dev/null
+    echo
+    row "instruction sets, ${size_mb} MB, $rounds rounds" QOB peer ratio
+    lines() { wc -l "$text"; }
+    utf8_lines() { wc -l "$utf8"; }
+    grep_exact() { grep -c -F "$marker" "$text"; }
+    grep_any_case() { grep -c -i -F "$marker" "$text"; }
+    local want want_utf8
+    want=$("$prog" pass "$text" portable)
+    want_utf8=$("$prog" index-utf8 "$utf8" portable)
+    for set in portable sse2 avx2 avx512 avx512vbmi; do
+        [ "$("$prog" isa "$set" 2>/dev/null)" = "$set" ] || continue
+        [ "$("$prog" pass "$text" "$set")" = "$want" ] || { echo "$set: the pass counts otherwise" >&2; exit 1; }
+        [ "$("$prog" pass "$utf8" utf8 "$set")" = "$want_utf8" ] ||
+            { echo "$set: the UTF-8 pass counts otherwise" >&2; exit 1; }
+        [ "$("$prog" search-job "$text" "$marker" -i "$set")" = "$marker_at" ] ||
+            { echo "$set: the search job finds otherwise" >&2; exit 1; }
+        pass_set() { "$prog" pass "$text" "$set"; }
+        utf8_set() { "$prog" pass "$utf8" utf8 "$set"; }
+        count_utf8_set() { "$prog" index-utf8 "$utf8" "$set"; }
+        job_set() { "$prog" search-job "$text" "$marker" "$set"; }
+        any_case_set() { "$prog" search-job "$text" "$marker" -i "$set"; }
+        count_set() { "$prog" index "$text" "$set"; }
+        find_set() { "$prog" search "$text" "$marker" "$set"; }
+        compare "$set: index pass / wc -l" pass_set lines
+        compare "$set: index pass, UTF-8 rule and text / wc -l" utf8_set utf8_lines
+        compare "$set: exact search job / grep -c -F" job_set grep_exact
+        compare "$set: any-case search job / grep -c -i -F" any_case_set grep_any_case
+        compare "$set: count_breaks, one core / wc -l" count_set lines
+        compare "$set: UTF-8 rule and text, one core / wc -l" count_utf8_set utf8_lines
+        compare "$set: exact search, one core / grep -c -F" find_set grep_exact
+    done
+    rm -f "$utf8"
+}
+
 # The UTF-8 text mode's rule on text of mixed scripts: the index pass from
 # start to totals on every core, beside the default rule's on the same file
 # and wc -l; and the kernels alone on one core.
@@ -256,15 +300,16 @@ screen_figures() {
     [ -x "$build/shell/qob386" ] && programs+=("$build/shell/qob386")
     for prog in "${programs[@]}"; do
         echo
-        row "${prog##*/}: start to the first screen in tmux, ${size_mb} MB" QOB less ratio
+        row "${prog##*/}: start to the screen in tmux, ${size_mb} MB" QOB peer ratio
         local figures="" try
         for try in 1 2 3; do
             figures=$("$bin/qob_bench_screen" "$prog" "$text" "$((rounds * 3))") && break
             figures=""
         done
         [ -n "$figures" ] || { echo "the first-screen benchmark failed" >&2; exit 1; }
-        IFS=$'\t' read -r ours peer ratio <<<"$figures"
-        row "first full screen (80x25)" "$ours ms" "$peer ms" "$ratio"
+        IFS=$'\t' read -r ours peer ratio totals lines totals_ratio <<<"$figures"
+        row "first full screen (80x25) / less" "$ours ms" "$peer ms" "$ratio"
+        row "totals on the status row / wc -l" "$totals ms" "$lines ms" "$totals_ratio"
     done
 }
 
@@ -275,8 +320,9 @@ widgets() {
 }
 
 case "$only" in
-"") make_text; kernels; viewer; index_figures; utf8_text; compressed_figures; screen_figures; widgets ;;
+"") make_text; kernels; isa_figures; viewer; index_figures; utf8_text; compressed_figures; screen_figures; widgets ;;
 kernels) make_text; kernels ;;
+isa) make_text; isa_figures ;;
 viewer) make_text; viewer ;;
 index) make_text; index_figures ;;
 utf8) utf8_text ;;

@@ -1,12 +1,16 @@
-// Start to the first full screen, in tmux, side by side with less, for
-// bench/run.sh: each program is started in turn in a window of its own of a
-// private tmux server, 80x25, and the pane is read, each time it has
-// changed, until it shows the program's whole first screen.
+// Start to the first full screen, in tmux, side by side with less, and start
+// to the totals, side by side with wc -l, for bench/run.sh: each program is
+// started in turn in a window of its own of a private tmux server, 80x25,
+// and the pane is read, each time it has changed, until it shows what is
+// timed.
 //   screen_bench QOB FILE ROUNDS
-// prints, tab-separated: the median milliseconds of QOB and of less, and
-// their ratio. The first screen each program settles on (once, untimed) is
-// what the timed runs wait for; QOB's status row is left out of the
-// comparison (its totals come later, as the index pass runs).
+// prints, tab-separated: the median milliseconds of QOB's first screen and
+// of less's, their ratio; the median milliseconds of QOB's totals and of wc
+// -l's count, their ratio. The screen each program settles on (once,
+// untimed) is what the timed runs wait for. QOB's first screen leaves its
+// status row out (its totals come later, as the index pass runs); its
+// totals are that whole screen, status row included; wc -l's, the first row
+// of its output (the file's count, printed before it reads the terminal).
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -147,16 +151,28 @@ class control {
 
 struct contender {
     std::string command;
-    int skip_row; // 0-based row left out of the comparison, or -1
+    int skip_row; // 0-based row left out of the first screen, or -1
+    int rows;     // rows compared from the top; -1: all
     std::vector<std::string> screen;
-    std::vector<double> ms;
+    std::vector<double> ms;        // to the first screen
+    std::vector<double> totals_ms; // to the whole settled screen (skip_row too)
 };
 
-bool shows(const contender& c, const std::vector<std::string>& now) {
-    if (now.size() != c.screen.size()) return false;
-    for (size_t r = 0; r < now.size(); ++r)
-        if (static_cast<int>(r) != c.skip_row && now[r] != c.screen[r]) return false;
+bool shows(const contender& c, const std::vector<std::string>& now, bool whole) {
+    if (c.rows < 0 && now.size() != c.screen.size()) return false;
+    const size_t rows = c.rows < 0 ? now.size() : static_cast<size_t>(c.rows);
+    if (now.size() < rows || c.screen.size() < rows) return false;
+    for (size_t r = 0; r < rows; ++r)
+        if ((whole || static_cast<int>(r) != c.skip_row) && now[r] != c.screen[r]) return false;
     return true;
+}
+
+// Whether a settled screen of QOB's is still counting: its status row then
+// shows the pass's progress, not the totals.
+bool counting(const std::vector<std::string>& screen) {
+    for (const std::string& row : screen)
+        if (row.find("loading") != std::string::npos) return true;
+    return false;
 }
 
 // Each run has a window of its own: a pane started again in place can make
@@ -191,8 +207,11 @@ int main(int argc, char** argv) {
     const std::string file = argv[2];
     const int rounds = std::max(1, std::atoi(argv[3]));
     const std::string env = "env TERM=tmux-256color LC_ALL=C.UTF-8 QOB_NOMOUSE=1 ";
-    contender qob{env + "'" + argv[1] + "' '" + file + "'", 1, {}, {}};
-    contender less{env + "less '" + file + "'", -1, {}, {}};
+    contender qob{env + "'" + argv[1] + "' '" + file + "'", 1, -1, {}, {}, {}};
+    contender less{env + "less '" + file + "'", -1, -1, {}, {}, {}};
+    // wc -l then reads the terminal, which keeps it, and so its pane's output:
+    // tmux may leave the pane of a program that ends at once blank.
+    contender wc{env + "wc -l '" + file + "' -", -1, 1, {}, {}, {}};
     // Windows of 80x25; a pane stays when its program ends, so that an end
     // is told. (The window size is left to follow the clients: the control
     // client has none, and tmux 3.3 fails on new windows with it manual.)
@@ -203,10 +222,15 @@ int main(int argc, char** argv) {
     if (!tm.open()) return std::fputs("screen_bench: no tmux\n", stderr), 1;
     // The screens to wait for: what each shows once settled.
     const char* failed = nullptr;
-    for (contender* c : {&qob, &less}) {
+    for (contender* c : {&qob, &less, &wc}) {
         start(tm, *c);
         tm.pass(1500);
         c->screen = capture(tm);
+        for (int more = 0; more < 40 && c == &qob && counting(c->screen); ++more) {
+            tm.pass(500);
+            c->screen = capture(tm);
+        }
+        if (c == &qob && counting(c->screen)) failed = "the totals never came";
         const std::vector<std::string> size =
             tm.command("display -p -t " + pane + " '#{pane_width}x#{pane_height}'");
         if (size.empty() || size[0] != "80x25" || c->screen.empty() || c->screen[0].empty())
@@ -214,12 +238,16 @@ int main(int argc, char** argv) {
         tm.command("kill-pane -t " + pane);
     }
     for (int r = 0; r < rounds && !failed; ++r) {
-        for (contender* c : {&qob, &less}) {
+        for (contender* c : {&qob, &less, &wc}) {
             const auto t0 = clock_type::now();
             start(tm, *c);
-            while (!failed && !shows(*c, capture(tm)))
+            while (!failed && !shows(*c, capture(tm), false))
                 if (!tm.wait_output()) failed = "a run never showed its first screen";
             c->ms.push_back(
+                std::chrono::duration<double, std::milli>(clock_type::now() - t0).count());
+            while (!failed && !shows(*c, capture(tm), true))
+                if (!tm.wait_output()) failed = "a run never showed its totals";
+            c->totals_ms.push_back(
                 std::chrono::duration<double, std::milli>(clock_type::now() - t0).count());
             tm.command("kill-pane -t " + pane);
             tm.pass(300); // the machine settles before the next starts
@@ -232,6 +260,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const double a = median(qob.ms), b = median(less.ms);
-    std::printf("%.1f\t%.1f\t%.2f\n", a, b, b > 0 ? a / b : 0);
+    const double t = median(qob.totals_ms), w = median(wc.totals_ms);
+    std::printf("%.1f\t%.1f\t%.2f\t%.1f\t%.1f\t%.2f\n", a, b, b > 0 ? a / b : 0, t, w,
+                w > 0 ? t / w : 0);
     return 0;
 }

@@ -11,6 +11,7 @@
 
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/screen_shown.h"
 
 namespace engine {
 
@@ -56,7 +57,7 @@ void index_pass::start(int fd, int64_t length, int width, line_table* table,
     carry_line_ = 1;
     carry_column_ = 0;
     stopping_ = false;
-    hurried_ = false;
+    held_ = false;
     entries_done_.store(0);
     finished_.store(false);
     read_error_.store(0);
@@ -90,19 +91,26 @@ void index_pass::start(int fd, int64_t length, int width, line_table* table,
         // here, on the viewer's own descriptor, with positioned reads that
         // leave its position alone.
         fd_ = fd;
-        work(false, 0);
+        work(false);
         fd_ = -1;
         return;
     }
+    if (how.until_shown) {
+        held_ = true; // no worker runs yet: no lock needed
+        dos::when_screen_shown(&index_pass::screen_shown, this);
+        waits_for_show_ = true;
+    }
     for (int i = 0; i < threads; ++i) {
         try {
-            workers_.emplace_back(&index_pass::work, this, true,
-                                  i > 0 ? how.later_workers_ms : how.first_worker_ms);
+            workers_.emplace_back(&index_pass::work, this, true);
         } catch (const std::system_error&) {
             break; // fewer workers; with none, the pass runs here
         }
     }
-    if (workers_.empty()) work(false, 0);
+    if (workers_.empty()) {
+        held_ = false;
+        work(false);
+    }
 }
 
 void index_pass::stop() {
@@ -113,11 +121,14 @@ void index_pass::stop() {
     changed_.notify_all();
     for (std::thread& t : workers_) t.join();
     workers_.clear();
+    if (waits_for_show_) dos::forget_screen_shown(this);
+    waits_for_show_ = false;
     if (fd_ >= 0) dos::close(fd_);
     fd_ = -1;
 }
 
 void index_pass::finish() {
+    hurry();
     {
         std::unique_lock<std::mutex> lock(mutex_);
         changed_.wait(lock, [&] { return finished_.load() || stopping_ || workers_.empty(); });
@@ -132,20 +143,28 @@ void index_pass::wake_at(int64_t entry) {
 void index_pass::hurry() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        hurried_ = true;
+        held_ = false;
     }
     changed_.notify_all();
 }
 
-void index_pass::work(bool own_thread, int delay_ms) {
+void index_pass::screen_shown(void* pass) {
+    index_pass* p = static_cast<index_pass*>(pass);
+    p->waits_for_show_ = false; // the call is made: nothing to take back
+    p->hurry();
+}
+
+bool index_pass::held() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return held_;
+}
+
+void index_pass::work(bool own_thread) {
     if (own_thread) {
         dos::background_thread();
-    }
-    if (delay_ms > 0) {
-        // A stop, a wait for the pass, or nothing left to claim ends the delay.
+        // Until the screen is shown, someone waits for the pass, or a stop.
         std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait_for(lock, std::chrono::milliseconds(delay_ms),
-                          [&] { return stopping_ || hurried_ || next_part_ >= parts_; });
+        changed_.wait(lock, [&] { return stopping_ || !held_; });
     }
     // A read and the 3 bytes after it, for a character that crosses its end.
     std::unique_ptr<uint8_t[]> buffer(new uint8_t[read_size + 3]);

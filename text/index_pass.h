@@ -25,12 +25,12 @@ struct index_pass_options {
     int64_t part_bytes = 4 * 1024 * 1024; // a whole number of blocks
     bool utf8 = false;                    // the UTF-8 text mode's rule (utf8_rule.h)
     index_pass_hook* hook = nullptr;      // tests: holds parts back, sees the progress
-    // A pass started as a screen is sent leaves the terminal the processors
-    // while it takes the screen: the first worker starts first_worker_ms
-    // later, every other one later_workers_ms later or once nothing is left
-    // to claim. A stop, or hurry() (someone waits for the pass), ends both.
-    int first_worker_ms = 0;
-    int later_workers_ms = 0;
+    // A pass started in the background as a page is sent leaves the
+    // terminal the processors while it takes the page: no worker reads
+    // before the screen is next shown (dos::when_screen_shown; every wait
+    // for input shows it), a caller waits for the pass (hurry, finish), or
+    // a stop. A pass that runs on the caller's thread never holds.
+    bool until_shown = false;
 };
 
 class index_pass {
@@ -76,6 +76,8 @@ class index_pass {
     // The caller now waits for the pass: workers still holding back (see
     // index_pass_options) start at once.
     void hurry();
+    // Whether the workers still hold back (index_pass_options::until_shown).
+    bool held();
 
   private:
     // A counted part waiting for its turn to be joined.
@@ -85,7 +87,8 @@ class index_pass {
         bool counted = false;
     };
 
-    void work(bool own_thread, int delay_ms); // own_thread: a worker, not the caller
+    void work(bool own_thread);           // own_thread: a worker, not the caller
+    static void screen_shown(void* pass); // dos::when_screen_shown's call
     // False when the pass was stopped before the part was whole.
     bool count_part(int64_t part, int start_column, part_count* count, uint8_t* buffer);
     bool count_utf8_part(int64_t part, int start_column, utf8_part_count* count, uint8_t* buffer);
@@ -114,7 +117,8 @@ class index_pass {
     int64_t carry_line_ = 1; // line and column where the next part to join begins
     int carry_column_ = 0;
     bool stopping_ = false;
-    bool hurried_ = false; // hurry() since start()
+    bool held_ = false;           // the workers wait for a show, hurry() or a stop
+    bool waits_for_show_ = false; // registered with dos::when_screen_shown
     std::vector<std::thread> workers_;
 
     std::atomic<int64_t> entries_done_{0};

@@ -32,6 +32,8 @@ bool processor_runs(scan_isa isa) {
     return false;
 }
 
+scan_isa most_isa = scan_isa::avx512_vbmi; // cap_scan_isa's
+
 } // namespace
 
 const splat_table splats = make_splats();
@@ -51,10 +53,14 @@ scan_isa best_scan_isa() {
     static const scan_isa best = [] {
         scan_isa found = scan_isa::portable;
         for (scan_isa isa : all_scan_isas)
-            if (scan_isa_usable(isa)) found = isa;
+            if (scan_isa_usable(isa) && isa <= most_isa) found = isa;
         return found;
     }();
     return best;
+}
+
+void cap_scan_isa(scan_isa most) {
+    most_isa = most;
 }
 
 const char* scan_isa_name(scan_isa isa) {

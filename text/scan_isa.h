@@ -16,6 +16,10 @@ constexpr scan_isa all_scan_isas[] = {scan_isa::portable, scan_isa::sse2, scan_i
 
 bool scan_isa_usable(scan_isa isa); // built in and run by this processor
 scan_isa best_scan_isa();           // decided once
+// For measuring what each set gains where the viewer uses it (the index
+// pass, the search job): best_scan_isa() picks none after `most`. Only
+// before the first scan, which fixes the choice.
+void cap_scan_isa(scan_isa most);
 const char* scan_isa_name(scan_isa isa);
 
 // The kernels work on whole chunks: 64 bytes with 64-bit masks in 64-bit

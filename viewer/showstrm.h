@@ -59,10 +59,6 @@ class showstrm {
     // Files up to this length are indexed before their first page returns,
     // even when the index is built in the background.
     static constexpr int64_t index_wait_limit = 4 * 1024 * 1024;
-    // A background pass holds back while the terminal takes the page just
-    // sent: no worker reads for its first 20 ms, one alone until 30 ms.
-    static constexpr int first_worker_ms = 20;
-    static constexpr int later_workers_ms = 30;
     // A prompt's text: 30 cells of characters of up to 4 bytes, and the
     // marks typed after them.
     static constexpr int entry_bytes = 128;

@@ -31,11 +31,10 @@ void showstrm::start_index() {
     how.utf8 = rule.utf8();
     how.hook = pass_hook;
     // The terminal is still taking the page just sent: the workers hold back
-    // until it has (on a machine of two processors, even one slows it).
-    if (in_background) {
-        how.first_worker_ms = first_worker_ms;
-        how.later_workers_ms = later_workers_ms;
-    }
+    // until the viewer has shown it and waits (on a machine of two
+    // processors, even one worker slows the terminal), or a command waits
+    // for the index.
+    how.until_shown = in_background;
     pass->start(handle, indexed_length, geo.wrap, &line_index, how);
     index_started = true;
     if (!in_background) finish_index();

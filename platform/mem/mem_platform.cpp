@@ -22,6 +22,7 @@
 #include "platform/mouse_driver.h"
 #include "platform/outputs.h"
 #include "platform/printer.h"
+#include "platform/screen_shown.h"
 #include "platform/signal_end.h"
 
 namespace memplat {
@@ -351,6 +352,7 @@ bool poll_input() {
 
 bool wait_input(int timeout_ms, const watch* watched, std::size_t n) {
     ++wait_count;
+    note_screen_shown(); // as the terminal's wait shows the screen first
     // A watched handle that is ready ends the wait before any scripted input:
     // the task that watches it runs next.
     if (n > 0) {
@@ -455,11 +457,14 @@ int job_grace_ms() {
 }
 
 void drawn() {}
-void show() {}
+void show() {
+    note_screen_shown();
+}
 void bell() {
     ++bell_count;
 }
 void sleep_ms(unsigned ms) {
+    note_screen_shown();
     slept += ms;
 }
 int64_t now_ms() {

@@ -26,6 +26,7 @@
 #include "platform/keycodes.h"
 #include "platform/mouse_driver.h"
 #include "platform/screen.h"
+#include "platform/screen_shown.h"
 #include "platform/signal_end.h"
 #include "platform/term/terminal_type.h"
 #include "platform/term/tty_guard.h"
@@ -324,6 +325,11 @@ void terminal::emit(const std::string& bytes) {
 }
 
 bool terminal::show() {
+    // Whatever the outcome, the screen is now as shown as it can be: work
+    // held until then may go (also when nothing can ever be shown).
+    struct tell_shown {
+        ~tell_shown() { dos::note_screen_shown(); }
+    } told;
     const bool first = state_ == opened;
     if (first && !take_over()) return false;
     if (state_ != shown) return false;

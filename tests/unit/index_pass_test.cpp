@@ -7,6 +7,7 @@
 #include <random>
 #include <unistd.h>
 
+#include "platform/console.h"
 #include "platform/critical.h"
 #include "platform/fault_seam.h"
 #include "showstrm_probe.h"
@@ -260,12 +261,10 @@ TEST(IndexPass, AHoldBelongsToItsOwnPasses) {
     for (size_t b = 0; b < t.want.size(); ++b) ASSERT_EQ(held_table.line(b), t.want[b].line) << b;
 }
 
-// Workers that hold back never hold the pass up (no pass here would end for
-// ten minutes otherwise): the later ones wait their turn while the first
-// counts every part alone, and a stop ends their wait; with every worker
-// holding back, nothing is read until the caller waits for the pass
-// (hurry), and a stop ends that hold as well.
-TEST(IndexPass, DelayedWorkersNeverHoldThePassUp) {
+// Workers that hold back until the screen is shown never hold the pass up:
+// the show, a caller waiting for it (hurry, finish) or a stop ends the hold,
+// and a pass that is gone is no longer told of shows.
+TEST(IndexPass, HeldWorkersNeverHoldThePassUp) {
     open_text t(13);
     ASSERT_GE(t.fd, 0);
     engine::line_table table;
@@ -273,33 +272,62 @@ TEST(IndexPass, DelayedWorkersNeverHoldThePassUp) {
     engine::index_pass_options how;
     how.threads = 3;
     how.part_bytes = 4 * block;
-    how.later_workers_ms = 600000;
+    how.until_shown = true;
     engine::index_pass pass;
-    pass.start(t.fd, t.size(), 80, &table, how);
-    pass.finish();
-    ASSERT_TRUE(pass.done());
-    for (size_t b = 0; b < t.want.size(); ++b) ASSERT_EQ(table.line(b), t.want[b].line) << b;
+    auto expect_whole = [&] {
+        ASSERT_TRUE(pass.done());
+        for (size_t b = 0; b < t.want.size(); ++b) ASSERT_EQ(table.line(b), t.want[b].line) << b;
+    };
 
+    // Held until the screen is shown.
+    pass.start(t.fd, t.size(), 80, &table, how);
+    EXPECT_TRUE(pass.held());
+    EXPECT_EQ(pass.entries_done(), 0);
+    dos::show_screen();
+    EXPECT_FALSE(pass.held());
+    pass.finish();
+    expect_whole();
+
+    // A stop ends the hold, and a hold of the hook's after it.
     engine::index_pass_hook held(2);
     how.hook = &held;
     pass.start(t.fd, t.size(), 80, &table, how);
+    pass.stop();
+    EXPECT_FALSE(pass.done());
+    pass.start(t.fd, t.size(), 80, &table, how);
+    dos::show_screen();
     while (held.parts_joined() < 2) ::usleep(1000);
     pass.stop();
     EXPECT_FALSE(pass.done());
 
+    // hurry() ends the hold, and so does finish() alone.
     how.hook = nullptr;
-    how.first_worker_ms = 600000;
     pass.start(t.fd, t.size(), 80, &table, how);
-    ::usleep(20000);
     EXPECT_EQ(pass.entries_done(), 0);
     pass.hurry();
+    EXPECT_FALSE(pass.held());
     pass.finish();
-    ASSERT_TRUE(pass.done());
-    for (size_t b = 0; b < t.want.size(); ++b) ASSERT_EQ(table.line(b), t.want[b].line) << b;
-
+    expect_whole();
     pass.start(t.fd, t.size(), 80, &table, how);
-    pass.stop();
-    EXPECT_FALSE(pass.done());
+    pass.finish();
+    expect_whole();
+
+    // A pass that runs on the caller's thread never holds.
+    how.threads = 1;
+    how.part_bytes = t.size() + block;
+    pass.start(t.fd, t.size(), 80, &table, how);
+    EXPECT_FALSE(pass.held());
+    expect_whole();
+
+    // A pass gone before the show is not told of it.
+    {
+        engine::index_pass gone;
+        how.threads = 3;
+        how.part_bytes = 4 * block;
+        gone.start(t.fd, t.size(), 80, &table, how);
+        EXPECT_TRUE(gone.held());
+    }
+    dos::show_screen();
 }
 
 // A read that fails is handed back as its DOS code, not yet reported (the
