@@ -1,7 +1,9 @@
 // The display-line rule the viewer draws, moves and counts by: the code page
-// 437 rule (line_scan.h, every byte one character) or the UTF-8 rule
-// (utf8_rule.h). A value chosen when the mode changes; its few functions
-// dispatch on it, so no caller asks which rule is on.
+// 437 rule (line_scan.h, every byte one character), the UTF-8 rule
+// (utf8_rule.h), or the styled rule (styled_rule.h: UTF-8 with terminal
+// colours and overstrike, the UTF-8 text mode's). A value chosen when the
+// mode changes; its few functions dispatch on it, so no caller asks which
+// rule is on.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +11,7 @@
 
 #include "platform/cell_line.h"
 #include "text/line_scan.h"
+#include "text/styled_rule.h"
 #include "text/utf8_rule.h"
 
 namespace engine {
@@ -21,9 +24,15 @@ using scan_state = utf8_state;
 class display_rule {
   public:
     display_rule() = default;
-    static display_rule of(bool utf8) { return display_rule(utf8); }
-    // The rule of the UTF-8 text mode (else the code page 437 one).
+    static display_rule of(bool utf8) { return display_rule(utf8, false); }
+    // The rule of the UTF-8 text mode: UTF-8 text as terminals show it.
+    static display_rule styled_utf8() { return display_rule(true, true); }
+    // A UTF-8 rule (else the code page 437 one).
     bool utf8() const { return utf8_; }
+    // Colour sequences and overstrike take no cells of their own.
+    bool styled() const { return styled_; }
+    // How far past a run a character (or unit) that begins in it may reach.
+    size_t reach() const { return styled_ ? styled_reach : utf8_ ? 3 : 0; }
     // A character may take more than one byte: a scan may begin inside one
     // (its carry), and a byte may lie inside one.
     bool multibyte() const { return utf8_; }
@@ -34,6 +43,7 @@ class display_rule {
     // in *s.
     int64_t count(const uint8_t* p, size_t n, size_t avail, int width, scan_state* s) const {
         if (!utf8_) return count_breaks(p, n, width, &s->column);
+        if (styled_) return count_breaks_styled(p, n, avail, width, s);
         return count_breaks_utf8(p, n, avail, width, s);
     }
 
@@ -50,6 +60,14 @@ class display_rule {
         // and only a scan that comes near the data's end again with it.
         const scan_state from = *s;
         const int64_t wanted = *breaks_left;
+        if (styled_) {
+            const size_t inner = n > styled_reach + 4 ? n - styled_reach : 0;
+            const size_t at = skip_breaks_styled(p, inner, n, width, s, breaks_left);
+            if (*breaks_left == 0 && at < inner) return at;
+            *s = from;
+            *breaks_left = wanted;
+            return skip_breaks_styled(p, n, avail(), width, s, breaks_left);
+        }
         const size_t inner = n > 7 ? n - 3 : 0;
         const size_t at = skip_breaks_utf8(p, inner, n, width, s, breaks_left);
         if (*breaks_left == 0 && at + 4 <= inner) return at;
@@ -61,6 +79,7 @@ class display_rule {
     // How many bytes at p end a character that begins before it (`before`
     // bytes readable there, p[0, avail) after).
     int carry_at(const uint8_t* p, size_t before, size_t avail) const {
+        if (styled_) return styled_carry_at(p, before, avail);
         return utf8_ ? utf8_carry_at(p, before, avail) : 0;
     }
 
@@ -77,6 +96,16 @@ class display_rule {
         if (!utf8_ || b < 0x80) return dos::utf8_unit{1, b, dos::char_class::narrow};
         return dos::utf8_unit_at(p, avail);
     }
+    // The unit at p (a character, or in the styled rule a sequence or a
+    // character with its overstrikes), read within p[0, avail).
+    styled_unit unit_at(const uint8_t* p, size_t avail) const {
+        if (styled_ && (p[0] == 0x1B || (avail > 1 && p[1] == 0x08) || p[0] >= 0x80))
+            return styled_unit_at(p, avail);
+        styled_unit u;
+        u.ch = char_at(p, avail);
+        u.bytes = u.ch.bytes;
+        return u;
+    }
 
     // Where the character that holds byte `here` of b[0, n) begins: `here`
     // less the bytes of it before `here`.
@@ -88,14 +117,15 @@ class display_rule {
     // (`at_end`) sooner, are ASCII without a CR. Always so in the code page
     // 437 rule.
     bool plain_row(const uint8_t* data, int64_t at, int64_t count, bool at_end, int cells) const {
-        return !utf8_ || (at >= 0 && ascii_row(data + at, count - at, at_end, cells));
+        return !utf8_ || (at >= 0 && ascii_row(data + at, count - at, at_end, cells, styled_));
     }
 
   private:
-    explicit display_rule(bool utf8) : utf8_(utf8) {}
-    static bool ascii_row(const uint8_t* p, int64_t left, bool at_end, int cells);
+    display_rule(bool utf8, bool styled) : utf8_(utf8), styled_(styled) {}
+    static bool ascii_row(const uint8_t* p, int64_t left, bool at_end, int cells, bool styled);
 
     bool utf8_ = false;
+    bool styled_ = false;
 };
 
 } // namespace engine

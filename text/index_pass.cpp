@@ -43,7 +43,9 @@ void index_pass::start(int fd, int64_t length, int width, line_table* table,
     length_ = std::max<int64_t>(length, 0);
     width_ = width;
     table_ = table;
-    utf8_ = how.utf8;
+    utf8_ = how.utf8 || how.styled;
+    styled_ = how.styled;
+    reach_ = styled_ ? styled_reach : 3;
     hook_ = how.hook;
     blocks_ = (length_ + block_size - 1) / block_size;
     // Parts counted before their start is known need the closed form of the
@@ -166,8 +168,8 @@ void index_pass::work(bool own_thread) {
         std::unique_lock<std::mutex> lock(mutex_);
         changed_.wait(lock, [&] { return stopping_ || !held_; });
     }
-    // A read and the 3 bytes after it, for a character that crosses its end.
-    std::unique_ptr<uint8_t[]> buffer(new uint8_t[read_size + 3]);
+    // A read and the bytes after it, for a character that crosses its end.
+    std::unique_ptr<uint8_t[]> buffer(new uint8_t[read_size + styled_reach]);
     for (;;) {
         int64_t part = 0;
         int start_column = 0;
@@ -191,8 +193,10 @@ void index_pass::work(bool own_thread) {
             start_column = utf8_ ? known_start(part) : counts_from_zero_ ? 0 : carry_column_;
         }
         slot& s = slots_[static_cast<size_t>(part % static_cast<int64_t>(slots_.size()))];
-        const bool counted = utf8_ ? count_utf8_part(part, start_column, &s.utf8, buffer.get())
-                                   : count_part(part, start_column, &s.count, buffer.get());
+        const bool counted =
+            styled_ ? count_utf8_part(part, start_column, &s.styled, buffer.get())
+            : utf8_ ? count_utf8_part(part, start_column, &s.utf8, buffer.get())
+                    : count_part(part, start_column, &s.count, buffer.get());
         if (!counted) return;
         std::unique_lock<std::mutex> lock(mutex_);
         s.counted = true;
@@ -218,19 +222,23 @@ bool index_pass::count_part(int64_t part, int start_column, part_count* count, u
     return true;
 }
 
-bool index_pass::count_utf8_part(int64_t part, int start_column, utf8_part_count* count,
-                                 uint8_t* buffer) {
+template <class Count>
+bool index_pass::count_utf8_part(int64_t part, int start_column, Count* count, uint8_t* buffer) {
     const int64_t first_block = part * part_blocks_;
     const int64_t blocks = std::min(part_blocks_, blocks_ - first_block);
     const int64_t start = first_block * block_size;
     const int64_t end = std::min(length_, (first_block + blocks) * block_size);
-    // The bytes at the part's start that end a character of the part before.
+    // The bytes at the part's start that end a character (a unit) of the
+    // part before.
     int skip = 0;
     if (start > 0) {
-        uint8_t around[7];
-        const unsigned n = static_cast<unsigned>(std::min<int64_t>(7, length_ - start + 3));
-        read_bytes(start - 3, around, n);
-        skip = utf8_carry_at(around + 3, 3, n - 3);
+        uint8_t around[2 * styled_reach];
+        const int64_t reach = static_cast<int64_t>(reach_);
+        const int64_t back = std::min<int64_t>(reach, start);
+        const unsigned n = static_cast<unsigned>(std::min<int64_t>(back + reach, length_ - start + back));
+        read_bytes(start - back, around, n);
+        const size_t b = static_cast<size_t>(back);
+        skip = styled_ ? styled_carry_at(around + b, b, n - b) : utf8_carry_at(around + b, b, n - b);
     }
     for (;;) {
         count->begin(blocks, skip, start_column);
@@ -240,7 +248,8 @@ bool index_pass::count_utf8_part(int64_t part, int start_column, utf8_part_count
                 if (stopping_) return false;
             }
             const unsigned n = static_cast<unsigned>(std::min<int64_t>(read_size, end - at));
-            const unsigned ahead = static_cast<unsigned>(std::min<int64_t>(3, length_ - at - n));
+            const unsigned ahead = static_cast<unsigned>(
+                std::min<int64_t>(static_cast<int64_t>(reach_), length_ - at - n));
             read_bytes(at, buffer, n + ahead);
             count->add_bytes(buffer, n, n + ahead, width_);
             at += n;
@@ -280,13 +289,17 @@ void index_pass::join_counted() {
             carry_line_ = line;
             carry_column_ = column;
         };
-        if (utf8_)
+        if (styled_)
+            s.styled.join(carry_line_, carry_column_, width_, set);
+        else if (utf8_)
             s.utf8.join(carry_line_, carry_column_, width_, set);
         else
             s.count.join(carry_line_, carry_column_, width_, set);
         s.counted = false;
         ++joined_parts_;
-        entries_done_.store(first + (utf8_ ? s.utf8.blocks() : s.count.blocks()));
+        entries_done_.store(first + (styled_ ? s.styled.blocks()
+                                     : utf8_ ? s.utf8.blocks()
+                                             : s.count.blocks()));
         if (hook_) hook_->joined_.store(joined_parts_);
     }
     const bool all = joined_parts_ == parts_;

@@ -15,6 +15,7 @@
 #include "text/index_pass_hook.h"
 #include "text/line_table.h"
 #include "text/part_count.h"
+#include "text/styled_part_count.h"
 #include "text/utf8_part_count.h"
 
 namespace engine {
@@ -23,7 +24,7 @@ namespace engine {
 struct index_pass_options {
     int threads = 0;                      // 0: one per processor
     int64_t part_bytes = 4 * 1024 * 1024; // a whole number of blocks
-    bool utf8 = false;                    // the UTF-8 text mode's rule (utf8_rule.h)
+    bool utf8 = false;                    // the UTF-8 rule (utf8_rule.h)
     index_pass_hook* hook = nullptr;      // tests: holds parts back, sees the progress
     // A pass started in the background as a page is sent leaves the
     // terminal the processors while it takes the page: no worker reads
@@ -31,6 +32,7 @@ struct index_pass_options {
     // for input shows it), a caller waits for the pass (hurry, finish), or
     // a stop. A pass that runs on the caller's thread never holds.
     bool until_shown = false;
+    bool styled = false; // the styled rule (styled_rule.h), the UTF-8 text mode's
 };
 
 class index_pass {
@@ -84,6 +86,7 @@ class index_pass {
     struct slot {
         part_count count;     // by the default rule
         utf8_part_count utf8; // by the UTF-8 rule
+        styled_part_count styled; // by the styled rule
         bool counted = false;
     };
 
@@ -91,7 +94,8 @@ class index_pass {
     static void screen_shown(void* pass); // dos::when_screen_shown's call
     // False when the pass was stopped before the part was whole.
     bool count_part(int64_t part, int start_column, part_count* count, uint8_t* buffer);
-    bool count_utf8_part(int64_t part, int start_column, utf8_part_count* count, uint8_t* buffer);
+    template <class Count>
+    bool count_utf8_part(int64_t part, int start_column, Count* count, uint8_t* buffer);
     // Under mutex_: the column where `part` begins, when the parts before it
     // are joined; else -1.
     int known_start(int64_t part) const { return joined_parts_ == part ? carry_column_ : -1; }
@@ -107,6 +111,8 @@ class index_pass {
     int64_t parts_ = 0;
     bool counts_from_zero_ = true; // false: one worker, parts in order from the true column
     bool utf8_ = false;
+    bool styled_ = false;
+    size_t reach_ = 3; // how far past a read a character (or unit) may reach
     index_pass_hook* hook_ = nullptr;
 
     std::mutex mutex_;

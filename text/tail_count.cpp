@@ -10,11 +10,14 @@
 
 namespace engine {
 
-void tail_count::start(int fd, int64_t covered, int width, bool utf8, line_table* table) {
+void tail_count::start(int fd, int64_t covered, int width, bool utf8, line_table* table,
+                       bool styled) {
     fd_ = fd;
     covered_ = covered;
     width_ = width;
-    utf8_ = utf8;
+    utf8_ = utf8 || styled;
+    styled_ = styled;
+    reach_ = styled ? static_cast<int64_t>(styled_reach) : 3;
     table_ = table;
     final_block_ = 0;
     error_ = 0;
@@ -22,7 +25,7 @@ void tail_count::start(int fd, int64_t covered, int width, bool utf8, line_table
 
 void tail_count::grown(int64_t old_length) {
     if (covered_ < old_length) return; // the count has not reached the old end yet
-    final_block_ = (utf8_ ? std::max<int64_t>(covered_ - 3, 0) : covered_) / block_size;
+    final_block_ = (utf8_ ? std::max<int64_t>(covered_ - reach_, 0) : covered_) / block_size;
 }
 
 void tail_count::read(int64_t at, unsigned n) {
@@ -35,17 +38,19 @@ void tail_count::read(int64_t at, unsigned n) {
 
 int tail_count::carry_at(int64_t at, int64_t length) const {
     if (at <= 0) return 0;
-    uint8_t around[7] = {};
-    const unsigned n = static_cast<unsigned>(std::min<int64_t>(7, length - at + 3));
+    uint8_t around[2 * styled_reach] = {};
+    const int64_t back = std::min(reach_, at);
+    const unsigned n = static_cast<unsigned>(std::min<int64_t>(back + reach_, length - at + back));
     unsigned got = 0;
-    dos::read_at(fd_, at - 3, around, n, &got);
-    return utf8_carry_at(around + 3, 3, n - 3);
+    dos::read_at(fd_, at - back, around, n, &got);
+    const size_t b = static_cast<size_t>(back);
+    return styled_ ? styled_carry_at(around + b, b, n - b) : utf8_carry_at(around + b, b, n - b);
 }
 
 bool tail_count::count(int64_t length, int64_t budget) {
     if (covered_ >= length) return true;
     if (!table_ || budget <= 0) return false;
-    if (!buffer_) buffer_.reset(new uint8_t[read_size + 3]);
+    if (!buffer_) buffer_.reset(new uint8_t[read_size + styled_reach]);
     const int64_t from = final_block_ * block_size;
     // Whole reads while the budget lasts: one part of the run's blocks,
     // counted from the known line and column of the last final entry.
@@ -54,7 +59,9 @@ bool tail_count::count(int64_t length, int64_t budget) {
     const int64_t blocks = run / block_size + (run % block_size != 0);
     const int64_t start_line = table_->line(final_block_);
     const int start_column = table_->column(final_block_);
-    if (utf8_)
+    if (styled_)
+        styled_count_.begin(blocks, carry_at(from, length), start_column);
+    else if (utf8_)
         utf8_count_.begin(blocks, carry_at(from, length), start_column);
     else
         plain_.begin(blocks, start_column);
@@ -62,9 +69,13 @@ bool tail_count::count(int64_t length, int64_t budget) {
         const unsigned want = static_cast<unsigned>(std::min<int64_t>(read_size, from + run - at));
         if (utf8_) {
             // The bytes after the read complete a character that crosses it.
-            const unsigned ahead = static_cast<unsigned>(std::min<int64_t>(3, length - at - want));
+            const unsigned ahead =
+                static_cast<unsigned>(std::min<int64_t>(reach_, length - at - want));
             read(at, want + ahead);
-            utf8_count_.add_bytes(buffer_.get(), want, want + ahead, width_);
+            if (styled_)
+                styled_count_.add_bytes(buffer_.get(), want, want + ahead, width_);
+            else
+                utf8_count_.add_bytes(buffer_.get(), want, want + ahead, width_);
         } else {
             read(at, want);
             plain_.add_bytes(buffer_.get(), want, width_);
@@ -79,10 +90,12 @@ bool tail_count::count(int64_t length, int64_t budget) {
         table_->set(entry, line, column);
         const bool whole = end <= from + run;
         if (!whole) table_->set(entry + 1, line, column); // the entry after the last
-        final_so_far = final_so_far && whole && (!utf8_ || end + 3 <= length);
+        final_so_far = final_so_far && whole && (!utf8_ || end + reach_ <= length);
         if (final_so_far) final_block_ = entry;
     };
-    if (utf8_)
+    if (styled_)
+        styled_count_.join(start_line, start_column, width_, set);
+    else if (utf8_)
         utf8_count_.join(start_line, start_column, width_, set);
     else
         plain_.join(start_line, start_column, width_, set);

@@ -8,6 +8,7 @@
 
 #include "text/line_table.h"
 #include "text/part_count.h"
+#include "text/styled_part_count.h"
 #include "text/utf8_part_count.h"
 
 namespace engine {
@@ -18,14 +19,16 @@ class tail_count {
     static constexpr unsigned read_size = 256 * 1024; // whole blocks
 
     // The index of the file open on `fd` covers its first `covered` bytes
-    // (what the pass counts, by the UTF-8 rule or not, wrapping at `width`):
-    // the count goes on from there. The table must outlive the counting.
-    void start(int fd, int64_t covered, int width, bool utf8, line_table* table);
+    // (what the pass counts, by the UTF-8 rule or not, wrapping at `width`;
+    // styled: by the styled rule): the count goes on from there. The table
+    // must outlive the counting.
+    void start(int fd, int64_t covered, int width, bool utf8, line_table* table,
+               bool styled = false);
     // The file is now longer than the `old_length` its index knew (the
     // table has room for the new length's entries). Where every byte was
     // counted, the entries of the old end are counted again: by the UTF-8
-    // rule, the blocks that end within 3 bytes of it were counted without
-    // the bytes after them.
+    // rule, the blocks that end within 3 bytes of it (by the styled rule,
+    // styled_reach) were counted without the bytes after them.
     void grown(int64_t old_length);
     // Counts on to byte `length`, about `budget` bytes at most. The entries
     // of whole blocks are final (by the UTF-8 rule, once the 3 bytes after
@@ -57,13 +60,16 @@ class tail_count {
     int fd_ = -1;
     int width_ = 80;
     bool utf8_ = false;
+    bool styled_ = false;
+    int64_t reach_ = 3; // how far past a read a character (or unit) may reach
     line_table* table_ = nullptr;
     int64_t covered_ = 0;
     int64_t final_block_ = 0;
     int error_ = 0;
-    std::unique_ptr<uint8_t[]> buffer_; // read_size + 3
+    std::unique_ptr<uint8_t[]> buffer_; // read_size + styled_reach
     part_count plain_;
     utf8_part_count utf8_count_;
+    styled_part_count styled_count_;
 };
 
 } // namespace engine

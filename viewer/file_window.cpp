@@ -9,7 +9,7 @@
 
 namespace viewer {
 
-file_window::file_window() : buffer_(new uint8_t[size + margin_size + 1]()) {}
+file_window::file_window() : buffer_(new uint8_t[size + most_margin + 1]()) {}
 
 void file_window::attach(int handle) {
     reader_.attach(handle);
@@ -67,8 +67,10 @@ int file_window::load_next(int64_t file_length) {
     return rc;
 }
 
-void file_window::set_margin(bool on, int64_t file_length) {
+void file_window::set_margin(bool on, int64_t file_length, int size) {
     margin_on_ = on;
+    margin_want_ = static_cast<unsigned>(std::clamp(size, margin_size, most_margin));
+    carry_ = -1; // by the rule of the mode switched to
     if (block_ >= 1 && reader_.attached())
         read_margin(byte_at(block_, 0) - 1 + count_, file_length);
 }
@@ -77,7 +79,7 @@ void file_window::read_margin(int64_t data_end, int64_t file_length) {
     margin_ = margin_due_ = 0;
     carry_ = -1;
     if (!margin_on_ || !reader_.attached() || data_end >= file_length || data_end < 0) return;
-    margin_due_ = static_cast<unsigned>(std::min<int64_t>(margin_size, file_length - data_end));
+    margin_due_ = static_cast<unsigned>(std::min<int64_t>(margin_want_, file_length - data_end));
     margin_at_ = data_end;
 }
 
@@ -89,16 +91,22 @@ void file_window::fetch_margin() const {
     margin_ = want;
 }
 
-int file_window::carry() const {
+int file_window::carry(const engine::display_rule& rule) const {
     if (block_ <= 1 || count_ == 0 || !reader_.attached()) return 0;
     if (carry_ >= 0) return carry_;
-    // Only a continuation byte can end a character begun before.
-    if ((buffer_[0] & 0xC0) != 0x80) return carry_ = 0;
-    uint8_t around[7] = {};
-    reader_.read_filled(byte_at(block_, 0) - 1 - margin_size, around, margin_size);
-    const size_t n = std::min<size_t>(4, avail_past(1));
-    std::memcpy(around + margin_size, buffer_.get(), n);
-    carry_ = engine::utf8_carry_at(around + margin_size, margin_size, n);
+    // Only a continuation byte can end a character begun before; in the
+    // styled rule, what follows an ESC, a BS or a sequence's bytes too.
+    const uint8_t first = buffer_[0];
+    const bool may = (first & 0xC0) == 0x80 ||
+                     (rule.styled() && (first < 0x80 || first == 0x08));
+    if (!may) return carry_ = 0;
+    const size_t reach = rule.reach();
+    uint8_t around[2 * most_margin + 1] = {};
+    reader_.read_filled(byte_at(block_, 0) - 1 - static_cast<int64_t>(reach), around,
+                        static_cast<unsigned>(reach));
+    const size_t n = std::min<size_t>(reach + 1, avail_past(reach));
+    std::memcpy(around + reach, buffer_.get(), n);
+    carry_ = rule.carry_at(around + reach, reach, n);
     return carry_;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "text/display_rule.h"
 #include "viewer/file_reader.h"
 
 namespace viewer {
@@ -16,9 +17,11 @@ class file_window {
   public:
     static constexpr int size = 8192;
     static constexpr int block_size = 2048;
-    // The UTF-8 text mode completes a character that crosses the data's end
-    // with at most this many bytes after it (the margin).
+    // The UTF-8 rule completes a character that crosses the data's end with
+    // at most this many bytes after it (the margin); the styled rule a
+    // colour sequence or an overstruck character with at most most_margin.
     static constexpr int margin_size = 3;
+    static constexpr int most_margin = static_cast<int>(engine::styled_reach);
     // What a load returns when no file is attached: nothing was read.
     static constexpr int no_file = -1;
 
@@ -58,7 +61,7 @@ class file_window {
     }
     // As avail(), for a reader of the characters that begin before byte
     // `end` of the data: the margin only where one of them may reach it.
-    size_t avail_past(size_t end) const { return end + margin_size <= count_ ? count_ : avail(); }
+    size_t avail_past(size_t end) const { return end + margin_want_ <= count_ ? count_ : avail(); }
     // The data reaches the file's end (as long as the file was then).
     bool at_eof() const { return at_eof_; }
     // Byte `index` of the data; 0 outside it, whatever the place says.
@@ -100,12 +103,14 @@ class file_window {
     // byte.
     int load_next(int64_t file_length);
 
-    // The margin belongs to each load while it is on (the UTF-8 text mode);
-    // switching gives it to the data held, or drops it.
-    void set_margin(bool on, int64_t file_length);
-    // The UTF-8 carry at the window's first byte: how many of its first
-    // bytes end a character begun in the block before. Read once a load.
-    int carry() const;
+    // The margin belongs to each load while it is on (the UTF-8 text mode),
+    // `size` bytes (at most most_margin); switching gives it to the data
+    // held, or drops it.
+    void set_margin(bool on, int64_t file_length, int size = margin_size);
+    // The carry at the window's first byte by `rule`: how many of its first
+    // bytes end a character (a unit) begun in the block before. Read once a
+    // load (and once after set_margin).
+    int carry(const engine::display_rule& rule) const;
 
   private:
     // From byte offset `start` of the file.
@@ -113,7 +118,7 @@ class file_window {
     void read_margin(int64_t data_end, int64_t file_length);
     void fetch_margin() const;
 
-    std::unique_ptr<uint8_t[]> buffer_; // size + margin_size + 1
+    std::unique_ptr<uint8_t[]> buffer_; // size + most_margin + 1
     file_reader reader_;
     int64_t next_at_ = 0; // where load_next reads: the last load's data end
     int64_t block_ = 0;
@@ -127,6 +132,7 @@ class file_window {
     mutable int carry_ = -1; // carry()'s answer for the data held; -1: not yet asked
     bool at_eof_ = false;
     bool margin_on_ = false;
+    unsigned margin_want_ = margin_size; // the margin's size while it is on
 };
 
 } // namespace viewer

@@ -20,6 +20,7 @@
 #include "platform/cell_line.h"
 #include "platform/console.h"
 #include "text/display_rule.h"
+#include "text/sgr_style.h"
 #include "text/line_table.h"
 #include "text/tail_count.h"
 #include "viewer/banner.h"
@@ -312,6 +313,7 @@ class showstrm {
     void draw_row(int64_t found);
     void draw_byte_row(int64_t found);
     void draw_char_row(int64_t found);
+    engine::sgr_style row_style() const; // showstrm_utf8.cpp: the style a row begins with
     int refresh_with_menu_line();
     // The page on the screen drawn again from its first byte, which needs
     // no index.
@@ -372,7 +374,7 @@ class showstrm {
     // first byte skips those that end a character counted in the block
     // before (its carry).
     engine::display_rule rule;
-    int window_carry() const { return rule.multibyte() ? window.carry() : 0; }
+    int window_carry() const { return rule.multibyte() ? window.carry(rule) : 0; }
     void next_window(); // on to the next window, keeping a character taken across its end
     void restart_index();
     // The first byte of the character that holds `byte`; the last byte of

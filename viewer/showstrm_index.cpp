@@ -26,9 +26,10 @@ void showstrm::start_index() {
     }
     // A stream's bytes are counted as they come (the tail), not by the pass->
     const int64_t indexed_length = growth.streaming() ? 0 : file_length;
-    tail.start(handle, indexed_length, geo.wrap, rule.utf8(), &line_index);
+    tail.start(handle, indexed_length, geo.wrap, rule.utf8(), &line_index, rule.styled());
     engine::index_pass_options how;
     how.utf8 = rule.utf8();
+    how.styled = rule.styled();
     how.hook = pass_hook;
     // The terminal is still taking the page just sent: the workers hold back
     // until the viewer has shown it and waits (on a machine of two

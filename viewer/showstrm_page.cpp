@@ -14,7 +14,8 @@ using viewer::file_window;
 // A row that is one cell a byte in either rule is built in row_cells, the
 // others character by character.
 void showstrm::draw_row(int64_t found) {
-    if (rule.plain_row(window.data(), window.offset(), window.count(), window.at_eof(), geo.wrap)) {
+    if (rule.plain_row(window.data(), window.offset(), window.count(), window.at_eof(), geo.wrap) &&
+        (!rule.styled() || row_style().plain())) {
         draw_byte_row(found);
         const int y = geo.first_row + place.row;
         dos::puttext(1, y, geo.cols, y, row_cells);

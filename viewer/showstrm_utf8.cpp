@@ -20,10 +20,10 @@ constexpr int64_t most_joined_bytes = 4096;
 
 void showstrm::set_utf8(bool on) {
     if (on == rule.utf8()) return;
-    rule = engine::display_rule::of(on);
+    rule = on ? engine::display_rule::styled_utf8() : engine::display_rule::of(false);
     view_flags |= banner_dirty; // the menu line's mark says which mode is on
     // The window's margin is read by the mode's loads only.
-    window.set_margin(on, file_length);
+    window.set_margin(on, file_length, static_cast<int>(rule.reach()));
     if (on && mark.marked() && mark.first() > 0) {
         // A block holds whole characters in this mode.
         mark.set(char_start(mark.first()), block_end_at(char_start(mark.last())));
@@ -70,9 +70,10 @@ void showstrm::next_window() {
 
 int64_t showstrm::char_start(int64_t byte) {
     if (!rule.multibyte() || byte <= 1 || byte > file_length || handle < 0) return byte;
-    const int64_t at = byte - 1, from = std::max<int64_t>(at - 3, 0);
-    uint8_t b[7] = {};
-    const unsigned n = static_cast<unsigned>(std::min<int64_t>(7, file_length - from));
+    const int64_t reach = static_cast<int64_t>(rule.reach());
+    const int64_t at = byte - 1, from = std::max<int64_t>(at - reach, 0);
+    uint8_t b[2 * engine::styled_reach + 1] = {};
+    const unsigned n = static_cast<unsigned>(std::min<int64_t>(2 * reach + 1, file_length - from));
     // From the window when it holds the bytes (it holds what file_length
     // promises, as a read would give it), else from the file.
     const int64_t in_window =
@@ -88,7 +89,7 @@ int64_t showstrm::char_start(int64_t byte) {
 
 int64_t showstrm::block_end_at(int64_t byte) {
     if (!rule.multibyte() || byte < 1 || byte > file_length || handle < 0) return byte;
-    uint8_t b[64 + 3];
+    uint8_t b[64 + engine::styled_reach];
     int64_t at = byte - 1; // the offset of the next character to look at
     int64_t end = byte;
     bool first = true;
@@ -97,15 +98,16 @@ int64_t showstrm::block_end_at(int64_t byte) {
         window.reader().read_filled(at, b, n);
         size_t i = 0;
         while (i < std::min<size_t>(n, 64)) {
-            const dos::utf8_unit c = dos::utf8_unit_at(b + i, n - i);
+            const engine::styled_unit u = rule.unit_at(b + i, n - i);
+            const dos::utf8_unit& c = u.ch;
             if (first) {
                 first = false;
                 // Nothing joins a line end.
                 if (c.single() && (c.code == '\n' || c.code == '\r')) return byte;
-            } else if (!c.zero_width()) {
+            } else if (u.sgr || !c.zero_width()) {
                 return end;
             }
-            i += static_cast<size_t>(c.bytes);
+            i += static_cast<size_t>(u.bytes);
             end = at + static_cast<int64_t>(i);
         }
         at += static_cast<int64_t>(i);
@@ -113,33 +115,58 @@ int64_t showstrm::block_end_at(int64_t byte) {
     return std::min(end, file_length);
 }
 
+// The style a row begins with: that of its line's sequences before it (a
+// line's style starts plain), from the window's bytes.
+engine::sgr_style showstrm::row_style() const {
+    const int64_t at = window.offset();
+    if (!rule.styled() || at <= 0 || at > static_cast<int64_t>(window.count())) return {};
+    const uint8_t* d = window.data();
+    if (d[at - 1] == '\n') return {};
+    const void* lf = memrchr(d, '\n', static_cast<size_t>(at));
+    const size_t from = lf ? static_cast<size_t>(static_cast<const uint8_t*>(lf) - d) + 1 : 0;
+    return engine::style_before(d + from, static_cast<size_t>(at) - from);
+}
+
 // One row by the rule's characters, placed straight into the screen's row
 // from pos (the window's place) on. A full row takes the zero-width
-// characters that follow it; a wide character that finds only its last cell
-// begins the next row; the LF that ends a row that is not full is consumed.
+// characters (and colour sequences) that follow it; a wide character that
+// finds only its last cell begins the next row; the LF that ends a row that
+// is not full is consumed. A colour sequence takes no cell, an overstruck
+// character the cells of the one shown; the marked block and a found text
+// show over the colours.
 void showstrm::draw_char_row(int64_t found) {
     dos::basic_cell_line<dos::screen_row> page_line(geo.first_row + place.row, 1, geo.cols);
     const int unlit = search.find_shown() ? ~0x80 : ~0;
     bool ended_at_lf = false;
+    engine::sgr_style style = row_style();
+    const uint8_t text = static_cast<uint8_t>(text_attr);
     if (!mark.marked() && !search.find_shown()) {
         // The common run first, as the loop below would take it: one
         // attribute, characters wholly within the data and the file, no
-        // TAB, CR or LF. The loop goes on from wherever this stops.
-        const uint8_t attr = static_cast<uint8_t>(cur_attr);
+        // TAB, CR or LF, nothing styled. The loop goes on from wherever this
+        // stops.
+        const uint8_t attr = style.attr(text);
         const uint8_t* d = window.data();
         const int64_t start = window.offset(), count = window.count();
         // Characters that begin before `end` lie within the data and 3
-        // bytes before the file's end.
-        const int64_t end = std::min<int64_t>(count - 3, start + (file_length - 2 - place.pos));
+        // bytes before the file's end, and 4 before an ESC or BS.
+        int64_t end = std::min<int64_t>(count - 3, start + (file_length - 2 - place.pos));
+        if (rule.styled() && start >= 0 && start < end) {
+            const void* e = std::memchr(d + start, 0x1B, static_cast<size_t>(end - start));
+            if (e) end = static_cast<const uint8_t*>(e) - d;
+            const void* b = std::memchr(d + start, 0x08, static_cast<size_t>(end - start));
+            if (b) end = static_cast<const uint8_t*>(b) - d - 4;
+        }
         const int64_t at =
-            start >= 0 ? page_line.place_run(d, start, end, static_cast<size_t>(count), attr)
-                       : start;
+            start >= 0 && start < end
+                ? page_line.place_run(d, start, end, static_cast<size_t>(count), attr)
+                : start;
         window.set_offset(at);
         place.pos += at - start;
+        cur_attr = attr;
     }
     const int marked = dos::stand_out(mark_attr, text_attr);
     for (;;) {
-        if (mark.marked()) cur_attr = mark.contains(place.pos) ? marked : text_attr;
         if (place.pos <= file_length && window.past_data()) next_window();
         if (place.pos > file_length) break; // past the last byte: blanks
         const int64_t at = window.offset();
@@ -148,30 +175,37 @@ void showstrm::draw_char_row(int64_t found) {
             ended_at_lf = !page_line.full();
             break;
         }
-        const dos::utf8_unit c =
-            rule.char_at(window.data() + at, window.avail_past(static_cast<size_t>(at) + 1) - at);
-        if (page_line.full() && !c.zero_width()) break;
-        if (search.find_shown()) {
-            if (found <= place.pos && place.pos < found + search.length())
-                cur_attr |= 0x80;
-            else
-                cur_attr &= ~0x80;
+        const uint8_t* here = window.data() + at;
+        const engine::styled_unit u =
+            rule.unit_at(here, window.avail_past(static_cast<size_t>(at) + 1) - at);
+        if (!u.sgr) {
+            const dos::utf8_unit& c = u.ch;
+            if (page_line.full() && !c.zero_width()) break;
+            int attr = mark.marked() && mark.contains(place.pos) ? marked
+                                                                 : style.attr(text, u.bold, u.underline);
+            if (search.find_shown() && found <= place.pos && place.pos < found + search.length())
+                attr |= 0x80;
+            cur_attr = attr;
+            const uint8_t a = static_cast<uint8_t>(attr);
+            bool placed = true; // a CR takes no cell
+            if (b == '\t')
+                placed = page_line.place_blanks(8 - page_line.used() % 8, a);
+            else if (b != '\r')
+                placed = page_line.place(c, a);
+            if (!placed) break;
+        } else {
+            style.apply(here, static_cast<size_t>(u.bytes));
         }
-        const uint8_t attr = static_cast<uint8_t>(cur_attr);
-        bool placed = true; // a CR takes no cell
-        if (b == '\t')
-            placed = page_line.place_blanks(8 - page_line.used() % 8, attr);
-        else if (b != '\r')
-            placed = page_line.place(c, attr);
-        if (!placed) break;
-        window.advance(c.bytes);
-        place.pos += c.bytes;
+        window.advance(u.bytes);
+        place.pos += u.bytes;
     }
     if (ended_at_lf) {
         window.advance(1);
         ++place.pos;
     }
-    // The tail takes the attribute of the row's last character.
+    // The tail takes the attribute of the row's last character when it is
+    // marked (marked lines are painted to the right edge), else the text's.
+    cur_attr = cur_attr == marked ? marked : text_attr;
     cur_attr &= unlit;
     page_line.fill(static_cast<uint8_t>(cur_attr));
 }
@@ -189,7 +223,7 @@ int64_t showstrm::byte_under_cursor(int col, int row) {
     int64_t after_last = first; // the byte after the last character shown
     int64_t found = -1;
     constexpr size_t piece = 4096;
-    uint8_t b[piece + 3];
+    uint8_t b[piece + engine::styled_reach];
     bool row_done = false;
     for (int64_t at = first; !row_done && at < next && at <= file_length;) {
         const unsigned n =
@@ -197,7 +231,12 @@ int64_t showstrm::byte_under_cursor(int col, int row) {
         window.reader().read_filled(at - 1, b, n);
         size_t i = 0;
         while (!row_done && i < std::min<size_t>(n, piece) && at + static_cast<int64_t>(i) < next) {
-            const dos::utf8_unit c = rule.char_at(b + i, n - i);
+            const engine::styled_unit u = rule.unit_at(b + i, n - i);
+            if (u.sgr) { // no cell
+                i += static_cast<size_t>(u.bytes);
+                continue;
+            }
+            const dos::utf8_unit& c = u.ch;
             const int before = cells.used();
             const bool cr = c.single() && c.code == '\r';
             bool placed;
@@ -215,7 +254,7 @@ int64_t showstrm::byte_under_cursor(int col, int row) {
                 found = at + static_cast<int64_t>(i);
                 row_done = true;
             } else {
-                i += static_cast<size_t>(c.bytes);
+                i += static_cast<size_t>(u.bytes);
                 if (!cr) after_last = at + static_cast<int64_t>(i);
             }
         }

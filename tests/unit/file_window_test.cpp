@@ -228,12 +228,12 @@ TEST(FileWindow, MarginAndCarry) {
     ASSERT_EQ(w.avail_past(8190), w.count() + 3u) << "the euro sign does";
     ASSERT_EQ(w.avail(), w.count() + 3u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(w.data()) + 8190, 3), euro);
-    EXPECT_EQ(w.carry(), 0) << "block 1 follows nothing";
+    EXPECT_EQ(w.carry(engine::display_rule::of(true)), 0) << "block 1 follows nothing";
     w.load_at(2, length);
     EXPECT_EQ(w.avail(), w.count() + 3u) << "each load reads it while it is on";
-    EXPECT_EQ(w.carry(), 1) << "the euro sign's last byte";
+    EXPECT_EQ(w.carry(engine::display_rule::of(true)), 1) << "the euro sign's last byte";
     w.load_at(4, length);
-    EXPECT_EQ(w.carry(), 0);
+    EXPECT_EQ(w.carry(engine::display_rule::of(true)), 0);
     EXPECT_EQ(w.avail(), w.count()) << "the data ends the file: no margin";
     w.set_margin(false, length);
     w.load_at(1, length);
