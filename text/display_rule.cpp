@@ -34,8 +34,7 @@ size_t display_rule::char_start_in(const uint8_t* b, size_t here, size_t n) cons
     return here;
 }
 
-bool display_rule::ascii_row(const uint8_t* p, int64_t left, bool at_end, int cells,
-                             bool styled) {
+bool display_rule::ascii_row(const uint8_t* p, int64_t left, bool at_end, int cells, bool styled) {
     int64_t need = cells + 1;
     if (left < need) {
         if (!at_end) return false;
@@ -55,8 +54,7 @@ bool display_rule::ascii_row(const uint8_t* p, int64_t left, bool at_end, int ce
         found |= w | ((x - ones) & ~x) | ((y - ones) & ~y) | ((z - ones) & ~z);
     }
     if ((found & tops) != 0) return false;
-    for (; i < need; ++i)
-        found |= p[i] == '\r' || p[i] == other || p[i] == third ? tops : p[i];
+    for (; i < need; ++i) found |= p[i] == '\r' || p[i] == other || p[i] == third ? tops : p[i];
     return (found & tops) == 0;
 }
 

@@ -193,10 +193,9 @@ void index_pass::work(bool own_thread) {
             start_column = utf8_ ? known_start(part) : counts_from_zero_ ? 0 : carry_column_;
         }
         slot& s = slots_[static_cast<size_t>(part % static_cast<int64_t>(slots_.size()))];
-        const bool counted =
-            styled_ ? count_utf8_part(part, start_column, &s.styled, buffer.get())
-            : utf8_ ? count_utf8_part(part, start_column, &s.utf8, buffer.get())
-                    : count_part(part, start_column, &s.count, buffer.get());
+        const bool counted = styled_ ? count_utf8_part(part, start_column, &s.styled, buffer.get())
+                             : utf8_ ? count_utf8_part(part, start_column, &s.utf8, buffer.get())
+                                     : count_part(part, start_column, &s.count, buffer.get());
         if (!counted) return;
         std::unique_lock<std::mutex> lock(mutex_);
         s.counted = true;
@@ -235,10 +234,12 @@ bool index_pass::count_utf8_part(int64_t part, int start_column, Count* count, u
         uint8_t around[2 * styled_reach];
         const int64_t reach = static_cast<int64_t>(reach_);
         const int64_t back = std::min<int64_t>(reach, start);
-        const unsigned n = static_cast<unsigned>(std::min<int64_t>(back + reach, length_ - start + back));
+        const unsigned n =
+            static_cast<unsigned>(std::min<int64_t>(back + reach, length_ - start + back));
         read_bytes(start - back, around, n);
         const size_t b = static_cast<size_t>(back);
-        skip = styled_ ? styled_carry_at(around + b, b, n - b) : utf8_carry_at(around + b, b, n - b);
+        skip =
+            styled_ ? styled_carry_at(around + b, b, n - b) : utf8_carry_at(around + b, b, n - b);
     }
     for (;;) {
         count->begin(blocks, skip, start_column);

@@ -84,8 +84,8 @@ class index_pass {
   private:
     // A counted part waiting for its turn to be joined.
     struct slot {
-        part_count count;     // by the default rule
-        utf8_part_count utf8; // by the UTF-8 rule
+        part_count count;         // by the default rule
+        utf8_part_count utf8;     // by the UTF-8 rule
         styled_part_count styled; // by the styled rule
         bool counted = false;
     };

@@ -15,9 +15,7 @@ struct sgr_style {
     int fg = -1, bg = -1; // PC colours (0-15); -1: the viewer's own
     bool bold = false, underline = false, italic = false, reverse = false;
 
-    bool plain() const {
-        return fg < 0 && bg < 0 && !bold && !underline && !italic && !reverse;
-    }
+    bool plain() const { return fg < 0 && bg < 0 && !bold && !underline && !italic && !reverse; }
     // The parameters of the sequence seq[0, len) (ESC [ ... m).
     void apply(const uint8_t* seq, size_t len);
     // The attribute of text in this style on the viewer's `base` one, with

@@ -125,8 +125,8 @@ inline size_t run_end(const uint8_t* p, size_t i, size_t n, size_t avail) {
 
 // Where the plain run from i stops: before the character a BS follows (it
 // begins a unit), at the ESC, or at n.
-inline size_t plain_end(const uint8_t* p, size_t i, size_t j, size_t n) {
-    if (j >= n && (j == n || p[j] != bs)) return n;
+inline size_t plain_end(const uint8_t* p, size_t i, size_t j, size_t n, size_t avail) {
+    if (j >= n && !(j < avail && p[j] == bs)) return n;
     if (p[j] != bs || j == i) return j;
     return char_before(p, i, j);
 }
@@ -185,7 +185,7 @@ int64_t count_breaks_styled(const uint8_t* p, size_t n, size_t avail, int width,
     int64_t breaks = 0;
     while (i < n) {
         const size_t j = run_end(p, i, n, avail);
-        const size_t k = plain_end(p, i, j, n);
+        const size_t k = plain_end(p, i, j, n, avail);
         if (k > i) i = plain_count(p, i, k, avail, width, &column, &breaks);
         if (i >= n && k == n) break;
         const styled_unit u = styled_unit_at(p + i, avail - i);
@@ -206,7 +206,7 @@ size_t skip_breaks_styled(const uint8_t* p, size_t n, size_t avail, int width, u
     int column = s->column;
     while (*breaks_left > 0 && i < n) {
         const size_t j = run_end(p, i, n, avail);
-        const size_t k = plain_end(p, i, j, n);
+        const size_t k = plain_end(p, i, j, n, avail);
         if (k > i) {
             utf8_state st{column, 0};
             i += skip_breaks_utf8(p + i, k - i, (k == n ? avail : k) - i, width, &st, breaks_left);

@@ -37,10 +37,10 @@ size_t sgr_length(const uint8_t* p, size_t avail);
 
 // One unit of styled text at its first byte.
 struct styled_unit {
-    int bytes = 1;       // all of its bytes
-    bool sgr = false;    // a sequence: no cell, only its parameters
-    dos::utf8_unit ch{}; // otherwise the character shown
-    int shown_at = 0;    // the offset of the shown character's bytes in the unit
+    int bytes = 1;                        // all of its bytes
+    bool sgr = false;                     // a sequence: no cell, only its parameters
+    dos::utf8_unit ch{};                  // otherwise the character shown
+    int shown_at = 0;                     // the offset of the shown character's bytes in the unit
     bool bold = false, underline = false; // by overstrike
 };
 

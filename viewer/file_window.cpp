@@ -97,8 +97,7 @@ int file_window::carry(const engine::display_rule& rule) const {
     // Only a continuation byte can end a character begun before; in the
     // styled rule, what follows an ESC, a BS or a sequence's bytes too.
     const uint8_t first = buffer_[0];
-    const bool may = (first & 0xC0) == 0x80 ||
-                     (rule.styled() && (first < 0x80 || first == 0x08));
+    const bool may = (first & 0xC0) == 0x80 || (rule.styled() && (first < 0x80 || first == 0x08));
     if (!may) return carry_ = 0;
     const size_t reach = rule.reach();
     uint8_t around[2 * most_margin + 1] = {};

@@ -181,8 +181,9 @@ void showstrm::draw_char_row(int64_t found) {
         if (!u.sgr) {
             const dos::utf8_unit& c = u.ch;
             if (page_line.full() && !c.zero_width()) break;
-            int attr = mark.marked() && mark.contains(place.pos) ? marked
-                                                                 : style.attr(text, u.bold, u.underline);
+            int attr = mark.marked() && mark.contains(place.pos)
+                           ? marked
+                           : style.attr(text, u.bold, u.underline);
             if (search.find_shown() && found <= place.pos && place.pos < found + search.length())
                 attr |= 0x80;
             cur_attr = attr;
