@@ -15,6 +15,7 @@
 #include "platform/critical.h"
 #include "platform/files.h"
 #include "text/buffer_search.h"
+#include "text/styled_rule.h"
 
 namespace engine {
 
@@ -42,6 +43,7 @@ void file_search::start(int handle, int64_t from, int64_t end, const uint8_t* te
     end_ = std::max(end, from_);
     text_.assign(text, text + len);
     any_case_ = any_case;
+    styled_ = how.styled;
     read_bytes_ = std::max(how.read_bytes, 1u);
     part_bytes_ = std::max<int64_t>(how.part_bytes, 1);
     hook_ = how.hook;
@@ -55,6 +57,7 @@ void file_search::start(int handle, int64_t from, int64_t end, const uint8_t* te
     finished_.store(false);
     stopped_ = false;
     result_ = -1;
+    result_length_ = 0;
     read_error_ = 0;
     read_error_at_ = -1;
 
@@ -170,6 +173,7 @@ bool file_search::search_part(int64_t part, uint8_t* buffer, outcome* out) {
 
 bool file_search::search_starts(int64_t part, int64_t first_start, int64_t starts_end,
                                 uint8_t* buffer, outcome* out) {
+    if (styled_) return search_styled(part, first_start, starts_end, out);
     const int64_t len = static_cast<int64_t>(text_.size());
     const int64_t bytes_end = starts_end + len - 1; // the last start's occurrence ends here
     int64_t base = first_start;                     // file offset of buffer[0]
@@ -203,6 +207,88 @@ bool file_search::search_starts(int64_t part, int64_t first_start, int64_t start
     }
 }
 
+bool file_search::search_styled(int64_t part, int64_t first_start, int64_t starts_end,
+                                outcome* out) {
+    const size_t len = text_.size();
+    // The file bytes an occurrence that begins at the last start may span
+    // (a colour sequence and an overstrike around each character), and the
+    // bytes before the first start that tell where its first unit begins.
+    const int64_t spread = static_cast<int64_t>(len * (sgr_most + 16) + styled_reach);
+    const int64_t bytes_end = std::min(end_, starts_end + spread);
+    const size_t reach = styled_reach;
+    const size_t back =
+        static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(reach), first_start));
+    std::vector<uint8_t> buf;
+    std::vector<uint8_t> shown;
+    std::vector<int64_t> where; // the first byte of the unit of each shown byte
+    int64_t base = first_start - static_cast<int64_t>(back); // the file offset of buf[0]
+    size_t have = 0, unit = 0;                               // bytes held; the next unit to take
+    bool first = true;
+    for (;;) {
+        if (abandoned(part)) return false;
+        const int64_t at = base + static_cast<int64_t>(have);
+        const unsigned want = static_cast<unsigned>(std::min<int64_t>(
+            read_bytes_ + (first ? back : 0), std::max<int64_t>(bytes_end - at, 0)));
+        if (buf.size() < have + want) buf.resize(have + want);
+        unsigned got = 0;
+        const int rc = want ? dos::read_at(handle_, at, buf.data() + have, want, &got) : 0;
+        got = std::min(got, want);
+        progress(got);
+        have += got;
+        const bool short_read = rc != 0 || got < want;
+        const bool ended = short_read || at + got >= bytes_end;
+        if (first) {
+            if (have < back) return false;
+            unit =
+                back + static_cast<size_t>(styled_carry_at(buf.data() + back, back, have - back));
+            first = false;
+        }
+        // The units that begin before `limit` are read whole.
+        const size_t limit = ended ? have : have > reach ? have - reach : 0;
+        shown.clear();
+        where.clear();
+        size_t i = unit;
+        while (i < limit) {
+            const styled_unit u = styled_unit_at(buf.data() + i, have - i);
+            if (!u.sgr) {
+                const uint8_t* c = buf.data() + i + u.shown_at;
+                shown.insert(shown.end(), c, c + u.ch.bytes);
+                where.insert(where.end(), static_cast<size_t>(u.ch.bytes),
+                             base + static_cast<int64_t>(i));
+            }
+            i += static_cast<size_t>(u.bytes);
+        }
+        const int64_t f = find_text(shown.data(), shown.size(), text_.data(), len, any_case_);
+        if (f >= 0) {
+            const int64_t start = where[static_cast<size_t>(f)];
+            if (start >= starts_end) return false; // the next part's
+            // Its span: to the end of its last byte's unit.
+            const size_t last = static_cast<size_t>(where[static_cast<size_t>(f) + len - 1] - base);
+            const int64_t end = base + static_cast<int64_t>(last) +
+                                styled_unit_at(buf.data() + last, have - last).bytes;
+            *out = outcome{part, true, start, 0, end - start};
+            return true;
+        }
+        if (short_read) {
+            *out = outcome{part, false, at + got, rc};
+            return true;
+        }
+        if (ended) return false;
+        // Keep what may begin an occurrence the next read completes: the
+        // units of the last len - 1 bytes shown, and those not yet taken.
+        size_t keep = i;
+        if (len > 1 && shown.size() >= len - 1)
+            keep = static_cast<size_t>(where[shown.size() - (len - 1)] - base);
+        else if (len > 1)
+            keep = unit;
+        if (base + static_cast<int64_t>(keep) >= starts_end) return false; // none begins here
+        std::memmove(buf.data(), buf.data() + keep, have - keep);
+        base += static_cast<int64_t>(keep);
+        have -= keep;
+        unit = 0; // keep is where a unit begins
+    }
+}
+
 // Under mutex_: the earliest deciding part wins.
 void file_search::settle(const outcome& o) {
     if (o.part >= first_.part) return;
@@ -228,6 +314,7 @@ void file_search::end_job() {
         stopped_ = true;
     } else if (first_.hit) {
         result_ = first_.at;
+        result_length_ = styled_ ? first_.span : static_cast<int64_t>(text_.size());
     } else if (first_.part != INT64_MAX) {
         read_error_ = first_.code;
         read_error_at_ = first_.at;

@@ -27,6 +27,10 @@ struct file_search_options {
     // when start() returns and costs no thread.
     int64_t first_bytes = 256 * 1024;
     file_search_hook* hook = nullptr; // tests: holds a part back, sees which decides
+    // The text as the styled rule shows it (styled_rule.h): colour
+    // sequences are skipped and an overstruck character counts once, so an
+    // occurrence may span more bytes of the file than the text has.
+    bool styled = false;
 };
 
 class file_search {
@@ -61,8 +65,10 @@ class file_search {
     bool done() const { return finished_.load(std::memory_order_acquire); }
     // Done because stop() abandoned it.
     bool stopped() const { return done() && stopped_; }
-    // Once done: the offset of the first occurrence, or -1.
+    // Once done: the offset of the first occurrence, or -1; and the bytes of
+    // the file it spans (the text's length but in a styled search).
     int64_t result() const { return done() ? result_ : -1; }
+    int64_t result_length() const { return done() ? result_length_ : 0; }
     // Progress: bytes of the range searched so far, of total().
     int64_t bytes_done() const {
         const int64_t n = bytes_done_.load(std::memory_order_relaxed); // overlaps count twice
@@ -86,6 +92,7 @@ class file_search {
         bool hit = false;
         int64_t at = -1;
         int code = 0;
+        int64_t span = 0; // of a styled occurrence
     };
 
     void work(bool own_thread); // own_thread: a worker, not the caller
@@ -97,6 +104,9 @@ class file_search {
     // `part` (-1: the first bytes, searched by start()).
     bool search_starts(int64_t part, int64_t first_start, int64_t starts_end, uint8_t* buffer,
                        outcome* out);
+    // search_starts by the styled rule: the units that begin at the start
+    // positions, as shown, searched for the text.
+    bool search_styled(int64_t part, int64_t first_start, int64_t starts_end, outcome* out);
     bool abandoned(int64_t part) const;
     void settle(const outcome& o); // under mutex_
     void progress(int64_t bytes);
@@ -106,6 +116,7 @@ class file_search {
     int64_t from_ = 0, end_ = 0;
     std::vector<uint8_t> text_;
     bool any_case_ = false;
+    bool styled_ = false;
     int64_t starts_end_ = 0; // the last start position + 1
     int64_t parts_from_ = 0; // the first part's first start position
     int64_t part_bytes_ = 0;
@@ -128,6 +139,7 @@ class file_search {
     std::atomic<bool> finished_{false};
     bool stopped_ = false;
     int64_t result_ = -1;
+    int64_t result_length_ = 0;
     int read_error_ = 0;
     int64_t read_error_at_ = -1;
 };

@@ -29,8 +29,7 @@ int showstrm::anycase_search() {
 int showstrm::repeat_search() {
     // The text found last is no longer on the page shown (bytes top_pos up
     // to pos): begin again from the page.
-    if (search.from() < place.top_pos || search.from() > place.pos)
-        search.set_from(place.top_pos);
+    if (search.from() < place.top_pos || search.from() > place.pos) search.set_from(place.top_pos);
     ascii_search({search.text(), search.any_case(), true});
     return status;
 }
@@ -59,12 +58,16 @@ void showstrm::ascii_search(const viewer::search_request& request) {
     // search_from + 1. The search reads with buffers of its own and leaves
     // the window alone; it runs on every core while this thread shows its
     // progress and takes Esc.
+    // The UTF-8 mode's text is searched as it shows (colours skipped,
+    // overstrike once); the hex view's bytes as they are.
+    engine::file_search_options how;
+    how.styled = rule.styled() && !(view_flags & hex_mode);
     engine::file_search job;
     viewer::job_meter meter("searching", file_length - search.from(), botbanner_attr,
                             [this] { show_bbanner(); });
     for (int64_t from = search.from();;) {
         job.start(handle, from, file_length, reinterpret_cast<const uint8_t*>(search.text()),
-                  static_cast<size_t>(search_len), any_case);
+                  static_cast<size_t>(search_len), any_case, how);
         bool go_on = job.done() ||
                      meter.wait_until([&] { return job.done(); }, [&] { return job.bytes_done(); });
         if (go_on && job.result() < 0 && job.read_error() == 0 && stream_paused()) {
@@ -95,10 +98,12 @@ void showstrm::ascii_search(const viewer::search_request& request) {
         refreshscreen(); // the page as it was
         return;
     }
+    // The bytes the text found spans (more than its own where it is styled).
+    const int span = found >= 0 ? static_cast<int>(job.result_length()) : search_len;
     if (found >= 0) {
-        search.show_find(search_len);
+        search.show_find(span);
         place.pos = place.top_pos = found + 1;
-        search.set_from(found + search_len); // the number of its last byte
+        search.set_from(found + span); // the number of its last byte
     } else {
         displaybox(viewer::boxes::images().not_found(any_case));
         wait_key_or_click();
@@ -114,6 +119,8 @@ void showstrm::ascii_search(const viewer::search_request& request) {
     } else {
         refreshscreen();
     }
+    search.hide_find();
+    search.show_find(search_len); // the text's own length again, for the next search
     search.hide_find();
 }
 

@@ -13,6 +13,7 @@
 
 #include "showstrm_probe.h"
 #include "tests/unit/utf8_reference.h"
+#include "text/file_search.h"
 #include "text/index_pass.h"
 #include "text/line_table.h"
 #include "text/sgr_style.h"
@@ -315,6 +316,60 @@ TEST(StyledRule, IndexPassPartsJoinToTheSequentialCount) {
         for (int64_t b = 0; b <= blocks; ++b) {
             ASSERT_EQ(table.line(b), want[static_cast<size_t>(b)].first) << "entry " << b;
             ASSERT_EQ(table.column(b), want[static_cast<size_t>(b)].second) << "entry " << b;
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The styled search finds the text as shown, wherever the reads and parts
+// cut it, and says how many bytes of the file it spans.
+TEST(StyledSearch, FindsTheTextAsShown) {
+    const struct {
+        std::string styled, text;
+        bool any_case;
+        int64_t skip; // the bytes before the text's first unit
+    } cases[] = {
+        {"N\bNA\bAM\bME\bE", "NAME", false, 0},
+        {"r" + esc + "[31me" + esc + "[0;1md", "red", false, 0},
+        {"_\bu_\bn_\bd_\be_\br", "under", false, 0},
+        {esc + "[1mCase", "cASE", true, 4},
+        {"\xe4\xb8\xad\b\xe4\xb8\xad\xe6\x96\x87", "\xe4\xb8\xad\xe6\x96\x87", false, 0},
+    };
+    for (const auto& c : cases) {
+        for (size_t lead : {size_t{0}, size_t{5}, size_t{3000}, size_t{70000}}) {
+            SCOPED_TRACE(testing::PrintToString(c.styled) + " after " + std::to_string(lead));
+            // Filler that shows nothing of the text: colours, overstrike.
+            std::string filler;
+            while (filler.size() < lead) filler += esc + "[32mz\bz" + esc + "[0m \n";
+            filler.resize(lead, ' ');
+            const std::string bytes = filler + c.styled + "\n" + filler;
+            temp_file f(bytes);
+            const int fd = ::open(f.path().c_str(), O_RDONLY);
+            ASSERT_GE(fd, 0);
+            for (unsigned read_bytes : {7u, 4096u}) {
+                engine::file_search_options how;
+                how.styled = true;
+                how.read_bytes = read_bytes;
+                how.part_bytes = 1000;
+                how.first_bytes = 500;
+                how.threads = 3;
+                engine::file_search job;
+                job.start(fd, 0, static_cast<int64_t>(bytes.size()), bytes_of(c.text),
+                          c.text.size(), c.any_case, how);
+                job.finish();
+                EXPECT_EQ(job.result(), static_cast<int64_t>(lead) + c.skip) << read_bytes;
+                EXPECT_EQ(job.result_length(), static_cast<int64_t>(c.styled.size()) - c.skip);
+                // Not found from just after its start.
+                job.start(fd, static_cast<int64_t>(lead) + c.skip + 1,
+                          static_cast<int64_t>(bytes.size()), bytes_of(c.text), c.text.size(),
+                          c.any_case, how);
+                job.finish();
+                EXPECT_EQ(job.result(), -1);
+            }
+            ::close(fd);
         }
     }
 }
