@@ -3,9 +3,9 @@
 //   index FILE [ISA]             count_breaks per 2048-byte block; prints the
 //                                display lines
 //   index-utf8 FILE [ISA]        the same by the UTF-8 text mode's rule
-//   pass FILE [utf8] [ISA]       the index pass as the viewer starts it, on
-//                                every core (default or UTF-8 rule), from
-//                                opening the file to the totals
+//   pass FILE [utf8|styled] [ISA] the index pass as the viewer starts it,
+//                                on every core (default, UTF-8 or styled
+//                                rule), from opening the file to the totals
 //   search FILE TEXT [-i]        the file search job as the viewer runs it
 //                                (parts searched side by side on every
 //                                core); prints the byte offset found, or -1
@@ -114,7 +114,7 @@ int index_utf8_file(int fd, const engine::scan_isa* isa) {
     return 0;
 }
 
-int pass_file(int fd, bool utf8) {
+int pass_file(int fd, bool utf8, bool styled) {
     const off_t length = ::lseek(fd, 0, SEEK_END);
     if (length < 0) return std::perror("lseek"), 1;
     const int64_t blocks = (length + 2047) / 2048;
@@ -123,6 +123,7 @@ int pass_file(int fd, bool utf8) {
     engine::index_pass pass;
     engine::index_pass_options how;
     how.utf8 = utf8;
+    how.styled = styled;
     pass.start(fd, length, 80, &table, how);
     pass.finish();
     if (pass.read_error()) return std::fputs("a read failed\n", stderr), 1;
@@ -191,7 +192,7 @@ int main(int argc, char** argv) {
         return std::puts(engine::scan_isa_name(engine::best_scan_isa())), 0;
     if (rest.size() < 2) {
         std::fprintf(stderr,
-                     "usage: %s index|index-utf8 FILE [ISA] | pass FILE [utf8] [ISA] | "
+                     "usage: %s index|index-utf8 FILE [ISA] | pass FILE [utf8|styled] [ISA] | "
                      "search FILE TEXT [-i] [ISA] | search-job FILE TEXT [-i] [ISA] | isa\n",
                      argv[0]);
         return 2;
@@ -202,7 +203,8 @@ int main(int argc, char** argv) {
     if (rest[0] == "index" && rest.size() == 2) return index_file(fd, pick);
     if (rest[0] == "index-utf8" && rest.size() == 2) return index_utf8_file(fd, pick);
     if (rest[0] == "pass" && rest.size() <= 3)
-        return pass_file(fd, rest.size() == 3 && rest[2] == "utf8");
+        return pass_file(fd, rest.size() == 3 && rest[2] == "utf8",
+                         rest.size() == 3 && rest[2] == "styled");
     if (rest[0] == "search" && rest.size() == 3) return search_file(fd, rest[2], any_case, pick);
     if (rest[0] == "search-job" && rest.size() == 3) return search_job(fd, rest[2], any_case);
     std::fputs("unknown command\n", stderr);

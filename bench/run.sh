@@ -4,7 +4,7 @@
 # file; figures are medians over the rounds. A ratio is QOB's time over the
 # peer's (below 1: QOB is faster). See bench/README.md.
 #
-#   bench/run.sh [--size MB] [--rounds N] [--only kernels|isa|viewer|index|utf8|compressed|screen|widgets] [--386]
+#   bench/run.sh [--size MB] [--rounds N] [--only kernels|isa|viewer|index|utf8|styled|compressed|screen|widgets] [--386]
 #
 # Files go to a temporary directory ($TMPDIR or /tmp; the sparse 10 GB file
 # to /dev/shm when it can, where reading its holes costs no memory) and are
@@ -24,7 +24,7 @@ while (($#)); do
     --rounds) rounds=$2; shift 2 ;;
     --only) only=$2; shift 2 ;;
     --386) also_386=1; shift ;;
-    *) echo "usage: $0 [--size MB] [--rounds N] [--only kernels|isa|viewer|index|utf8|compressed|screen|widgets] [--386]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--size MB] [--rounds N] [--only kernels|isa|viewer|index|utf8|styled|compressed|screen|widgets] [--386]" >&2; exit 2 ;;
     esac
 done
 
@@ -270,6 +270,31 @@ utf8_text() {
     rm -f "$file"
 }
 
+# The UTF-8 text mode's styled rule on text as `ls --color=always -l`
+# writes it (and a man page's overstrike now and then): the index pass from
+# start to totals on every core beside the plain UTF-8 rule's and wc -l; the
+# moves in the mode beside the default mode's.
+styled_text() {
+    local file=$work/styled.txt
+    echo "Writing a ${utf8_mb} MB text file as ls --color writes it..."
+    "$bin/qob_make_styled_text" "$file" "$utf8_mb"
+    cat "$file" >/dev/null # into the page cache
+    echo
+    row "styled text, ${utf8_mb} MB, $rounds rounds" QOB "wc -l" ratio
+    styled_pass() { "$bin/qob_bench_kernels" pass "$file" styled; }
+    utf8_pass() { "$bin/qob_bench_kernels" pass "$file" utf8; }
+    lines() { wc -l "$file"; }
+    compare "styled rule: start to totals" styled_pass lines
+    compare "UTF-8 rule: start to totals" utf8_pass lines
+    echo
+    row "viewer, ${utf8_mb} MB styled text, the two modes" "UTF-8" "default" ratio
+    "$bin/qob_bench_viewer" same-mode "$file" 201 |
+        while IFS=$'\t' read -r op utf8_us plain_us ratio; do
+            row "$op" "$utf8_us us" "$plain_us us" "$ratio"
+        done
+    rm -f "$file"
+}
+
 # A gzip file of text opened as the program opens it (decompressed into a
 # stream as it is read), from the start to the totals, against gzip -dc
 # piped into wc -l; the totals checked against the plain file's first.
@@ -320,12 +345,13 @@ widgets() {
 }
 
 case "$only" in
-"") make_text; kernels; isa_figures; viewer; index_figures; utf8_text; compressed_figures; screen_figures; widgets ;;
+"") make_text; kernels; isa_figures; viewer; index_figures; utf8_text; styled_text; compressed_figures; screen_figures; widgets ;;
 kernels) make_text; kernels ;;
 isa) make_text; isa_figures ;;
 viewer) make_text; viewer ;;
 index) make_text; index_figures ;;
 utf8) utf8_text ;;
+styled) styled_text ;;
 compressed) compressed_figures ;;
 screen) make_text; screen_figures ;;
 widgets) widgets ;;

@@ -140,11 +140,11 @@ void showstrm::draw_char_row(int64_t found) {
     bool ended_at_lf = false;
     engine::sgr_style style = row_style();
     const uint8_t text = static_cast<uint8_t>(text_attr);
-    if (!mark.marked() && !search.find_shown()) {
-        // The common run first, as the loop below would take it: one
-        // attribute, characters wholly within the data and the file, no
-        // TAB, CR or LF, nothing styled. The loop goes on from wherever this
-        // stops.
+    // The common runs, as the loop below would take them: one attribute,
+    // characters wholly within the data and the file, no TAB, CR or LF,
+    // nothing styled. Taken at the row's start and after each sequence.
+    const bool runs = !mark.marked() && !search.find_shown();
+    auto common_run = [&] {
         const uint8_t attr = style.attr(text);
         const uint8_t* d = window.data();
         const int64_t start = window.offset(), count = window.count();
@@ -164,7 +164,8 @@ void showstrm::draw_char_row(int64_t found) {
         window.set_offset(at);
         place.pos += at - start;
         cur_attr = attr;
-    }
+    };
+    if (runs) common_run();
     const int marked = dos::stand_out(mark_attr, text_attr);
     for (;;) {
         if (place.pos <= file_length && window.past_data()) next_window();
@@ -194,11 +195,14 @@ void showstrm::draw_char_row(int64_t found) {
             else if (b != '\r')
                 placed = page_line.place(c, a);
             if (!placed) break;
+            window.advance(u.bytes);
+            place.pos += u.bytes;
         } else {
             style.apply(here, static_cast<size_t>(u.bytes));
+            window.advance(u.bytes);
+            place.pos += u.bytes;
+            if (runs && !window.past_data()) common_run();
         }
-        window.advance(u.bytes);
-        place.pos += u.bytes;
     }
     if (ended_at_lf) {
         window.advance(1);
