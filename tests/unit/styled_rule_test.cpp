@@ -16,6 +16,7 @@
 #include "text/file_search.h"
 #include "text/index_pass.h"
 #include "text/line_table.h"
+#include "text/tail_count.h"
 #include "text/sgr_style.h"
 #include "text/styled_rule.h"
 
@@ -271,6 +272,25 @@ TEST(SgrStyle, ParametersGiveTheAttributes) {
     EXPECT_EQ(engine::sgr_style{}.attr(0x07, false, true), 0x01);
 }
 
+// The line and column at the end of every block by one sequential count
+// (each unit in the block of its first byte); entry 0 is line 1, column 0.
+std::vector<std::pair<int64_t, int>> styled_index(const std::string& bytes) {
+    constexpr int64_t block = engine::index_pass::block_size;
+    const size_t size = bytes.size();
+    const uint8_t* p = bytes_of(bytes);
+    const int64_t blocks = static_cast<int64_t>((size + block - 1) / block);
+    std::vector<std::pair<int64_t, int>> want{{1, 0}};
+    engine::utf8_state st;
+    int64_t line = 1;
+    for (int64_t b = 0; b < blocks; ++b) {
+        const size_t from = static_cast<size_t>(b * block);
+        const size_t n = std::min<size_t>(block, size - from);
+        line += engine::count_breaks_styled(p + from, n, size - from, 80, &st);
+        want.push_back({line, st.column});
+    }
+    return want;
+}
+
 // The index pass by the styled rule, split into parts of every size, against
 // one sequential count block by block (each unit in the block of its first
 // byte) and the reference's total.
@@ -286,18 +306,9 @@ TEST(StyledRule, IndexPassPartsJoinToTheSequentialCount) {
     for (int64_t b = 1; b < 8; ++b)
         bytes.replace(static_cast<size_t>(b * block - b * 3), 17, esc + "[38;2;10;20;30m ");
     const size_t size = bytes.size();
-    const uint8_t* p = bytes_of(bytes);
-    const int64_t blocks = static_cast<int64_t>((size + block - 1) / block);
-    std::vector<std::pair<int64_t, int>> want{{1, 0}};
-    engine::utf8_state st;
-    int64_t line = 1;
-    for (int64_t b = 0; b < blocks; ++b) {
-        const size_t from = static_cast<size_t>(b * block);
-        const size_t n = std::min<size_t>(block, size - from);
-        line += engine::count_breaks_styled(p + from, n, size - from, 80, &st);
-        want.push_back({line, st.column});
-    }
-    EXPECT_EQ(line - 1, utf8_reference::count(shown(bytes), 80).breaks);
+    const std::vector<std::pair<int64_t, int>> want = styled_index(bytes);
+    const int64_t blocks = static_cast<int64_t>(want.size()) - 1;
+    EXPECT_EQ(want.back().first - 1, utf8_reference::count(shown(bytes), 80).breaks);
     for (int64_t part : {block, 3 * block, 16 * block}) {
         SCOPED_TRACE(part);
         temp_file f(bytes);
@@ -318,6 +329,48 @@ TEST(StyledRule, IndexPassPartsJoinToTheSequentialCount) {
             ASSERT_EQ(table.column(b), want[static_cast<size_t>(b)].second) << "entry " << b;
         }
     }
+}
+
+// A growing file counted on by the styled rule: sequences and overstrike cut
+// at growths' ends (a sequence across a block's end, cut a few bytes past
+// it), entries as one count over the whole file.
+TEST(StyledRule, TailCountOfAGrowingFile) {
+    constexpr int64_t block = engine::tail_count::block_size;
+    const std::vector<std::string> pieces = {std::string(2046, 'a') + esc + "[38;5;1",
+                                             "96mred" + esc + "[0m\n" + std::string(2030, 'b') +
+                                                 "N",
+                                             "\bN",
+                                             "A\b",
+                                             "A " + std::string(4000, 'c') + esc,
+                                             "[1mx" + esc + "[0m\n",
+                                             std::string(100000, 'd') + "_",
+                                             "\b\xe4\xb8\xad\n"};
+    temp_file f("");
+    const int fd = ::open(f.path().c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    engine::line_table table;
+    ASSERT_TRUE(table.reset(2));
+    table.set(0, 1, 0);
+    engine::tail_count tail;
+    tail.start(fd, 0, 80, true, &table, true);
+    std::string bytes;
+    for (const std::string& more : pieces) {
+        SCOPED_TRACE(bytes.size());
+        const int64_t old_length = static_cast<int64_t>(bytes.size());
+        bytes += more;
+        f.append(more);
+        const int64_t length = static_cast<int64_t>(bytes.size());
+        ASSERT_TRUE(table.grow(length / block + 3));
+        tail.grown(old_length);
+        int calls = 0;
+        while (!tail.count(length, engine::tail_count::read_size)) ASSERT_LT(++calls, 1000);
+        const std::vector<std::pair<int64_t, int>> want = styled_index(bytes);
+        for (size_t b = 0; b < want.size(); ++b) {
+            ASSERT_EQ(table.line(static_cast<int64_t>(b)), want[b].first) << "entry " << b;
+            ASSERT_EQ(table.column(static_cast<int64_t>(b)), want[b].second) << "entry " << b;
+        }
+    }
+    ::close(fd);
 }
 
 } // namespace
