@@ -95,10 +95,8 @@ int file_window::carry(const engine::display_rule& rule) const {
     if (block_ <= 1 || count_ == 0 || !reader_.attached()) return 0;
     if (carry_ >= 0) return carry_;
     // Only a continuation byte can end a character begun before; in the
-    // styled rule, what follows an ESC, a BS or a sequence's bytes too.
-    const uint8_t first = buffer_[0];
-    const bool may = (first & 0xC0) == 0x80 || (rule.styled() && (first < 0x80 || first == 0x08));
-    if (!may) return carry_ = 0;
+    // styled rule any byte may end a unit (a sequence, an overstrike).
+    if (!rule.styled() && (buffer_[0] & 0xC0) != 0x80) return carry_ = 0;
     const size_t reach = rule.reach();
     uint8_t around[2 * most_margin + 1] = {};
     reader_.read_filled(byte_at(block_, 0) - 1 - static_cast<int64_t>(reach), around,

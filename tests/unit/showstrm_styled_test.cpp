@@ -3,6 +3,7 @@
 // them; the search finds the text as shown.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,64 @@ TEST(ShowstrmStyled, MarkAndFindShowOverColours) {
     EXPECT_FALSE(r[1].attr & 0x80);
     EXPECT_FALSE(r[9].attr & 0x80);
     EXPECT_EQ(g.probe().search_from(), 23) << "again goes on after the b";
+}
+
+} // namespace
+
+namespace {
+
+// Lines of styled text whose shown text fits a row, however many bytes
+// their sequences take: every page's rows begin after an LF, page after
+// page over many windows, down and back up, and at the end.
+TEST(ShowstrmStyled, PagesOfStyledLinesAcrossWindows) {
+    std::mt19937 rng(3);
+    const char* const pieces[] = {"\x1b[0m",
+                                  "\x1b[01;34m",
+                                  "\x1b[38;5;208m",
+                                  "\x1b[38;2;1;2;3m",
+                                  "N\bN",
+                                  "_\bx",
+                                  "\xe4\xb8\xad\b\xe4\xb8\xad",
+                                  "ab",
+                                  " ",
+                                  "\t"};
+    std::string bytes;
+    std::vector<int64_t> firsts{1};
+    while (bytes.size() < 120000) {
+        // At most 7 shown cells a piece (a TAB) and 9 pieces: under 80.
+        const int n = static_cast<int>(rng() % 10);
+        for (int k = 0; k < n; ++k) bytes += pieces[rng() % 10];
+        if (rng() % 5 == 0)
+            for (int k = 0; k < 30; ++k) bytes += "\x1b[1;31m"; // 210 bytes, no cell
+        bytes += '\n';
+        firsts.push_back(static_cast<int64_t>(bytes.size()) + 1);
+    }
+    const int64_t total = static_cast<int64_t>(firsts.size());
+    memplat::reset();
+    viewed f(bytes);
+    f.v->set_utf8(true);
+    auto p = f.probe();
+    f.v->gotostart();
+    ASSERT_EQ(f.v->total_lines(), total);
+    auto expect_page_at = [&](int64_t top) {
+        for (int r = 0; r < 23 && top - 1 + r < total; ++r)
+            ASSERT_EQ(p.row_start(r), firsts[static_cast<size_t>(top - 1 + r)])
+                << "line " << top + r;
+    };
+    int64_t top = 1;
+    for (; top + 23 <= total && top < 23 * 60; top += 23) {
+        expect_page_at(top);
+        f.v->aheadscreen();
+    }
+    for (; top > 1; top -= 23) {
+        expect_page_at(top);
+        f.v->backscreen();
+    }
+    expect_page_at(1);
+    for (int i = 0; i < 40; ++i) f.v->aheadaline();
+    expect_page_at(41);
+    f.v->gotoend();
+    expect_page_at(std::max<int64_t>(total - 21, 1));
 }
 
 } // namespace
