@@ -128,6 +128,7 @@ std::vector<std::string> styled_cases() {
         while (s.size() < 3000) s += pieces[rng() % (sizeof pieces / sizeof *pieces)];
         cases.push_back(s);
     }
+    cases.push_back(utf8_reference::random_text(rng, utf8_reference::text_kind::any, 3000));
     return cases;
 }
 
