@@ -27,6 +27,7 @@
 #include "viewer/boxes.h"
 #include "viewer/file_window.h"
 #include "viewer/growth_watch.h"
+#include "viewer/page_colours.h"
 #include "viewer/page_place.h"
 #include "viewer/screen_geometry.h"
 #include "viewer/search_state.h"
@@ -219,15 +220,7 @@ class showstrm {
     int64_t tail_size = 0;
     const char* path = nullptr;
     char last_file_name[entry_bytes];
-    int cur_attr;
-    int text_attr;
-    int topbanner_attr;
-    int botbanner_attr;
-    int help_attr;
-    int mark_attr;
-    int key_attr;
-    int start_mode;
-    int start_rows;
+    viewer::page_colours colours;
     char input_text[entry_bytes];
     // The parts: the menu and status rows, the search's memory and the
     // marked block.

@@ -106,7 +106,7 @@ void end_printout(viewer::job_meter& meter, int64_t done, bool* stalled) {
 
 int showstrm::printblock() {
     const unsigned told = dos::critical_errors();
-    viewer::job_meter ending_meter("printing", mark.last() - mark.first() + 1, botbanner_attr,
+    viewer::job_meter ending_meter("printing", mark.last() - mark.first() + 1, colours.bottom_banner,
                                    [this] { show_bbanner(); });
     bool stalled = false; // Esc while the printer took nothing more
     bool printing = printer_takes(dos::biosprint(1, 0, 0), ending_meter, 0, &stalled);
@@ -222,7 +222,7 @@ showstrm::copy_end showstrm::each_piece(int64_t first, int64_t last, const piece
     if (handle < 0 || first < 1 || last < first) return copy_end::whole;
     copy_end end = copy_end::whole;
     const int64_t total = last - first + 1;
-    viewer::job_meter meter(doing, total, botbanner_attr, [this] { show_bbanner(); });
+    viewer::job_meter meter(doing, total, colours.bottom_banner, [this] { show_bbanner(); });
     job_on_status = doing != nullptr;
     for (int64_t left = total; left > 0;) {
         const unsigned want = static_cast<unsigned>(std::min<int64_t>(left, scan_size));

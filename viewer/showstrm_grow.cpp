@@ -194,7 +194,7 @@ void showstrm::take_stream_growth() {
 bool showstrm::pull_stream(int64_t step, const std::function<bool()>& enough,
                            viewer::job_meter* meter) {
     if (!stream_paused()) return true;
-    viewer::job_meter own("reading", 0, botbanner_attr);
+    viewer::job_meter own("reading", 0, colours.bottom_banner);
     const bool searching = meter != nullptr;
     if (!meter) meter = &own;
     // The meter's words outlive the call: a meter of the caller's keeps

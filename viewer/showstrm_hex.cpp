@@ -83,7 +83,7 @@ void showstrm::hexdump() {
         // get bit 7, never the last column; every other cell has it clear.
         uint8_t cells[2 * viewer::hex_row_width];
         for (int k = 0; k < viewer::hex_row_width; ++k) {
-            int attr = text_attr;
+            int attr = colours.text;
             if (search.find_shown()) {
                 const bool found = place.row == 0 && k >= c.chars &&
                                    k < c.chars + search.length() && k < viewer::hex_row_width - 1;

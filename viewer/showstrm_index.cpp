@@ -73,7 +73,7 @@ int64_t showstrm::entry_of_byte(int64_t byte) const {
 // the pass's wake-ups.
 bool showstrm::wait_for_index(bool (*ready)(const showstrm& v, int64_t n), int64_t n) {
     if (index_started) pass->hurry();
-    viewer::job_meter meter(nullptr, file_length, botbanner_attr);
+    viewer::job_meter meter(nullptr, file_length, colours.bottom_banner);
     const bool got = meter.wait_until([&] { return ready(*this, n); }, nullptr, false);
     index_progress();
     return got;

@@ -61,7 +61,7 @@ int64_t read_number(const char* text) {
 void showstrm::displaybox(int left, int top, int width, int count, const char* image) {
     if (width < 1 || width > 80 || count < 1 || !image) return;
     const widgets::pointer_hidden hidden((ui_flags & has_mouse) != 0);
-    widgets::draw_box(left, top, width, count, image, help_attr);
+    widgets::draw_box(left, top, width, count, image, colours.help);
 }
 
 // The terminal's bell sounds for as long as the terminal has it sound:
@@ -80,10 +80,10 @@ char* showstrm::user_input(int max_len, int field_col, int field_row, entry kind
     // ones stood; nothing is drawn before anything is there.
     int drawn = 0;
     auto show = [&] {
-        std::vector<dos::text_cell> cells = field.shown(static_cast<uint8_t>(help_attr));
+        std::vector<dos::text_cell> cells = field.shown(static_cast<uint8_t>(colours.help));
         const int now = static_cast<int>(cells.size());
         cells.resize(static_cast<size_t>(std::max(now, drawn)),
-                     dos::text_cell::of_byte(' ', static_cast<uint8_t>(help_attr)));
+                     dos::text_cell::of_byte(' ', static_cast<uint8_t>(colours.help)));
         if (!cells.empty())
             dos::puttext_cells(field_col, field_row, field_col + static_cast<int>(cells.size()) - 1,
                                field_row, cells.data());

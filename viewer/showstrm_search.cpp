@@ -60,7 +60,7 @@ void showstrm::ascii_search(const viewer::search_request& request) {
     // the window alone; it runs on every core while this thread shows its
     // progress and takes Esc.
     engine::file_search job;
-    viewer::job_meter meter("searching", file_length - search.from(), botbanner_attr,
+    viewer::job_meter meter("searching", file_length - search.from(), colours.bottom_banner,
                             [this] { show_bbanner(); });
     for (int64_t from = search.from();;) {
         job.start(handle, from, file_length, reinterpret_cast<const uint8_t*>(search.text()),

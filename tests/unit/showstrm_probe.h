@@ -39,8 +39,8 @@ struct showstrm_probe {
     int64_t block_count() const { return v.block_count; }
     int64_t tail_size() const { return v.tail_size; }
     int text_rows() const { return v.geo.text_rows; }
-    int mark_attr() const { return v.mark_attr; }
-    int key_attr() const { return v.key_attr; }
+    int mark_attr() const { return v.colours.mark; }
+    int key_attr() const { return v.colours.key; }
     int64_t row_start(int r) const { return v.place.row_start(r); }
     int64_t index_line(int64_t b) const { return v.line_index.line(b); }
     int index_column(int64_t b) const { return v.line_index.column(b); }
