@@ -22,8 +22,6 @@ showstrm::showstrm(int topbanner, int botbanner, int text, int help, int key, un
     line_index.set(1, 1, 0);
     std::memset(row_cells, 0, sizeof row_cells);
 
-    input_text[0] = last_file_name[0] = 0;
-
     dos::_setcursortype(dos::_NOCURSOR);
     // The index pass's progress and totals reach the status line whichever
     // loop waits: the main loop, a pop-up, a prompt, a box.

@@ -25,6 +25,7 @@
 #include "viewer/banner.h"
 #include "viewer/block_mark.h"
 #include "viewer/boxes.h"
+#include "viewer/entry_texts.h"
 #include "viewer/file_window.h"
 #include "viewer/growth_watch.h"
 #include "viewer/page_colours.h"
@@ -60,9 +61,7 @@ class showstrm {
     // Files up to this length are indexed before their first page returns,
     // even when the index is built in the background.
     static constexpr int64_t index_wait_limit = 4 * 1024 * 1024;
-    // A prompt's text: 30 cells of characters of up to 4 bytes, and the
-    // marks typed after them.
-    static constexpr int entry_bytes = 128;
+    static constexpr int entry_bytes = viewer::entry_texts::bytes;
 
     showstrm(int topbanner, int botbanner, int text, int help, int key, unsigned char mode,
              unsigned char rows, int screen_rows, int screen_cols);
@@ -219,9 +218,8 @@ class showstrm {
     int64_t file_length = 0;
     int64_t tail_size = 0;
     const char* path = nullptr;
-    char last_file_name[entry_bytes];
     viewer::page_colours colours;
-    char input_text[entry_bytes];
+    viewer::entry_texts entries; // the prompts' texts
     // The parts: the menu and status rows, the search's memory and the
     // marked block.
     viewer::banner banner;

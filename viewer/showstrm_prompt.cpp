@@ -74,8 +74,8 @@ void showstrm::beep() {
 char* showstrm::user_input(int max_len, int field_col, int field_row, entry kind) {
     max_len = std::clamp(max_len, 0, widest_field);
     view_flags &= ~insert_mode; // every entry starts overwriting
-    viewer::prompt_field field(max_len, static_cast<int>(sizeof input_text) - 1);
-    if (kind == entry::file_name) field.set(last_file_name);
+    viewer::prompt_field field(max_len, viewer::entry_texts::most);
+    if (kind == entry::file_name) field.set(entries.last_file_name());
     // The field's characters as they now stand, and blanks where former
     // ones stood; nothing is drawn before anything is there.
     int drawn = 0;
@@ -151,11 +151,7 @@ char* showstrm::user_input(int max_len, int field_col, int field_row, entry kind
 
     dos::_setcursortype(dos::_NOCURSOR);
     const std::string text = cancelled ? std::string() : field.text();
-    const size_t length = std::min(text.size(), sizeof input_text - 1);
-    std::memcpy(input_text, text.data(), length);
-    input_text[length] = 0;
-    if (kind == entry::file_name) std::memcpy(last_file_name, input_text, length + 1);
-    return input_text;
+    return entries.take(text, kind == entry::file_name);
 }
 
 int showstrm::jumptobyte() {

@@ -33,7 +33,7 @@ struct showstrm_probe {
     int64_t search_from() const { return v.search.from(); }
     bool found_shown() const { return v.search.find_shown(); }
     int status() const { return v.status; }
-    const char* last_file_name() const { return v.last_file_name; }
+    const char* last_file_name() const { return v.entries.last_file_name(); }
     unsigned view_flags() const { return v.view_flags; }
     unsigned ui_flags() const { return v.ui_flags; }
     int64_t block_count() const { return v.block_count; }
@@ -64,9 +64,7 @@ struct showstrm_probe {
         v.place.top_pos = first;
     }
     void hide_found() { v.search.hide_find(); }
-    void set_last_file_name(const char* name) {
-        std::snprintf(v.last_file_name, sizeof v.last_file_name, "%s", name);
-    }
+    void set_last_file_name(const char* name) { v.entries.set_last_file_name(name); }
     void clear_status() { v.status = 0; }
     // The status line's numbers as the next show_bbanner finds them.
     void set_byte_text(const char* text) { v.banner.set(viewer::banner::byte, text); }
