@@ -28,6 +28,7 @@
 #include "viewer/entry_texts.h"
 #include "viewer/file_window.h"
 #include "viewer/growth_watch.h"
+#include "viewer/growth_watches.h"
 #include "viewer/page_colours.h"
 #include "viewer/page_place.h"
 #include "viewer/screen_geometry.h"
@@ -246,10 +247,7 @@ class showstrm {
     // the bytes it was started on, `tail` the ones the file gained since.
     viewer::growth_watch growth;
     engine::tail_count tail;
-    // The wait's watches: on the stream's source, and on change_fd.
-    dos::handle_watch stream_watch;
-    int change_fd = -1; // the file's change watch, or -1
-    dos::handle_watch change_watch;
+    viewer::growth_watches watches; // the wait's, on the stream's source or the file's changes
 
     // showstrm_grow.cpp
     int intake();        // the wait task's share: returns how long it may sleep

@@ -11,7 +11,6 @@
 
 #include "platform/console.h"
 #include "platform/critical.h"
-#include "platform/file_watch.h"
 #include "platform/files.h"
 #include "platform/spool.h"
 #include "platform/stream.h"
@@ -38,18 +37,11 @@ void showstrm::watch_growth() {
         return;
     }
     growth.start_file(window.reader(), dos::filelength(handle));
-    change_fd = dos::watch_file(handle);
-    if (change_fd >= 0)
-        change_watch = dos::handle_watch(change_fd, false);
-    else
-        growth.look_from(dos::clock_ms());
+    if (!watches.watch_changes(handle)) growth.look_from(dos::clock_ms());
 }
 
 void showstrm::unwatch_growth() {
-    stream_watch.reset();
-    change_watch.reset();
-    dos::unwatch_file(change_fd);
-    change_fd = -1;
+    watches.stop();
     growth.stop();
     tail.take_error();
 }
@@ -67,8 +59,8 @@ int showstrm::intake() {
         const dos::stream_state st =
             dos::stream_pump(handle, std::min(allowed, viewer::growth_watch::intake_budget));
         watch_source(growth.took(st, allowed, room));
-    } else if (change_fd >= 0) {
-        if (dos::file_changed(change_fd)) growth.note_growth();
+    } else if (watches.changes_watched()) {
+        if (watches.changed()) growth.note_growth();
     } else if (handle >= 0 && (view_flags & indexed) && !dos::is_stream(handle)) {
         const int64_t now = dos::clock_ms();
         if (growth.look_due(now) && dos::filelength(handle) != file_length) growth.note_growth();
@@ -181,8 +173,7 @@ void showstrm::start_again() {
 }
 
 void showstrm::watch_source(bool on) {
-    if (on && !stream_watch) stream_watch = dos::handle_watch(dos::stream_source(handle), false);
-    if (!on) stream_watch.reset();
+    watches.watch_source(handle, on);
 }
 
 void showstrm::take_stream_growth() {
