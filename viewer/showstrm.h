@@ -29,6 +29,7 @@
 #include "viewer/file_window.h"
 #include "viewer/growth_watch.h"
 #include "viewer/growth_watches.h"
+#include "viewer/index_run.h"
 #include "viewer/page_colours.h"
 #include "viewer/page_place.h"
 #include "viewer/screen_geometry.h"
@@ -153,10 +154,10 @@ class showstrm {
     // worker threads while every key works: the status line shows the
     // progress, and a command that needs the index further than it is built
     // waits for it, showing the progress, until Esc gives the wait up.
-    void index_in_background(bool on) { background_index = on; }
+    void index_in_background(bool on) { run.background = on; }
     // For tests: the passes this viewer starts from now on use `hook`
     // (text/index_pass_hook.h), which must outlive them; nullptr: none.
-    void index_hook(engine::index_pass_hook* hook) { pass_hook = hook; }
+    void index_hook(engine::index_pass_hook* hook) { run.hook = hook; }
     // Run by the program's wait, whichever loop waits: the progress, or the
     // totals once the pass has ended, on the status line when its text
     // changed; a read fault of the pass is reported here, as a failed read
@@ -231,13 +232,8 @@ class showstrm {
     // it leaves behind is untouched by its size.
     std::unique_ptr<uint8_t[]> scan_buffer; // scan_size
 
-    // The index pass: its workers write line_index, which outlives them.
-    // Held by pointer so that this header brings no threads with it.
-    std::unique_ptr<engine::index_pass> pass;
-    bool background_index = false;
-    engine::index_pass_hook* pass_hook = nullptr;
-    bool index_started = false; // the pass over this file has begun (pass is not the last one's)
-    bool read_fault_reported = false;
+    // The index pass over the file, which writes line_index.
+    viewer::index_run run;
     // The wait task that runs index_progress and intake.
     dos::wait_task progress_task;
     bool job_on_status = false; // a job meter's text is on the status line

@@ -106,8 +106,8 @@ void end_printout(viewer::job_meter& meter, int64_t done, bool* stalled) {
 
 int showstrm::printblock() {
     const unsigned told = dos::critical_errors();
-    viewer::job_meter ending_meter("printing", mark.last() - mark.first() + 1, colours.bottom_banner,
-                                   [this] { show_bbanner(); });
+    viewer::job_meter ending_meter("printing", mark.last() - mark.first() + 1,
+                                   colours.bottom_banner, [this] { show_bbanner(); });
     bool stalled = false; // Esc while the printer took nothing more
     bool printing = printer_takes(dos::biosprint(1, 0, 0), ending_meter, 0, &stalled);
     // The bytes go exactly as they stand in the file, then one line feed.

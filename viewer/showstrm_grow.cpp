@@ -67,7 +67,7 @@ int showstrm::intake() {
         const int look = growth.look_left_ms(now);
         if (sleep < 0 || look < sleep) sleep = look;
     }
-    if (index_started && pass->done() && !tail.count(file_length, count_budget)) sleep = 0;
+    if (run.ended() && !tail.count(file_length, count_budget)) sleep = 0;
     // Growth waits for the main loop; the throttle's time is the wait's.
     return growth.sleep_ms(sleep, was_pending, dos::clock_ms());
 }
@@ -96,7 +96,7 @@ void showstrm::follow_growth() {
         if (!dos::is_stream(handle) && handle >= 0 &&
             growth.cut().cut(window.reader(), dos::filelength(handle)))
             start_again();
-        else if (index_started && pass->done())
+        else if (run.ended())
             show_growth();
     }
     if (growth.problem_due()) tell_stream_problem();
@@ -177,7 +177,7 @@ void showstrm::watch_source(bool on) {
 }
 
 void showstrm::take_stream_growth() {
-    if (!index_started || !pass->done()) return;
+    if (!run.ended()) return;
     if (growth.stream_length() > file_length) grow_to(growth.stream_length());
     tail.count(file_length, count_budget);
 }

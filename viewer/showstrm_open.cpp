@@ -32,9 +32,9 @@ int showstrm::pipe(int handle_in, const char* name) {
 
 void showstrm::take_file(const char* name, int handle_in) {
     // The pass over the file before this one ends before its index goes.
-    pass->stop();
-    index_started = false;
-    read_fault_reported = false;
+    run.pass->stop();
+    run.started = false;
+    run.fault_reported = false;
     status = 0;
     mark.clear();
     search.set_any_case(false);

@@ -29,8 +29,7 @@ int showstrm::anycase_search() {
 int showstrm::repeat_search() {
     // The text found last is no longer on the page shown (bytes top_pos up
     // to pos): begin again from the page.
-    if (search.from() < place.top_pos || search.from() > place.pos)
-        search.set_from(place.top_pos);
+    if (search.from() < place.top_pos || search.from() > place.pos) search.set_from(place.top_pos);
     ascii_search({search.text(), search.any_case(), true});
     return status;
 }

@@ -34,8 +34,8 @@ void showstrm::set_utf8(bool on) {
 // The index counted again from the start by the mode's rule, as the first
 // page of a file starts it (in the background for a large file).
 void showstrm::restart_index() {
-    pass->stop();
-    index_started = false;
+    run.pass->stop();
+    run.started = false;
     start_index();
 }
 
