@@ -22,6 +22,7 @@
 #include "text/display_rule.h"
 #include "text/line_table.h"
 #include "text/tail_count.h"
+#include "widgets/pointer_guard.h"
 #include "viewer/banner.h"
 #include "viewer/block_mark.h"
 #include "viewer/boxes.h"
@@ -345,8 +346,12 @@ class showstrm {
     int hex_gotoend();
     int hex_refresh();
     // showstrm_banner.cpp
-    // Shows or hides the pointer for a drawing (with the mouse in use).
-    void mouse_pointer(bool show) const;
+    // The pointer hidden for a drawing while the guard lives (with the
+    // mouse in use); the status row drawn so.
+    widgets::pointer_hidden pointer_hidden() const {
+        return widgets::pointer_hidden((ui_flags & has_mouse) != 0);
+    }
+    void show_status_row();
     // showstrm_search.cpp
     void ascii_search(const viewer::search_request& request);
     void wait_key_or_click() const;

@@ -41,6 +41,7 @@ int showstrm::use_mouse() {
     return 0;
 }
 
-void showstrm::mouse_pointer(bool show) const {
-    widgets::pointer_hidden::set((ui_flags & has_mouse) != 0, show);
+void showstrm::show_status_row() {
+    const auto hidden = pointer_hidden();
+    show_bbanner();
 }

@@ -165,7 +165,7 @@ unsigned showstrm::next_mark_key(int* col, int* row) {
 // The cell keeps what it shows, a Unicode character included; a wide
 // character is painted whole, whichever half the cursor is on.
 void showstrm::paint_cursor_cell(int col, int row) {
-    const widgets::pointer_hidden hidden((ui_flags & has_mouse) != 0);
+    const auto hidden = pointer_hidden();
     const int first = std::max(col - 1, 1), last = std::min(col + 1, geo.cols);
     dos::text_cell cells[3];
     if (dos::gettext_cells(first, row, last, row, cells)) {

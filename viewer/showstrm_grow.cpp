@@ -114,7 +114,7 @@ void showstrm::show_growth() {
     const int notice_left = grew ? -1 : growth.cut().notice_left_ms(followed_ms);
     if (grew) grow_to(now_length);
     if (!tail.count(file_length, count_budget)) growth.note_growth(); // the rest on the next round
-    mouse_pointer(false);
+    const auto hidden = pointer_hidden();
     if (growth.following() && index_done()) {
         growth.keep_to_end(true);
         refreshscreen();
@@ -131,7 +131,6 @@ void showstrm::show_growth() {
         growth.cut().tell(followed_ms, notice_left);
         show_bbanner();
     }
-    mouse_pointer(true);
 }
 
 // What came before the failure stays viewable; the box says why the rest
@@ -167,9 +166,7 @@ void showstrm::start_again() {
     if (kept & hex_mode) hex_gotostart();
     if (at_end) end_page();
     growth.cut().tell(dos::clock_ms());
-    mouse_pointer(false);
-    show_bbanner();
-    mouse_pointer(true);
+    show_status_row();
 }
 
 void showstrm::watch_source(bool on) {
@@ -220,9 +217,7 @@ bool showstrm::pull_stream(int64_t step, const std::function<bool()>& enough,
     take_stream_growth();
     // A command that draws nothing more leaves the status row as it is now.
     if (own.shown()) {
-        mouse_pointer(false);
-        show_bbanner();
-        mouse_pointer(true);
+        show_status_row();
     }
     return got;
 }

@@ -52,7 +52,7 @@ void showstrm::hexdump() {
     // A page that would begin past the end is not drawn; an empty file still
     // shows its blank page.
     if (place.pos > file_length && file_length > 0) return;
-    mouse_pointer(false);
+    const auto hidden = pointer_hidden();
     growth.cut().clear_notice(); // a page drawn is the next event: the totals are back
     place.row = 0;
     if (place.pos < 1) place.pos = 1;
@@ -101,7 +101,6 @@ void showstrm::hexdump() {
     if (view_flags & banner_dirty) show_tbanner();
     show_bbanner();
     growth.page_drawn();
-    mouse_pointer(true);
 }
 
 // The moves. rem = top_pos mod 16 brings the new page's first byte to a

@@ -152,9 +152,7 @@ void showstrm::index_progress() {
     set_total_text();
     if (std::strcmp(shown, banner.text(viewer::banner::total)) == 0)
         return; // nothing changed: nothing drawn
-    mouse_pointer(false);
-    show_bbanner();
-    mouse_pointer(true);
+    show_status_row();
 }
 
 // A failed read of the pass is told as a failed read of the file is (the

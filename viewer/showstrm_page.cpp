@@ -91,7 +91,7 @@ void showstrm::draw_byte_row(int64_t found) {
 }
 
 void showstrm::showpage() {
-    mouse_pointer(false);
+    const auto hidden = pointer_hidden();
     growth.cut().clear_notice();         // a page drawn is the next event: the totals are back
     const int64_t found = place.top_pos; // a search leaves the found text's first byte there
     colours.current = colours.text;
@@ -146,7 +146,6 @@ void showstrm::showpage() {
     }
     show_bbanner();
     growth.page_drawn();
-    mouse_pointer(true);
 }
 
 int showstrm::text_gotostart() {

@@ -60,7 +60,7 @@ int64_t read_number(const char* text) {
 
 void showstrm::displaybox(int left, int top, int width, int count, const char* image) {
     if (width < 1 || width > 80 || count < 1 || !image) return;
-    const widgets::pointer_hidden hidden((ui_flags & has_mouse) != 0);
+    const auto hidden = pointer_hidden();
     widgets::draw_box(left, top, width, count, image, colours.help);
 }
 
