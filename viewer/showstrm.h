@@ -19,6 +19,7 @@
 
 #include "platform/cell_line.h"
 #include "platform/console.h"
+#include "platform/critical.h"
 #include "text/display_rule.h"
 #include "text/line_table.h"
 #include "text/tail_count.h"
@@ -384,6 +385,18 @@ class showstrm {
     using piece_taker = std::function<bool(const uint8_t*, unsigned, viewer::job_meter&)>;
     copy_end each_piece(int64_t first, int64_t last, const piece_taker& take,
                         const char* doing = nullptr);
+    // How a block's printing or writing ended: whole, stopped with Esc
+    // (what went stays out, the block marked), or failed, with its box's
+    // headline and reason. block_out_done shows that box only when the call
+    // showed none; a whole block is unmarked (the page redrawn: redraw_whole).
+    struct block_out_end {
+        const char* headline = nullptr;
+        const char* reason = nullptr;
+        bool stopped = false;
+    };
+    block_out_end print_marked();
+    block_out_end write_marked(const char* name);
+    int block_out_done(const dos::reported<block_out_end>& done, bool redraw_whole);
     // A two-line box over the page, closed by a key or a click as the
     // not-found box is; the caller redraws the page.
     void message_box(const char* headline, const char* reason);
