@@ -16,9 +16,9 @@ showstrm::showstrm(int topbanner, int botbanner, int text, int help, int key, un
 
     // Until a file is taken the viewer shows an empty one: entry 0 of the
     // index says line 1, and no handle is read.
-    line_index.reset(2);
-    line_index.set(0, 1, 0);
-    line_index.set(1, 1, 0);
+    run.lines.reset(2);
+    run.lines.set(0, 1, 0);
+    run.lines.set(1, 1, 0);
     std::memset(row_cells, 0, sizeof row_cells);
 
     dos::_setcursortype(dos::_NOCURSOR);

@@ -1,7 +1,9 @@
 // showstrm, the file viewer: the open file, its 8192-byte window and line
-// index, and the drawing of the text area; it coordinates its parts, the
-// banner rows (viewer/banner.h), the search's memory (viewer/search_state.h),
-// the marked block (viewer/block_mark.h) and the boxes (viewer/boxes.h).
+// index, and the drawing of the text area. It coordinates its parts, each
+// in viewer/ with its own rules: the screen's geometry, the page's place,
+// the file window, the index's run (index_run.h), the growth watch and its
+// watches, the banner rows, the colours (page_colours.h), the prompts' texts
+// (entry_texts.h), the search's memory, the marked block and the boxes.
 // One class over several files: showstrm.cpp (object), showstrm_open.cpp
 // (loading), showstrm_index.cpp (the index pass and waiting for it),
 // showstrm_view.cpp (the text and hex views' moves), showstrm_page.cpp
@@ -21,8 +23,6 @@
 #include "platform/console.h"
 #include "platform/critical.h"
 #include "text/display_rule.h"
-#include "text/line_table.h"
-#include "text/tail_count.h"
 #include "widgets/pointer_guard.h"
 #include "viewer/banner.h"
 #include "viewer/block_mark.h"
@@ -182,7 +182,7 @@ class showstrm {
     // the lines known so far while it is built.
     int64_t total_lines() const;
     int64_t length() const { return file_length; }
-    size_t index_bytes() const { return line_index.bytes(); }
+    size_t index_bytes() const { return run.lines.bytes(); }
 
     // The status line's total while the index is built: "loading" and how
     // far the pass has come, always 11 characters.
@@ -206,14 +206,11 @@ class showstrm {
     // count bytes, blocks or lines.
     // The page's columns, text rows and wrap width.
     viewer::screen_geometry geo;
-    int64_t block_count = 0;
     // The file window: its bytes, first block and place; the page's place in
     // the file (its first byte, the rows' first bytes, its line).
     viewer::file_window window;
     viewer::page_place place;
     uint8_t row_cells[2 * viewer::screen_geometry::most_cols + 1];
-    // Lines and columns of every block end; column_index lives in it too.
-    engine::line_table line_index;
     int handle = -1;
     int out_handle = -1;
     int status = 0;
@@ -234,17 +231,15 @@ class showstrm {
     // it leaves behind is untouched by its size.
     std::unique_ptr<uint8_t[]> scan_buffer; // scan_size
 
-    // The index pass over the file, which writes line_index.
+    // The line index of the file's blocks and the passes that fill it.
     viewer::index_run run;
     // The wait task that runs index_progress and intake.
     dos::wait_task progress_task;
     bool job_on_status = false; // a job meter's text is on the status line
 
     // A file that grows while it is viewed (showstrm_grow.cpp): a stream
-    // copied in as its data comes, or a file appended to. The pass counts
-    // the bytes it was started on, `tail` the ones the file gained since.
+    // copied in as its data comes, or a file appended to.
     viewer::growth_watch growth;
-    engine::tail_count tail;
     viewer::growth_watches watches; // the wait's, on the stream's source or the file's changes
 
     // showstrm_grow.cpp

@@ -43,7 +43,7 @@ void showstrm::watch_growth() {
 void showstrm::unwatch_growth() {
     watches.stop();
     growth.stop();
-    tail.take_error();
+    run.tail.take_error();
 }
 
 // The wait task's share: what a stream has brought copied in, a change of
@@ -67,7 +67,7 @@ int showstrm::intake() {
         const int look = growth.look_left_ms(now);
         if (sleep < 0 || look < sleep) sleep = look;
     }
-    if (run.ended() && !tail.count(file_length, count_budget)) sleep = 0;
+    if (run.ended() && !run.tail.count(file_length, count_budget)) sleep = 0;
     // Growth waits for the main loop; the throttle's time is the wait's.
     return growth.sleep_ms(sleep, was_pending, dos::clock_ms());
 }
@@ -75,12 +75,12 @@ int showstrm::intake() {
 void showstrm::grow_to(int64_t new_length) {
     const int64_t blocks = new_length / block_size + (new_length % block_size != 0);
     // No room: the file stays as it was seen, and the status row says why.
-    growth.set_too_large(!line_index.grow(blocks + 2));
+    growth.set_too_large(!run.lines.grow(blocks + 2));
     if (growth.too_large()) return;
-    tail.grown(file_length);
+    run.tail.grown(file_length);
     file_length = new_length;
     tail_size = file_length % block_size;
-    block_count = blocks;
+    run.blocks = blocks;
     banner.set(viewer::banner::length, file_length);
     // A window that held the end holds more now.
     if (window.at_eof() && window.block() >= 1) load_window_at(window.block());
@@ -89,7 +89,7 @@ void showstrm::grow_to(int64_t new_length) {
 
 void showstrm::follow_growth() {
     // The tail's read fault is told here, on the screen's thread.
-    if (const int err = tail.take_error())
+    if (const int err = run.tail.take_error())
         dos::report_device_failure(err, dos::io_kind::read, handle);
     if (growth.due(dos::clock_ms())) {
         // A file cut short is not waited for: its pass counts what is gone.
@@ -113,7 +113,8 @@ void showstrm::show_growth() {
     const bool grew = now_length > file_length;
     const int notice_left = grew ? -1 : growth.cut().notice_left_ms(followed_ms);
     if (grew) grow_to(now_length);
-    if (!tail.count(file_length, count_budget)) growth.note_growth(); // the rest on the next round
+    if (!run.tail.count(file_length, count_budget))
+        growth.note_growth(); // the rest on the next round
     const auto hidden = pointer_hidden();
     if (growth.following() && index_done()) {
         growth.keep_to_end(true);
@@ -176,7 +177,7 @@ void showstrm::watch_source(bool on) {
 void showstrm::take_stream_growth() {
     if (!run.ended()) return;
     if (growth.stream_length() > file_length) grow_to(growth.stream_length());
-    tail.count(file_length, count_budget);
+    run.tail.count(file_length, count_budget);
 }
 
 bool showstrm::pull_stream(int64_t step, const std::function<bool()>& enough,

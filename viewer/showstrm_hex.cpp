@@ -155,9 +155,9 @@ int showstrm::hex_gotostart() {
 int showstrm::hex_gotoend() {
     growth.keep_to_end(true); // the page keeps to the end while the file grows
     int64_t last_block = 0;
-    if (block_count > 0) {
-        load_window_at(block_count);
-        last_block = file_length - (block_count - 1) * block_size;
+    if (run.blocks > 0) {
+        load_window_at(run.blocks);
+        last_block = file_length - (run.blocks - 1) * block_size;
     }
     const int64_t r = file_length % row_bytes;
     const int64_t above = end_rows_above * row_bytes;

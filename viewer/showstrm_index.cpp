@@ -26,7 +26,7 @@ void showstrm::start_index() {
     }
     // A stream's bytes are counted as they come (the tail), not by the run.pass->
     const int64_t indexed_length = growth.streaming() ? 0 : file_length;
-    tail.start(handle, indexed_length, geo.wrap, rule.utf8(), &line_index);
+    run.tail.start(handle, indexed_length, geo.wrap, rule.utf8(), &run.lines);
     engine::index_pass_options how;
     how.utf8 = rule.utf8();
     how.hook = run.hook;
@@ -35,7 +35,7 @@ void showstrm::start_index() {
     // processors, even one worker slows the terminal), or a command waits
     // for the index.
     how.until_shown = in_background;
-    run.pass->start(handle, indexed_length, geo.wrap, &line_index, how);
+    run.pass->start(handle, indexed_length, geo.wrap, &run.lines, how);
     run.started = true;
     if (!in_background) finish_index();
 }
@@ -47,17 +47,17 @@ void showstrm::finish_index() {
 }
 
 bool showstrm::index_done() const {
-    return (view_flags & indexed) && run.ended() && tail.covers(file_length);
+    return (view_flags & indexed) && run.ended() && run.tail.covers(file_length);
 }
 
 int64_t showstrm::known_entries() const {
     if (!(view_flags & indexed) || !run.started) return 1; // entry 0 alone
     if (!run.pass->done()) return run.pass->entries_done() + 1;
-    return tail.covers(file_length) ? block_count + 2 : tail.final_block() + 1;
+    return run.tail.covers(file_length) ? run.blocks + 2 : run.tail.final_block() + 1;
 }
 
 int64_t showstrm::known_lines() const {
-    return line_index.line(std::min(known_entries() - 1, block_count));
+    return run.lines.line(std::min(known_entries() - 1, run.blocks));
 }
 
 int64_t showstrm::total_lines() const {
@@ -65,7 +65,7 @@ int64_t showstrm::total_lines() const {
 }
 
 int64_t showstrm::entry_of_byte(int64_t byte) const {
-    return std::clamp<int64_t>(viewer::file_window::block_of(byte), 0, block_count);
+    return std::clamp<int64_t>(viewer::file_window::block_of(byte), 0, run.blocks);
 }
 
 // Until ready(*this, n): the progress on the status line meanwhile (the
@@ -110,7 +110,7 @@ void showstrm::set_total_text() {
     else if (!(view_flags & indexed) || index_done())
         std::snprintf(total_text, sizeof total_text, "%" PRId64, total_lines());
     else if (run.ended())
-        progress_text(tail.final_block() * block_size, file_length, total_text);
+        progress_text(run.tail.final_block() * block_size, file_length, total_text);
     else
         progress_text(run.started ? run.pass->bytes_done() : 0, file_length, total_text);
     banner.set(viewer::banner::total, total_text);

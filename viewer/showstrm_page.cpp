@@ -125,7 +125,7 @@ void showstrm::showpage() {
         } else if (entry_known(window.block() - 1)) {
             // Beyond the index built so far, the line counted by the pages
             // stands.
-            place.line = line_index.line(window.block() - 1);
+            place.line = run.lines.line(window.block() - 1);
         }
     }
     while (place.row < geo.text_rows) {

@@ -206,7 +206,7 @@ int showstrm::jumptoline() {
     // (it repeats the total).
     const int64_t last = known_entries() - 1;
     window.set_block(
-        std::max<int64_t>(std::min(line_index.first_entry_at_least(n + 1, last), last), 0) + 1);
+        std::max<int64_t>(std::min(run.lines.first_entry_at_least(n + 1, last), last), 0) + 1);
     view_flags &= ~hex_mode; // go-to-line always ends in text mode
     refreshscreen();
     return status;
