@@ -415,10 +415,6 @@ u8_chunk(const Rule& rule, const uint8_t* p, size_t k, size_t len, int skip, siz
                 }
                 return plain();
             }
-            if (fast && marks) {
-                *slow = true;
-                return s;
-            }
         } else {
             const u8_bytes b = u8_classify<V>(at, v, inside, high);
             const chunk_mask lead = high & ~b.cont;
@@ -459,6 +455,20 @@ u8_chunk(const Rule& rule, const uint8_t* p, size_t k, size_t len, int skip, siz
         // A mark takes a cell only at a line's start: when nothing since the
         // LF before it (or the chunk's start, at column 0) took a cell. A CR
         // there may have left a full row: that goes character by character.
+        // Nearly every mark follows a character that took cells, with only
+        // bytes that take none between (its own, other marks, invisible
+        // characters): it joins that character. Those are found at once, as
+        // the runs of such bytes that the carry of an addition runs through
+        // from just past a character's first byte.
+        if (marks) {
+            const chunk_mask quiet = inside & ~(lf | cr | tab | one | wide);
+            const chunk_mask after_cell = (one | wide) << 1 & quiet;
+            marks &= ~(quiet ^ (quiet + after_cell));
+            if (fast && marks) {
+                *slow = true;
+                return s;
+            }
+        }
         for (; marks; marks &= marks - 1) {
             const int i = low_zeros(marks);
             const chunk_mask before = (lf | cr | tab | one | wide) & below(i);

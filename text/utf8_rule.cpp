@@ -10,8 +10,10 @@ alignas(64) uint8_t utf8_cell_table[utf8_cell_table_end / 4];
 alignas(32) uint8_t utf8_e3_bitmaps[32];
 alignas(64) uint8_t utf8_lead_entries[64];
 alignas(64) uint8_t utf8_pair_entries[3][64];
-alignas(64) uint8_t utf8_slot_planes[2][128];
-alignas(64) uint8_t utf8_emoji_planes[2][128];
+alignas(64) uint8_t utf8_emoji_blocks[64];
+alignas(64) uint8_t utf8_slot_planes[2][256];
+alignas(64) uint8_t utf8_emoji_planes[2][256];
+alignas(64) uint8_t utf8_two_planes[2][256];
 
 namespace {
 
@@ -62,7 +64,21 @@ void fill_vector_tables() {
                                                                              : 0));
     }
     for (int lead = 0xF0; lead <= 0xF4; ++lead) utf8_lead_entries[lead & 63] = utf8_four;
-    for (char32_t u = 0; u < 0x400; ++u) set_planes(utf8_emoji_planes, u, entry_of(0x1F300 + u));
+    for (char32_t u = 0; u < 0x800; ++u) set_planes(utf8_two_planes, u, entry_of(u));
+    int emoji_slots = 0;
+    for (int third = 0; third < 64; ++third) {
+        const char32_t base = 0x1F000 | char32_t(third) << 6;
+        const int e = shared_entry(base, 64);
+        if (e >= 0) {
+            utf8_emoji_blocks[third] = static_cast<uint8_t>(utf8_settled | e);
+        } else if (emoji_slots < utf8_slot_count) {
+            utf8_emoji_blocks[third] = static_cast<uint8_t>(utf8_slotted | emoji_slots);
+            for (char32_t t = 0; t < 64; ++t)
+                set_planes(utf8_emoji_planes, static_cast<size_t>(emoji_slots) * 64 + t,
+                           entry_of(base | t));
+            ++emoji_slots;
+        }
+    }
     const uint8_t firsts[3] = {0xE2, 0xE3, 0xEF};
     for (int f = 0; f < 3; ++f)
         for (int second = 0; second < 64; ++second) {
