@@ -235,7 +235,13 @@ struct avx512_ops {
                                                        uint64_t lead2, uint64_t lead3,
                                                        uint64_t lead4, uint64_t* low,
                                                        uint64_t* high, uint64_t* open) {
-        const vec v1 = load(at + 1), v2 = load(at + 2), v3 = load(at + 3);
+        const vec v1 = load(at + 1);
+        // 2 bytes: every one from its bit planes.
+        *low = lead2 & bit_set(plane_byte(utf8_two_planes[0], v0, v1), v1);
+        *high = lead2 & bit_set(plane_byte(utf8_two_planes[1], v0, v1), v1);
+        *open = 0;
+        if (!(lead3 | lead4)) return; // text of 2-byte scripts: Hebrew, Arabic, ...
+        const vec v2 = load(at + 2), v3 = load(at + 3);
         // 3 bytes: by the first byte (by_lead: lead_entries), then by the
         // first two where it says so.
         const uint64_t pairs = lead3 & test(by_lead, utf8_by_pair);
@@ -255,15 +261,13 @@ struct avx512_ops {
         uint64_t bits[2];
         for (int b = 0; b < 2; ++b) {
             const uint8_t bit = static_cast<uint8_t>(1 << b);
-            // 2 bytes: every one from its bit planes.
-            bits[b] = (lead2 & bit_set(plane_byte(utf8_two_planes[b], v0, v1), v1)) |
-                      (settled & test(entry, bit)) |
+            bits[b] = (settled & test(entry, bit)) |
                       (slotted & bit_set(plane_byte(utf8_slot_planes[b], by_pair, v2), v2)) |
                       (block_settled & test(by_block, bit)) |
                       (block_slotted & bit_set(plane_byte(utf8_emoji_planes[b], by_block, v3), v3));
         }
-        *low = bits[0];
-        *high = bits[1];
+        *low |= bits[0];
+        *high |= bits[1];
         *open = (lead3 & ~settled & ~slotted) | (lead4 & ~block_settled & ~block_slotted);
     }
 #else

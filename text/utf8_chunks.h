@@ -340,13 +340,23 @@ u8_resolved(const uint8_t* at, typename V::vec v0, chunk_mask inside, chunk_mask
     const uint32_t after =
         uint32_t{at[len]} | uint32_t{at[len + 1]} << 8 | uint32_t{at[len + 2]} << 16;
     const uint32_t needed = 0xC0C0C0u >> (24 - 8 * std::max(past, 0)) & 0xC0C0C0u;
-    const chunk_mask bad = V::bad_seconds(v0, V::load(at + 1), lead);
-    if (bad || cont != (inside & (lead << 1 | long3 << 2 | lead4 << 3)) ||
+    if (cont != (inside & (lead << 1 | long3 << 2 | lead4 << 3)) ||
         ((after ^ 0x808080u) & needed) != 0)
         return false;
-    *carry = std::max(past, 0);
     chunk_mask low = 0, high_bits = 0, open = 0;
-    V::resolve(at, v0, by_lead, lead2, lead3, lead4, &low, &high_bits, &open);
+    if ((lead & V::test(by_lead, utf8_settled)) == lead) {
+        // Every first byte settles its sequence (text of one script, most
+        // often: Latin, Greek, Cyrillic, CJK): no second byte that such a
+        // lead forbids (none of them narrows its range), and the entries
+        // are the leads' own.
+        *carry = std::max(past, 0);
+        low = lead & V::test(by_lead, 1);
+        high_bits = lead & V::test(by_lead, 2);
+    } else {
+        if (V::bad_seconds(v0, V::load(at + 1), lead)) return false;
+        *carry = std::max(past, 0);
+        V::resolve(at, v0, by_lead, lead2, lead3, lead4, &low, &high_bits, &open);
+    }
     if (open) {
         if constexpr (fast) return false;
         u8_four(at, open & lead4, one, wide, marks);
