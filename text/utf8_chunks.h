@@ -348,8 +348,10 @@ u8_resolved(const uint8_t* at, typename V::vec v0, chunk_mask inside, chunk_mask
         // Every first byte settles its sequence (text of one script, most
         // often: Latin, Greek, Cyrillic, CJK): no second byte that such a
         // lead forbids (none of them narrows its range), and the entries
-        // are the leads' own.
-        *carry = std::max(past, 0);
+        // are the leads' own. (A chunk without a lead keeps the carry it
+        // was given: the bytes that end the chunk before's last character
+        // may reach past this one when it is short.)
+        *carry = lead ? std::max(past, 0) : *carry;
         low = lead & V::test(by_lead, 1);
         high_bits = lead & V::test(by_lead, 2);
     } else {
@@ -401,13 +403,13 @@ u8_chunk(const Rule& rule, const uint8_t* p, size_t k, size_t len, int skip, siz
         if (r.column == 0 && !((lf | cr) >> high_bit(significant) & 1)) r.column = width;
         return r;
     };
-    if (!high && len == chunk_bytes && skip == 0) {
+    if (!(fast && V::resolves) && !high && len == chunk_bytes && skip == 0) {
         if (!fast) return full_again(rule.apply(from, lf, cr, tab), inside);
         if (!tab) return full_again(rule_run(from, width, lf, ~(lf | cr)), inside);
     }
 
     chunk_mask one = inside & ~high & ~(lf | cr | tab), wide = 0;
-    if (high) {
+    if ((fast && V::resolves) || high) {
         auto plain = [&] {
             int64_t breaks = 0;
             const size_t next = utf8_count_plain(p, k + static_cast<size_t>(skip), k + len, avail,
