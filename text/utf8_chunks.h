@@ -151,6 +151,7 @@ struct u8_bytes {
     chunk_mask bad_second; // second bytes that E0, ED, F0 or F4 before them forbid
     chunk_mask narrowing;  // E0, ED, F0 and F4, whose second byte that is
     chunk_mask plane1;     // F0 followed by 90-9F: U+10000-U+1FFFF (emoji)
+    chunk_mask marks;      // leads of marks known without a look-up
 };
 
 // The classes of the lead bytes as the bitwise and of two look-ups, by the
@@ -206,6 +207,7 @@ template <class V>
 __attribute__((always_inline)) inline u8_bytes
 u8_classify(const uint8_t* at, const typename V::vec* v, chunk_mask inside, chunk_mask high) {
     u8_bytes b;
+    b.marks = 0;
     auto range = [&](uint8_t lo, uint8_t hi) {
         return inside & u8_bits<V>(v, [&](typename V::vec x) { return V::in_range(x, lo, hi); });
     };
@@ -245,6 +247,23 @@ u8_classify(const uint8_t* at, const typename V::vec* v, chunk_mask inside, chun
                 named |= chunk_mask(V::bitmap_bits(second[j], third[j], utf8_e3_bitmaps))
                          << (j * V::bytes);
             b.wide |= e3 & (late | (first_four & ~named));
+        }
+        // D6-D9 (Hebrew, Arabic): one cell but where a bitmap names the code
+        // point, a mark where a second one does too (utf8_two_bitmaps).
+        const chunk_mask hebrew_arabic = range(0xD6, 0xD9);
+        if (hebrew_arabic) {
+            typename V::vec second[chunk_bytes / V::bytes];
+            for (size_t j = 0; j < chunk_bytes / V::bytes; ++j)
+                second[j] = V::load(at + j * V::bytes + 1);
+            chunk_mask other = 0, mark = 0;
+            for (size_t j = 0; j < chunk_bytes / V::bytes; ++j) {
+                other |= chunk_mask(V::bitmap_bits(v[j], second[j], utf8_two_bitmaps[0]))
+                         << (j * V::bytes);
+                mark |= chunk_mask(V::bitmap_bits(v[j], second[j], utf8_two_bitmaps[1]))
+                        << (j * V::bytes);
+            }
+            b.narrow |= hebrew_arabic & ~other;
+            b.marks = hebrew_arabic & other & mark;
         }
     } else {
         b.bad = range(0xC0, 0xC1) | range(0xF5, 0xFF);
@@ -453,13 +472,14 @@ u8_chunk(const Rule& rule, const uint8_t* p, size_t k, size_t len, int skip, siz
             *carry = std::max(past, 0);
             one |= b.narrow;
             wide = b.wide;
+            marks |= b.marks;
             // 4-byte sequences beyond U+1FFFF: by the full table.
             u8_four(at, b.lead4 & ~b.plane1, &one, &wide, &marks);
             // The other sequences (emoji among them): their cells from the code
             // point, in the compact table.
             chunk_mask low_bits = 0, high_bits = 0;
-            u8_lookup<V>(at, ((lead2 | b.lead3) & ~b.narrow & ~b.wide) | b.plane1, b.lead3,
-                         b.plane1, &low_bits, &high_bits);
+            u8_lookup<V>(at, ((lead2 | b.lead3) & ~b.narrow & ~b.wide & ~b.marks) | b.plane1,
+                         b.lead3, b.plane1, &low_bits, &high_bits);
             one |= low_bits & ~high_bits;
             wide |= high_bits & ~low_bits;
             marks |= low_bits & high_bits;

@@ -8,6 +8,7 @@ namespace engine {
 
 alignas(64) uint8_t utf8_cell_table[utf8_cell_table_end / 4];
 alignas(32) uint8_t utf8_e3_bitmaps[32];
+alignas(32) uint8_t utf8_two_bitmaps[2][32];
 alignas(64) uint8_t utf8_lead_entries[64];
 alignas(64) uint8_t utf8_pair_entries[3][64];
 alignas(64) uint8_t utf8_emoji_blocks[64];
@@ -30,6 +31,13 @@ void fill_tables() {
         utf8_cell_table[u >> 2] |= static_cast<uint8_t>(cells << (2 * (u & 3)));
         if (u >= 0x3000 && u < 0x3100 && cells != 2)
             utf8_e3_bitmaps[(u - 0x3000) >> 3] |= static_cast<uint8_t>(1u << (u & 7));
+        if (u >= 0x580 && u < 0x680) {
+            const unsigned first = 0xC0 | u >> 6, second = 0x80 | (u & 63);
+            const size_t at = (first & 3) * 8 + (second & 63) / 8;
+            const uint8_t bit = static_cast<uint8_t>(1u << (second & 7));
+            if (cells != 1) utf8_two_bitmaps[0][at] |= bit;
+            if (cells == utf8_mark) utf8_two_bitmaps[1][at] |= bit;
+        }
     }
 }
 

@@ -115,6 +115,12 @@ extern uint8_t utf8_cell_table[utf8_cell_table_end / 4];
 // wide: a unit test holds it.)
 extern uint8_t utf8_e3_bitmaps[32];
 
+// For D6-D9 (U+0580-U+067F: Hebrew, Arabic) followed by a second byte, at
+// bit second & 7 of byte (first & 3) * 8 + (second & 63) / 8: in [0] the
+// code points that do not take one cell, in [1] the marks. Filled with
+// utf8_cell_table.
+extern uint8_t utf8_two_bitmaps[2][32];
+
 // The same entries laid out for table look-ups in vector registers (filled
 // with utf8_cell_table). utf8_lead_entries[first & 63], for a first byte of
 // 2 or 3 bytes, is the entry of all its sequences with utf8_settled when
