@@ -3,21 +3,24 @@
 // for the same reason as there. A chunk begins at a character and takes the
 // characters that begin in it (the last may end up to 3 bytes past it). Its
 // masks give each character's cells from its first byte where all sequences
-// that begin with that byte take the same cells (utf8_rule.h lists them);
-// the others look their cells up by code point. A chunk with a byte that is
-// no part of a valid sequence goes character by character. Few branches
-// depend on the text: in text of mixed scripts a mispredicted one costs as
-// much as a chunk's instructions.
+// that begin with that byte take the same cells (utf8_rule.h lists them),
+// from bitmaps by the first two bytes for kana and CJK punctuation (E3) and
+// for Hebrew and Arabic (D6-D9); the others look their cells up by code
+// point. A chunk with a byte that is no part of a valid sequence goes
+// character by character. Few branches depend on the text: in text of mixed
+// scripts a mispredicted one costs as much as a chunk's instructions.
 //
 // V provides, besides what scan_chunks.h asks: high(v) -> mask of the bytes
 // 0x80 and above; in_range(v, lo, hi) -> mask of the bytes lo to hi;
 // shuffles, and when true lead_classes(v) (u8_classify) and test(v, bits) ->
-// mask of the bytes with any of the bits, and bitmap_bits (utf8_e3_bitmaps);
-// gathers, and when true table_bits and gather_from (u8_lookup); deposits,
-// and when true deposit(bits, mask) (select_bit, u8_run); resolves, and when
-// true lead_entries(v0), bad_seconds(v0, v1, leads) and resolve
-// (u8_resolved), which take the cells of nearly every character from tables
-// in registers in place of the masks by first byte and the look-ups.
+// mask of the bytes with any of the bits, and bitmap_bits (utf8_e3_bitmaps,
+// utf8_two_bitmaps); gathers, and when true table_bits and gather_from
+// (u8_lookup); deposits, and when true deposit(bits, mask) (select_bit,
+// u8_run); resolves, and when true lead_entries(v0), bad_seconds(v0, v1,
+// leads) and resolve (u8_resolved), which take the cells of nearly every
+// character from tables in registers in place of the masks by first byte and
+// the look-ups: every one of 2 bytes, those of 3 by their first byte or first
+// two, U+1F000 to U+1FFFF by their third.
 #pragma once
 
 #include <algorithm>
