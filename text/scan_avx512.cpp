@@ -236,12 +236,17 @@ struct avx512_ops {
                                                        uint64_t lead4, uint64_t* low,
                                                        uint64_t* high, uint64_t* open) {
         const vec v1 = load(at + 1);
-        // 2 bytes: every one from its bit planes.
-        *low = lead2 & bit_set(plane_byte(utf8_two_planes[0], v0, v1), v1);
-        *high = lead2 & bit_set(plane_byte(utf8_two_planes[1], v0, v1), v1);
-        *open = 0;
-        if (!(lead3 | lead4)) return; // text of 2-byte scripts: Hebrew, Arabic, ...
-        const vec v2 = load(at + 2), v3 = load(at + 3);
+        // Each length's tables only where the chunk has characters of that
+        // length: the branches follow the script, which seldom changes
+        // within a chunk, and the look-ups cost more than a branch missed
+        // now and then.
+        *low = *high = *open = 0;
+        if (lead2) { // every one from its bit planes
+            *low = lead2 & bit_set(plane_byte(utf8_two_planes[0], v0, v1), v1);
+            *high = lead2 & bit_set(plane_byte(utf8_two_planes[1], v0, v1), v1);
+        }
+        if (!(lead3 | lead4)) return;
+        const vec v2 = load(at + 2);
         // 3 bytes: by the first byte (by_lead: lead_entries), then by the
         // first two where it says so.
         const uint64_t pairs = lead3 & test(by_lead, utf8_by_pair);
@@ -252,23 +257,28 @@ struct avx512_ops {
         const vec entry = _mm512_mask_blend_epi8(pairs, by_lead, by_pair);
         const uint64_t settled = lead3 & test(entry, utf8_settled);
         const uint64_t slotted = pairs & test(by_pair, utf8_slotted);
+        for (int b = 0; b < 2; ++b) {
+            const uint64_t bits =
+                (settled & test(entry, static_cast<uint8_t>(1 << b))) |
+                (slotted & bit_set(plane_byte(utf8_slot_planes[b], by_pair, v2), v2));
+            *(b ? high : low) |= bits;
+        }
+        *open = lead3 & ~settled & ~slotted;
+        if (!lead4) return;
         // 4 bytes: U+1F000-U+1FFFF (F0 9F) by the third byte, the rest
         // looked up.
+        const vec v3 = load(at + 3);
         const uint64_t plane1 = lead4 & eq(v0, splat(0xF0)) & eq(v1, splat(0x9F));
         const vec by_block = _mm512_maskz_permutexvar_epi8(~0ull, v2, table(utf8_emoji_blocks));
         const uint64_t block_settled = plane1 & test(by_block, utf8_settled);
         const uint64_t block_slotted = plane1 & test(by_block, utf8_slotted);
-        uint64_t bits[2];
         for (int b = 0; b < 2; ++b) {
-            const uint8_t bit = static_cast<uint8_t>(1 << b);
-            bits[b] = (settled & test(entry, bit)) |
-                      (slotted & bit_set(plane_byte(utf8_slot_planes[b], by_pair, v2), v2)) |
-                      (block_settled & test(by_block, bit)) |
-                      (block_slotted & bit_set(plane_byte(utf8_emoji_planes[b], by_block, v3), v3));
+            const uint64_t bits =
+                (block_settled & test(by_block, static_cast<uint8_t>(1 << b))) |
+                (block_slotted & bit_set(plane_byte(utf8_emoji_planes[b], by_block, v3), v3));
+            *(b ? high : low) |= bits;
         }
-        *low |= bits[0];
-        *high |= bits[1];
-        *open = (lead3 & ~settled & ~slotted) | (lead4 & ~block_settled & ~block_slotted);
+        *open |= lead4 & ~block_settled & ~block_slotted;
     }
 #else
     static constexpr bool resolves = false;
