@@ -63,8 +63,11 @@ int shared_entry(char32_t first, char32_t count) {
 // E3, EF and E2 in order while slots are left.
 void fill_vector_tables() {
     for (int lead = 0xC2; lead < 0xF0; ++lead) {
-        const int e = lead < 0xE0 ? shared_entry(char32_t(lead & 31) << 6, 64)
-                                  : shared_entry(char32_t(lead & 15) << 12, 4096);
+        // E0 and ED never settle: a chunk whose leads all settle skips the
+        // check of the second bytes that these two narrow.
+        const int e = lead == 0xE0 || lead == 0xED ? -1
+                      : lead < 0xE0                ? shared_entry(char32_t(lead & 31) << 6, 64)
+                                                   : shared_entry(char32_t(lead & 15) << 12, 4096);
         const bool by_pair = lead == 0xE2 || lead == 0xE3 || lead == 0xEF;
         utf8_lead_entries[lead & 63] =
             static_cast<uint8_t>((lead >= 0xE0 ? utf8_three : 0) | (by_pair  ? utf8_by_pair
