@@ -63,7 +63,7 @@ void showstrm::ascii_search(const viewer::search_request& request) {
     engine::file_search_options how;
     how.styled = rule.styled() && !(view_flags & hex_mode);
     engine::file_search job;
-    viewer::job_meter meter("searching", file_length - search.from(), botbanner_attr,
+    viewer::job_meter meter("searching", file_length - search.from(), colours.bottom_banner,
                             [this] { show_bbanner(); });
     for (int64_t from = search.from();;) {
         job.start(handle, from, file_length, reinterpret_cast<const uint8_t*>(search.text()),

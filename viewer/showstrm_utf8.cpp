@@ -34,8 +34,8 @@ void showstrm::set_utf8(bool on) {
 // The index counted again from the start by the mode's rule, as the first
 // page of a file starts it (in the background for a large file).
 void showstrm::restart_index() {
-    pass->stop();
-    index_started = false;
+    run.pass->stop();
+    run.started = false;
     start_index();
 }
 
@@ -139,7 +139,7 @@ void showstrm::draw_char_row(int64_t found) {
     const int unlit = search.find_shown() ? ~0x80 : ~0;
     bool ended_at_lf = false;
     engine::sgr_style style = row_style();
-    const uint8_t text = static_cast<uint8_t>(text_attr);
+    const uint8_t text = static_cast<uint8_t>(colours.text);
     // The common runs, as the loop below would take them: one attribute,
     // characters wholly within the data and the file, no TAB, CR or LF,
     // nothing styled. Taken at the row's start and after each sequence.
@@ -163,10 +163,10 @@ void showstrm::draw_char_row(int64_t found) {
                 : start;
         window.set_offset(at);
         place.pos += at - start;
-        cur_attr = attr;
+        colours.current = attr;
     };
     if (runs) common_run();
-    const int marked = dos::stand_out(mark_attr, text_attr);
+    const int marked = dos::stand_out(colours.mark, colours.text);
     for (;;) {
         if (place.pos <= file_length && window.past_data()) next_window();
         if (place.pos > file_length) break; // past the last byte: blanks
@@ -187,7 +187,7 @@ void showstrm::draw_char_row(int64_t found) {
                            : style.attr(text, u.bold, u.underline);
             if (search.find_shown() && found <= place.pos && place.pos < found + search.length())
                 attr |= 0x80;
-            cur_attr = attr;
+            colours.current = attr;
             const uint8_t a = static_cast<uint8_t>(attr);
             bool placed = true; // a CR takes no cell
             if (b == '\t')
@@ -210,9 +210,9 @@ void showstrm::draw_char_row(int64_t found) {
     }
     // The tail takes the attribute of the row's last character when it is
     // marked (marked lines are painted to the right edge), else the text's.
-    cur_attr = cur_attr == marked ? marked : text_attr;
-    cur_attr &= unlit;
-    page_line.fill(static_cast<uint8_t>(cur_attr));
+    colours.current = colours.current == marked ? marked : colours.text;
+    colours.current &= unlit;
+    page_line.fill(static_cast<uint8_t>(colours.current));
 }
 
 // The byte whose cell is under the cursor: the row's characters placed
