@@ -79,7 +79,12 @@ void showstrm::ascii_search(const viewer::search_request& request) {
             const int64_t seen = file_length;
             go_on = pull_stream(
                 search_pull, [&] { return file_length > seen; }, &meter);
-            from = std::max(from, seen - search_len + 1);
+            // (As shown, a text may span more bytes than its own: colour
+            // sequences and overstrike between its characters.)
+            const int64_t reach =
+                how.styled ? int64_t{search_len} * (engine::sgr_most + 16) + engine::styled_reach
+                           : search_len - 1;
+            from = std::max(from, seen - reach);
             if (go_on && file_length > seen) continue;
         }
         job_on_status = false;
