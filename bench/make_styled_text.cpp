@@ -17,7 +17,7 @@ uint64_t next() {
     return state;
 }
 
-const char* const names[] = {"README.md", "main.cpp", "build", "notes.txt", "archive.tar.gz",
+const char* const names[] = {"README.md", "main.cpp", "build",    "notes.txt", "archive.tar.gz",
                              "run.sh",    "lib",      "data.csv", "photo.jpg", "Makefile"};
 const char* const colours[] = {"", "", "01;34", "", "01;31", "01;32", "01;34", "", "01;35", ""};
 
