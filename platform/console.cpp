@@ -30,7 +30,7 @@ int previous_mode = C80;
 bool opened = false;
 
 bool valid_rect(int left, int top, int right, int bottom) {
-    return left >= 1 && top >= 1 && left <= right && top <= bottom && right <= screen_width &&
+    return left >= 1 && top >= 1 && left <= right && top <= bottom && right <= the_screen.cols &&
            bottom <= the_screen.rows;
 }
 
@@ -142,7 +142,7 @@ int puttext_cells(int left, int top, int right, int bottom, const text_cell* src
 }
 
 void gotoxy(int column, int row) {
-    if (column < 1 || column > screen_width || row < 1 || row > the_screen.rows) return;
+    if (column < 1 || column > the_screen.cols || row < 1 || row > the_screen.rows) return;
     the_screen.cursor_col = column;
     the_screen.cursor_row = row;
     the_screen.cursor_dirty = true;
@@ -170,13 +170,13 @@ void gettextinfo(text_info* r) {
     if (!r) return;
     r->winleft = 1;
     r->wintop = 1;
-    r->winright = screen_width;
+    r->winright = static_cast<unsigned char>(the_screen.cols);
     r->winbottom = static_cast<unsigned char>(the_screen.rows);
     r->attribute = static_cast<unsigned char>(the_screen.attr);
     r->normattr = 0x07;
     r->currmode = static_cast<unsigned char>(the_screen.mode);
     r->screenheight = static_cast<unsigned char>(the_screen.rows);
-    r->screenwidth = screen_width;
+    r->screenwidth = static_cast<unsigned char>(the_screen.cols);
     r->curx = static_cast<unsigned char>(the_screen.cursor_col);
     r->cury = static_cast<unsigned char>(the_screen.cursor_row);
 }

@@ -28,8 +28,16 @@ enum text_mode : int {
 
 enum cursor_type : int { _NOCURSOR = 0, _SOLIDCURSOR = 1, _NORMALCURSOR = 2 };
 
+// The PC's screen width: the 80x25 screen, and the width a window narrower
+// or wider than it is measured against.
 constexpr int screen_width = 80;
-constexpr int max_screen_rows = 50;
+// The grid holds any window up to this (a larger one shows this much of it).
+// The text-information record keeps sizes in bytes, which bounds the width.
+constexpr int max_screen_cols = 255;
+constexpr int max_screen_rows = 120;
+// The smallest window the program draws in; a smaller one shows a notice.
+constexpr int min_screen_cols = 40;
+constexpr int min_screen_rows = 8;
 
 // A cell buffer is row-major (character, attribute) byte pairs. puttext
 // makes every cell it writes a code page 437 cell; gettext reports a cell

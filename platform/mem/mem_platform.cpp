@@ -253,7 +253,7 @@ const dos::screen_state& screen() {
 
 std::string row_text(int row) {
     std::string s;
-    for (int c = 1; c <= dos::screen_width; ++c) s += static_cast<char>(char_at(c, row));
+    for (int c = 1; c <= dos::screen().cols; ++c) s += static_cast<char>(char_at(c, row));
     return s;
 }
 uint8_t attr_at(int col, int row) {
@@ -264,7 +264,7 @@ uint8_t char_at(int col, int row) {
 }
 std::vector<dos::cell> row_cells(int row) {
     std::vector<dos::cell> v;
-    for (int c = 1; c <= dos::screen_width; ++c) v.push_back(dos::screen().at(c, row));
+    for (int c = 1; c <= dos::screen().cols; ++c) v.push_back(dos::screen().at(c, row));
     return v;
 }
 dos::text_cell text_at(int col, int row) {
@@ -272,7 +272,7 @@ dos::text_cell text_at(int col, int row) {
 }
 std::string row_utf8(int row) {
     std::string s;
-    for (int c = 1; c <= dos::screen_width; ++c) {
+    for (int c = 1; c <= dos::screen().cols; ++c) {
         const dos::text_cell t = text_at(c, row);
         if (t.kind == dos::text_cell::byte) {
             dos::append_utf8(s, dos::cp437_to_unicode(t.ch));
@@ -335,6 +335,9 @@ bool has_colors() {
 }
 int available_rows() {
     return cfg.rows_available;
+}
+int available_cols() {
+    return cfg.cols_available;
 }
 bool mouse_available() {
     return cfg.mouse;

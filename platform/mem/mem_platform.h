@@ -16,6 +16,7 @@ namespace memplat {
 struct config {
     bool colors = true;      // false: the program starts in monochrome mode 7
     int rows_available = 50; // display rows, for mode 64
+    int cols_available = 80; // display columns
     bool mouse = true;       // a mouse driver answers
     bool open_fails = false; // console_open reports no terminal
     int pager_output = -1;   // a handle: standard output is not a terminal, and is that

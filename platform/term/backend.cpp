@@ -26,6 +26,9 @@ bool has_colors() {
 int available_rows() {
     return tty.rows_available();
 }
+int available_cols() {
+    return tty.cols_available();
+}
 bool mouse_available() {
     return tty.mouse_available();
 }

@@ -104,7 +104,8 @@ bool put_char(bool utf8, int row, int col, const glyph& g, int cells, attr_t a, 
 
 void painter::draw_row(const screen_state& s, int row) {
     const bool mono = s.monochrome();
-    for (int col = 0; col < screen_width; ++col) {
+    const int cols = s.cols < COLS ? s.cols : COLS;
+    for (int col = 0; col < cols; ++col) {
         const cell& k = s.cells[row][col];
         const text_cell::kind_t kind = s.kinds[row][col];
         const glyph& g = s.glyphs[row][col]; // read only when kind is not byte
@@ -120,7 +121,7 @@ void painter::draw_row(const screen_state& s, int row) {
             put_byte(utf8_, row, col, st.invisible ? ' ' : k.ch, a, pair);
         } else if (kind == text_cell::narrow) {
             put_char(utf8_, row, col, g, 1, a, pair);
-        } else if (kind == text_cell::wide && col + 1 < screen_width &&
+        } else if (kind == text_cell::wide && col + 1 < cols &&
                    s.kinds[row][col + 1] == text_cell::continuation) {
             if (put_char(utf8_, row, col, g, 2, a, pair)) ++col; // its continuation goes with it
         } else {
@@ -131,11 +132,11 @@ void painter::draw_row(const screen_state& s, int row) {
     }
 }
 
-void painter::draw_notice(int need_rows) {
+void painter::draw_notice(int need_cols, int need_rows) {
     if (notice_shown_ && notice_lines_ == LINES && notice_cols_ == COLS) return;
     char text[96];
     std::snprintf(text, sizeof text, "Please make the window at least %dx%d (it is %dx%d)",
-                  screen_width, need_rows, COLS, LINES);
+                  need_cols, need_rows, COLS, LINES);
     attrset(A_NORMAL);
     erase();
     if (COLS > 0 && LINES > 0) mvaddnstr(0, 0, text, COLS);
@@ -197,8 +198,8 @@ void painter::draw(screen_state& s, bool full) {
 }
 
 bool painter::paint(screen_state& s, bool full) {
-    if (COLS < screen_width || LINES < s.rows) {
-        draw_notice(s.rows);
+    if (COLS < s.cols || LINES < s.rows) {
+        draw_notice(s.cols, s.rows);
         return true;
     }
     if (notice_shown_ || first_paint_) {
