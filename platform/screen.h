@@ -27,7 +27,8 @@ class screen_state {
     int mode = C80;
     int rows = 25;
     int cols = screen_width;
-    int cursor_col = 1; // 1-based
+    bool fits_window = false; // the mode's size is the window's, not a fixed one
+    int cursor_col = 1;       // 1-based
     int cursor_row = 1;
     int cursor_kind = _NORMALCURSOR;
     int attr = 0x07; // attribute of clrscr and cprintf

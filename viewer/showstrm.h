@@ -79,6 +79,10 @@ class showstrm {
     int gotostart();
     int refreshscreen();
     int text_mode(unsigned char rows);
+    // The screen is now cols x rows: a page of the new height, its rows as
+    // wide as the screen. A new width counts display lines at it, the index
+    // built again in the background; the page keeps its first byte.
+    int screen_size(int cols, int rows);
     int text_foreground(int attr);
     int text_background(int attr);
     int topbanner_foreground(int attr);

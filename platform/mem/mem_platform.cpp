@@ -133,6 +133,8 @@ void deliver(item& it) {
         dos::end_if_signalled();
         break;
     case item::resize:
+        if (it.col > 0) cfg.window_cols = it.col;
+        if (it.row > 0) cfg.window_rows = it.row;
         resized = true;
         break;
     case item::pause:
@@ -202,8 +204,11 @@ void push_mouse(int button, bool down, int col, int row) {
     it.row = row;
     script.push_back(it);
 }
-void push_resize() {
-    script.push_back(item(item::resize));
+void push_resize(int cols, int rows) {
+    item it(item::resize);
+    it.col = cols;
+    it.row = rows;
+    script.push_back(it);
 }
 void push_click(int col, int row, int button) {
     push_mouse(button, true, col, row);
@@ -336,8 +341,11 @@ bool has_colors() {
 int available_rows() {
     return cfg.rows_available;
 }
-int available_cols() {
-    return cfg.cols_available;
+int window_cols() {
+    return cfg.window_cols;
+}
+int window_rows() {
+    return cfg.window_rows;
 }
 bool mouse_available() {
     return cfg.mouse;

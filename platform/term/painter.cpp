@@ -199,7 +199,9 @@ void painter::draw(screen_state& s, bool full) {
 
 bool painter::paint(screen_state& s, bool full) {
     if (COLS < s.cols || LINES < s.rows) {
-        draw_notice(s.cols, s.rows);
+        // A window of any size will do down to the least one.
+        draw_notice(s.fits_window ? min_screen_cols : s.cols,
+                    s.fits_window ? min_screen_rows : s.rows);
         return true;
     }
     if (notice_shown_ || first_paint_) {
