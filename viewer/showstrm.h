@@ -235,7 +235,9 @@ class showstrm {
     char input_text[entry_bytes];
     // The parts: the menu and status rows, the search's memory and the
     // marked block.
-    viewer::banner banner;
+    // As wide as the widest screen: past 80 columns its rows are blanks in
+    // their colours.
+    viewer::banner banner{viewer::screen_geometry::most_cols};
     viewer::search_state search;
     viewer::block_mark mark;
 
