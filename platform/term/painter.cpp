@@ -190,18 +190,24 @@ void painter::believe_unknown_attribute() {
 void painter::draw(screen_state& s, bool full) {
     if (full) forget_terminal();
     if (full || s.all_dirty) erase(); // rows beyond the mode's stay blank
+    // A window that has just shrunk shows the grid's top left until its
+    // owner fits it to the window.
+    const int rows = s.rows < LINES ? s.rows : LINES;
     for (int r = 0; r < s.rows; ++r) {
-        if (full || s.all_dirty || s.row_dirty[r]) draw_row(s, r);
+        if (r < rows && (full || s.all_dirty || s.row_dirty[r])) draw_row(s, r);
         s.row_dirty[r] = false;
     }
     s.all_dirty = false;
 }
 
 bool painter::paint(screen_state& s, bool full) {
-    if (COLS < s.cols || LINES < s.rows) {
-        // A window of any size will do down to the least one.
-        draw_notice(s.fits_window ? min_screen_cols : s.cols,
-                    s.fits_window ? min_screen_rows : s.rows);
+    // A grid that follows the window takes any window down to the least
+    // one (a pop-up's loop may show it larger a while, cut at the window's
+    // edges); a fixed one needs its own size.
+    const int need_cols = s.fits_window ? min_screen_cols : s.cols;
+    const int need_rows = s.fits_window ? min_screen_rows : s.rows;
+    if (COLS < need_cols || LINES < need_rows) {
+        draw_notice(need_cols, need_rows);
         return true;
     }
     if (notice_shown_ || first_paint_) {
@@ -223,8 +229,9 @@ bool painter::paint(screen_state& s, bool full) {
         may_reset_pairs_ = true;
     }
     s.cursor_dirty = false;
-    curs_set(s.cursor_kind == _NOCURSOR ? 0 : 1);
-    move(s.cursor_row - 1, s.cursor_col - 1);
+    const bool cursor_in = s.cursor_row <= LINES && s.cursor_col <= COLS;
+    curs_set(s.cursor_kind == _NOCURSOR || !cursor_in ? 0 : 1);
+    if (cursor_in) move(s.cursor_row - 1, s.cursor_col - 1);
     refresh();
     return true;
 }
