@@ -3,10 +3,14 @@
 // (Chinese, and Japanese with kana) with full-width punctuation, emoji now and
 // then, a few decomposed accents (combining marks); lengths as in
 // make_text.cpp (a fifth wrap, a few very long), some TABs, LF and CR LF ends.
-// The same file every time.
+// The same file every time. With a SCRIPT (latin, greek, cyrillic, hebrew,
+// arabic, cjk, emoji), every line is of that script; with "mixed", lines of
+// all seven in turn, so that a rule fast on some scripts only shows it.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -32,6 +36,27 @@ const char* const japanese[] = {
     "の",     "に",       "は",   "を",   "た",   "が",   "で",   "て",       "と",
     "し",     "れ",       "さ",   "ある", "いる", "する", "こと", "ファイル", "データ",
     "日本語", "テキスト", "読む", "速い", "、",   "。",   "「",   "」",       "ー",
+};
+const char* const greek[] = {
+    "και",   "το",        "της",  "να",  "είναι",  "για",      "με",      "δεν",
+    "στο",   "από",       "που",  "θα",  "αρχείο", "δεδομένα", "γρήγορα", "κείμενο",
+    "Αθήνα", "ευχαριστώ", "ήταν", "όλα", "μόνο",   "ψυχή",     "Ελλάδα",  "ΐ",
+};
+// Hebrew without points, as it is mostly written, and now and then with them.
+const char* const hebrew[] = {
+    "של",   "את",  "על",    "זה",  "הוא", "לא", "קובץ", "נתונים", "מהיר", "שלום", "ירושלים",
+    "טקסט", "ספר", "עברית", "אני", "היא", "גם", "כל",   "מה",     "אבל",  "שָׁלוֹם", "בְּרֵאשִׁית",
+};
+// Arabic without vowel marks, and a few with them.
+const char* const arabic[] = {
+    "في",   "من",    "على",     "أن",   "إلى",   "هذا",   "ملف", "بيانات",
+    "سريع", "مرحبا", "العربية", "كتاب", "نص",    "قراءة", "مع",  "كان",
+    "التي", "عن",    "لا",      "ما",   "مَرْحَبًا", "كِتَابٌ",  "۱۲۳", "،",
+};
+const char* const emoji_words[] = {
+    "ok", "yes", "go", "😀",    "🎉",    "👍",    "🚀",    "❤️", "✅",        "🙂",
+    "🌍",  "📁",   "🔥",  "🤔", "🥰", "🧡", "✨",    "⭐",      "👍🏽", "👨‍💻",
+    "🇺🇳", "☕",   "⚡",  "😂",    "🙏",    "💯",    "🤖", "🦀",   "🫠",
 };
 const char* const emoji[] = {"😀", "🎉", "👍", "🚀", "❤", "✅", "🙂", "🌍", "📁", "🔥"};
 // Decomposed accents, as some systems write file names and text.
@@ -59,7 +84,22 @@ size_t cells(const std::string& s, size_t from) {
     return n;
 }
 
-// One line with its end, in one of the four scripts.
+enum script_kind {
+    latin_script,
+    cyrillic_script,
+    chinese_script,
+    japanese_script,
+    greek_script,
+    hebrew_script,
+    arabic_script,
+    emoji_script,
+    cjk_script
+};
+// -1: the four scripts of the default file in turn; -2: the seven of
+// "mixed" in turn; else one of them.
+int chosen = -1;
+
+// One line with its end.
 void add_line(std::string& out) {
     const uint32_t kind = next(100);
     const size_t want = kind < 10   ? next(8)
@@ -68,25 +108,48 @@ void add_line(std::string& out) {
                                     : 300 + next(900);
     const size_t start = out.size();
     if (next(6) == 0) out.append(1 + next(2), '\t');
-    const uint32_t script = next(4);
+    static const int mixed[] = {latin_script,  cyrillic_script, greek_script, hebrew_script,
+                                arabic_script, cjk_script,      emoji_script};
+    const int script = chosen == -1   ? static_cast<int>(next(4))
+                       : chosen == -2 ? mixed[next(7)]
+                                      : chosen;
     while (cells(out, start) < want) {
         switch (script) {
-        case 0:
+        case latin_script:
             out += next(50) == 0 ? pick(decomposed) : pick(latin);
             out += next(12) == 0 ? ", " : " ";
             break;
-        case 1:
+        case cyrillic_script:
             out += pick(cyrillic);
             out += next(10) == 0 ? ". " : " ";
             break;
-        case 2:
+        case chinese_script:
             out += pick(chinese);
             break;
-        default:
+        case japanese_script:
             out += pick(japanese);
             break;
+        case greek_script:
+            out += pick(greek);
+            out += next(10) == 0 ? ". " : " ";
+            break;
+        case hebrew_script:
+            out += pick(hebrew);
+            out += " ";
+            break;
+        case arabic_script:
+            out += pick(arabic);
+            out += " ";
+            break;
+        case emoji_script:
+            out += pick(emoji_words);
+            out += next(3) == 0 ? " " : "";
+            break;
+        default: // cjk: Chinese and Japanese words in one line
+            out += next(2) ? pick(chinese) : pick(japanese);
+            break;
         }
-        if (next(40) == 0) out += pick(emoji);
+        if (script != emoji_script && next(40) == 0) out += pick(emoji);
     }
     out += next(2) ? "\r\n" : "\n";
 }
@@ -94,8 +157,18 @@ void add_line(std::string& out) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s FILE MEGABYTES\n", argv[0]);
+    const char* const names[] = {"latin",  "cyrillic", nullptr, nullptr, "greek",
+                                 "hebrew", "arabic",   "emoji", "cjk"};
+    if (argc == 4) {
+        if (std::strcmp(argv[3], "mixed") == 0) chosen = -2;
+        for (int i = 0; i < static_cast<int>(std::size(names)); ++i)
+            if (names[i] && std::strcmp(argv[3], names[i]) == 0) chosen = i;
+    }
+    if ((argc != 3 && argc != 4) || (argc == 4 && chosen == -1)) {
+        std::fprintf(
+            stderr,
+            "usage: %s FILE MEGABYTES [latin|greek|cyrillic|hebrew|arabic|cjk|emoji|mixed]\n",
+            argv[0]);
         return 2;
     }
     FILE* f = std::fopen(argv[1], "wb");

@@ -15,12 +15,13 @@ cd "$(dirname "$0")/.."
 size_mb=1024
 utf8_mb=512 # the UTF-8 text's size, unless --size is given
 gzip_mb=512 # the size of the text that is gzipped, unless --size is given
+script_mb=256 # the size of each script's UTF-8 text, unless --size is given
 rounds=7
 only=""
 also_386=0
 while (($#)); do
     case "$1" in
-    --size) size_mb=$2; utf8_mb=$2; gzip_mb=$2; shift 2 ;;
+    --size) size_mb=$2; utf8_mb=$2; gzip_mb=$2; script_mb=$2; shift 2 ;;
     --rounds) rounds=$2; shift 2 ;;
     --only) only=$2; shift 2 ;;
     --386) also_386=1; shift ;;
@@ -270,6 +271,19 @@ utf8_text() {
         while IFS=$'\t' read -r op utf8_us plain_us ratio; do
             row "$op" "$utf8_us us" "$plain_us us" "$ratio"
         done
+    # Script by script, and all seven in turn: a script whose characters the
+    # kernels' tables leave to look-ups shows here. One file at a time.
+    echo
+    row "UTF-8 rule by script, ${script_mb} MB, $rounds rounds" QOB "wc -l" ratio
+    local script
+    for script in mixed latin greek cyrillic hebrew arabic cjk emoji; do
+        "$bin/qob_make_utf8_text" "$file" "$script_mb" "$script"
+        cat "$file" >/dev/null
+        want=$("$bin/qob_bench_kernels" index-utf8 "$file" portable)
+        [ "$("$bin/qob_bench_kernels" pass "$file" utf8)" = "$want" ] ||
+            { echo "UTF-8 pass, $script: not $want lines" >&2; exit 1; }
+        compare "$script: start to totals" utf8_pass lines
+    done
     rm -f "$file"
 }
 

@@ -188,6 +188,15 @@ struct avx512_ops {
     static vec look128(const uint8_t* t, vec n) {
         return _mm512_permutex2var_epi8(table(t), n, table(t + 64));
     }
+    // Byte n of the 256-byte table t: the half by bit 7.
+    static vec look256(const uint8_t* t, vec n) {
+        return _mm512_mask_blend_epi8(_mm512_movepi8_mask(n), look128(t, n), look128(t + 128, n));
+    }
+    // Byte (x & 31) * 8 + (y & 63) / 8 of the bit planes `planes`, for a
+    // slot (or a 2-byte lead's low five bits) x and a last byte y.
+    static vec plane_byte(const uint8_t* planes, vec x, vec y) {
+        return look256(planes, _mm512_or_si512(sll(and_(x, 31), 3), and_(srl(y, 3), 7)));
+    }
     // The bit of each byte of `planes` that x & 7 names.
     static uint64_t bit_set(vec planes, vec x) {
         const vec bit = _mm512_shuffle_epi8(
@@ -226,31 +235,50 @@ struct avx512_ops {
                                                        uint64_t lead2, uint64_t lead3,
                                                        uint64_t lead4, uint64_t* low,
                                                        uint64_t* high, uint64_t* open) {
-        const vec v1 = load(at + 1), v2 = load(at + 2), v3 = load(at + 3);
-        // By the first byte (by_lead: lead_entries), then by the first two
-        // where it says so.
+        const vec v1 = load(at + 1);
+        // Each length's tables only where the chunk has characters of that
+        // length: the branches follow the script, which seldom changes
+        // within a chunk, and the look-ups cost more than a branch missed
+        // now and then.
+        *low = *high = *open = 0;
+        if (lead2) { // every one from its bit planes
+            *low = lead2 & bit_set(plane_byte(utf8_two_planes[0], v0, v1), v1);
+            *high = lead2 & bit_set(plane_byte(utf8_two_planes[1], v0, v1), v1);
+        }
+        if (!(lead3 | lead4)) return;
+        const vec v2 = load(at + 2);
+        // 3 bytes: by the first byte (by_lead: lead_entries), then by the
+        // first two where it says so.
         const uint64_t pairs = lead3 & test(by_lead, utf8_by_pair);
         const vec by_pair = _mm512_mask_blend_epi8(
             eq(v0, splat(0xEF)),
             look128(utf8_pair_entries[0], _mm512_or_si512(sll(and_(v0, 1), 6), and_(v1, 63))),
             _mm512_maskz_permutexvar_epi8(~0ull, v1, table(utf8_pair_entries[2])));
         const vec entry = _mm512_mask_blend_epi8(pairs, by_lead, by_pair);
-        const uint64_t settled = (lead2 | lead3) & test(entry, utf8_settled);
+        const uint64_t settled = lead3 & test(entry, utf8_settled);
         const uint64_t slotted = pairs & test(by_pair, utf8_slotted);
-        const vec ns = _mm512_or_si512(sll(and_(by_pair, 15), 3), and_(srl(v2, 3), 7));
-        // 4-byte sequences of U+1F300-U+1F6FF: F0 9F 8C-9B.
-        const uint64_t emoji =
-            lead4 & eq(v0, splat(0xF0)) & eq(v1, splat(0x9F)) & in_range(v2, 0x8C, 0x9B);
-        const vec ne = _mm512_or_si512(sll(and_(_mm512_sub_epi8(v2, splat(0x8C)), 15), 3),
-                                       and_(srl(v3, 3), 7));
-        uint64_t bits[2];
-        for (int b = 0; b < 2; ++b)
-            bits[b] = (settled & test(entry, static_cast<uint8_t>(1 << b))) |
-                      (slotted & bit_set(look128(utf8_slot_planes[b], ns), v2)) |
-                      (emoji & bit_set(look128(utf8_emoji_planes[b], ne), v3));
-        *low = bits[0];
-        *high = bits[1];
-        *open = ((lead2 | lead3) & ~settled & ~slotted) | (lead4 & ~emoji);
+        for (int b = 0; b < 2; ++b) {
+            const uint64_t bits =
+                (settled & test(entry, static_cast<uint8_t>(1 << b))) |
+                (slotted & bit_set(plane_byte(utf8_slot_planes[b], by_pair, v2), v2));
+            *(b ? high : low) |= bits;
+        }
+        *open = lead3 & ~settled & ~slotted;
+        if (!lead4) return;
+        // 4 bytes: U+1F000-U+1FFFF (F0 9F) by the third byte, the rest
+        // looked up.
+        const vec v3 = load(at + 3);
+        const uint64_t plane1 = lead4 & eq(v0, splat(0xF0)) & eq(v1, splat(0x9F));
+        const vec by_block = _mm512_maskz_permutexvar_epi8(~0ull, v2, table(utf8_emoji_blocks));
+        const uint64_t block_settled = plane1 & test(by_block, utf8_settled);
+        const uint64_t block_slotted = plane1 & test(by_block, utf8_slotted);
+        for (int b = 0; b < 2; ++b) {
+            const uint64_t bits =
+                (block_settled & test(by_block, static_cast<uint8_t>(1 << b))) |
+                (block_slotted & bit_set(plane_byte(utf8_emoji_planes[b], by_block, v3), v3));
+            *(b ? high : low) |= bits;
+        }
+        *open |= lead4 & ~block_settled & ~block_slotted;
     }
 #else
     static constexpr bool resolves = false;

@@ -3,21 +3,24 @@
 // for the same reason as there. A chunk begins at a character and takes the
 // characters that begin in it (the last may end up to 3 bytes past it). Its
 // masks give each character's cells from its first byte where all sequences
-// that begin with that byte take the same cells (utf8_rule.h lists them);
-// the others look their cells up by code point. A chunk with a byte that is
-// no part of a valid sequence goes character by character. Few branches
-// depend on the text: in text of mixed scripts a mispredicted one costs as
-// much as a chunk's instructions.
+// that begin with that byte take the same cells (utf8_rule.h lists them),
+// from bitmaps by the first two bytes for kana and CJK punctuation (E3) and
+// for Hebrew and Arabic (D6-D9); the others look their cells up by code
+// point. A chunk with a byte that is no part of a valid sequence goes
+// character by character. Few branches depend on the text: in text of mixed
+// scripts a mispredicted one costs as much as a chunk's instructions.
 //
 // V provides, besides what scan_chunks.h asks: high(v) -> mask of the bytes
 // 0x80 and above; in_range(v, lo, hi) -> mask of the bytes lo to hi;
 // shuffles, and when true lead_classes(v) (u8_classify) and test(v, bits) ->
-// mask of the bytes with any of the bits, and bitmap_bits (utf8_e3_bitmaps);
-// gathers, and when true table_bits and gather_from (u8_lookup); deposits,
-// and when true deposit(bits, mask) (select_bit, u8_run); resolves, and when
-// true lead_entries(v0), bad_seconds(v0, v1, leads) and resolve
-// (u8_resolved), which take the cells of nearly every character from tables
-// in registers in place of the masks by first byte and the look-ups.
+// mask of the bytes with any of the bits, and bitmap_bits (utf8_e3_bitmaps,
+// utf8_two_bitmaps); gathers, and when true table_bits and gather_from
+// (u8_lookup); deposits, and when true deposit(bits, mask) (select_bit,
+// u8_run); resolves, and when true lead_entries(v0), bad_seconds(v0, v1,
+// leads) and resolve (u8_resolved), which take the cells of nearly every
+// character from tables in registers in place of the masks by first byte and
+// the look-ups: every one of 2 bytes, those of 3 by their first byte or first
+// two, U+1F000 to U+1FFFF by their third.
 #pragma once
 
 #include <algorithm>
@@ -151,6 +154,7 @@ struct u8_bytes {
     chunk_mask bad_second; // second bytes that E0, ED, F0 or F4 before them forbid
     chunk_mask narrowing;  // E0, ED, F0 and F4, whose second byte that is
     chunk_mask plane1;     // F0 followed by 90-9F: U+10000-U+1FFFF (emoji)
+    chunk_mask marks;      // leads of marks known without a look-up
 };
 
 // The classes of the lead bytes as the bitwise and of two look-ups, by the
@@ -206,6 +210,7 @@ template <class V>
 __attribute__((always_inline)) inline u8_bytes
 u8_classify(const uint8_t* at, const typename V::vec* v, chunk_mask inside, chunk_mask high) {
     u8_bytes b;
+    b.marks = 0;
     auto range = [&](uint8_t lo, uint8_t hi) {
         return inside & u8_bits<V>(v, [&](typename V::vec x) { return V::in_range(x, lo, hi); });
     };
@@ -245,6 +250,23 @@ u8_classify(const uint8_t* at, const typename V::vec* v, chunk_mask inside, chun
                 named |= chunk_mask(V::bitmap_bits(second[j], third[j], utf8_e3_bitmaps))
                          << (j * V::bytes);
             b.wide |= e3 & (late | (first_four & ~named));
+        }
+        // D6-D9 (Hebrew, Arabic): one cell but where a bitmap names the code
+        // point, a mark where a second one does too (utf8_two_bitmaps).
+        const chunk_mask hebrew_arabic = range(0xD6, 0xD9);
+        if (hebrew_arabic) {
+            typename V::vec second[chunk_bytes / V::bytes];
+            for (size_t j = 0; j < chunk_bytes / V::bytes; ++j)
+                second[j] = V::load(at + j * V::bytes + 1);
+            chunk_mask other = 0, mark = 0;
+            for (size_t j = 0; j < chunk_bytes / V::bytes; ++j) {
+                other |= chunk_mask(V::bitmap_bits(v[j], second[j], utf8_two_bitmaps[0]))
+                         << (j * V::bytes);
+                mark |= chunk_mask(V::bitmap_bits(v[j], second[j], utf8_two_bitmaps[1]))
+                        << (j * V::bytes);
+            }
+            b.narrow |= hebrew_arabic & ~other;
+            b.marks = hebrew_arabic & other & mark;
         }
     } else {
         b.bad = range(0xC0, 0xC1) | range(0xF5, 0xFF);
@@ -340,13 +362,25 @@ u8_resolved(const uint8_t* at, typename V::vec v0, chunk_mask inside, chunk_mask
     const uint32_t after =
         uint32_t{at[len]} | uint32_t{at[len + 1]} << 8 | uint32_t{at[len + 2]} << 16;
     const uint32_t needed = 0xC0C0C0u >> (24 - 8 * std::max(past, 0)) & 0xC0C0C0u;
-    const chunk_mask bad = V::bad_seconds(v0, V::load(at + 1), lead);
-    if (bad || cont != (inside & (lead << 1 | long3 << 2 | lead4 << 3)) ||
+    if (cont != (inside & (lead << 1 | long3 << 2 | lead4 << 3)) ||
         ((after ^ 0x808080u) & needed) != 0)
         return false;
-    *carry = std::max(past, 0);
     chunk_mask low = 0, high_bits = 0, open = 0;
-    V::resolve(at, v0, by_lead, lead2, lead3, lead4, &low, &high_bits, &open);
+    if ((lead & V::test(by_lead, utf8_settled)) == lead) {
+        // Every first byte settles its sequence (text of one script, most
+        // often: Latin, Greek, Cyrillic, CJK): no second byte that such a
+        // lead forbids (none of them narrows its range), and the entries
+        // are the leads' own. (A chunk without a lead keeps the carry it
+        // was given: the bytes that end the chunk before's last character
+        // may reach past this one when it is short.)
+        *carry = lead ? std::max(past, 0) : *carry;
+        low = lead & V::test(by_lead, 1);
+        high_bits = lead & V::test(by_lead, 2);
+    } else {
+        if (V::bad_seconds(v0, V::load(at + 1), lead)) return false;
+        *carry = std::max(past, 0);
+        V::resolve(at, v0, by_lead, lead2, lead3, lead4, &low, &high_bits, &open);
+    }
     if (open) {
         if constexpr (fast) return false;
         u8_four(at, open & lead4, one, wide, marks);
@@ -391,13 +425,13 @@ u8_chunk(const Rule& rule, const uint8_t* p, size_t k, size_t len, int skip, siz
         if (r.column == 0 && !((lf | cr) >> high_bit(significant) & 1)) r.column = width;
         return r;
     };
-    if (!high && len == chunk_bytes && skip == 0) {
+    if (!(fast && V::resolves) && !high && len == chunk_bytes && skip == 0) {
         if (!fast) return full_again(rule.apply(from, lf, cr, tab), inside);
         if (!tab) return full_again(rule_run(from, width, lf, ~(lf | cr)), inside);
     }
 
     chunk_mask one = inside & ~high & ~(lf | cr | tab), wide = 0;
-    if (high) {
+    if ((fast && V::resolves) || high) {
         auto plain = [&] {
             int64_t breaks = 0;
             const size_t next = utf8_count_plain(p, k + static_cast<size_t>(skip), k + len, avail,
@@ -414,10 +448,6 @@ u8_chunk(const Rule& rule, const uint8_t* p, size_t k, size_t len, int skip, siz
                     return s;
                 }
                 return plain();
-            }
-            if (fast && marks) {
-                *slow = true;
-                return s;
             }
         } else {
             const u8_bytes b = u8_classify<V>(at, v, inside, high);
@@ -445,13 +475,14 @@ u8_chunk(const Rule& rule, const uint8_t* p, size_t k, size_t len, int skip, siz
             *carry = std::max(past, 0);
             one |= b.narrow;
             wide = b.wide;
+            marks |= b.marks;
             // 4-byte sequences beyond U+1FFFF: by the full table.
             u8_four(at, b.lead4 & ~b.plane1, &one, &wide, &marks);
             // The other sequences (emoji among them): their cells from the code
             // point, in the compact table.
             chunk_mask low_bits = 0, high_bits = 0;
-            u8_lookup<V>(at, ((lead2 | b.lead3) & ~b.narrow & ~b.wide) | b.plane1, b.lead3,
-                         b.plane1, &low_bits, &high_bits);
+            u8_lookup<V>(at, ((lead2 | b.lead3) & ~b.narrow & ~b.wide & ~b.marks) | b.plane1,
+                         b.lead3, b.plane1, &low_bits, &high_bits);
             one |= low_bits & ~high_bits;
             wide |= high_bits & ~low_bits;
             marks |= low_bits & high_bits;
@@ -459,6 +490,20 @@ u8_chunk(const Rule& rule, const uint8_t* p, size_t k, size_t len, int skip, siz
         // A mark takes a cell only at a line's start: when nothing since the
         // LF before it (or the chunk's start, at column 0) took a cell. A CR
         // there may have left a full row: that goes character by character.
+        // Nearly every mark follows a character that took cells, with only
+        // bytes that take none between (its own, other marks, invisible
+        // characters): it joins that character. Those are found at once, as
+        // the runs of such bytes that the carry of an addition runs through
+        // from just past a character's first byte.
+        if (marks) {
+            const chunk_mask quiet = inside & ~(lf | cr | tab | one | wide);
+            const chunk_mask after_cell = (one | wide) << 1 & quiet;
+            marks &= ~(quiet ^ (quiet + after_cell));
+            if (fast && marks) {
+                *slow = true;
+                return s;
+            }
+        }
         for (; marks; marks &= marks - 1) {
             const int i = low_zeros(marks);
             const chunk_mask before = (lf | cr | tab | one | wide) & below(i);

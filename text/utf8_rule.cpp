@@ -8,10 +8,13 @@ namespace engine {
 
 alignas(64) uint8_t utf8_cell_table[utf8_cell_table_end / 4];
 alignas(32) uint8_t utf8_e3_bitmaps[32];
+alignas(32) uint8_t utf8_two_bitmaps[2][32];
 alignas(64) uint8_t utf8_lead_entries[64];
 alignas(64) uint8_t utf8_pair_entries[3][64];
-alignas(64) uint8_t utf8_slot_planes[2][128];
-alignas(64) uint8_t utf8_emoji_planes[2][128];
+alignas(64) uint8_t utf8_emoji_blocks[64];
+alignas(64) uint8_t utf8_slot_planes[2][256];
+alignas(64) uint8_t utf8_emoji_planes[2][256];
+alignas(64) uint8_t utf8_two_planes[2][256];
 
 namespace {
 
@@ -28,6 +31,13 @@ void fill_tables() {
         utf8_cell_table[u >> 2] |= static_cast<uint8_t>(cells << (2 * (u & 3)));
         if (u >= 0x3000 && u < 0x3100 && cells != 2)
             utf8_e3_bitmaps[(u - 0x3000) >> 3] |= static_cast<uint8_t>(1u << (u & 7));
+        if (u >= 0x580 && u < 0x680) {
+            const unsigned first = 0xC0 | u >> 6, second = 0x80 | (u & 63);
+            const size_t at = (first & 3) * 8 + (second & 63) / 8;
+            const uint8_t bit = static_cast<uint8_t>(1u << (second & 7));
+            if (cells != 1) utf8_two_bitmaps[0][at] |= bit;
+            if (cells == utf8_mark) utf8_two_bitmaps[1][at] |= bit;
+        }
     }
 }
 
@@ -53,8 +63,11 @@ int shared_entry(char32_t first, char32_t count) {
 // E3, EF and E2 in order while slots are left.
 void fill_vector_tables() {
     for (int lead = 0xC2; lead < 0xF0; ++lead) {
-        const int e = lead < 0xE0 ? shared_entry(char32_t(lead & 31) << 6, 64)
-                                  : shared_entry(char32_t(lead & 15) << 12, 4096);
+        // E0 and ED never settle: a chunk whose leads all settle skips the
+        // check of the second bytes that these two narrow.
+        const int e = lead == 0xE0 || lead == 0xED ? -1
+                      : lead < 0xE0                ? shared_entry(char32_t(lead & 31) << 6, 64)
+                                                   : shared_entry(char32_t(lead & 15) << 12, 4096);
         const bool by_pair = lead == 0xE2 || lead == 0xE3 || lead == 0xEF;
         utf8_lead_entries[lead & 63] =
             static_cast<uint8_t>((lead >= 0xE0 ? utf8_three : 0) | (by_pair  ? utf8_by_pair
@@ -62,7 +75,21 @@ void fill_vector_tables() {
                                                                              : 0));
     }
     for (int lead = 0xF0; lead <= 0xF4; ++lead) utf8_lead_entries[lead & 63] = utf8_four;
-    for (char32_t u = 0; u < 0x400; ++u) set_planes(utf8_emoji_planes, u, entry_of(0x1F300 + u));
+    for (char32_t u = 0; u < 0x800; ++u) set_planes(utf8_two_planes, u, entry_of(u));
+    int emoji_slots = 0;
+    for (int third = 0; third < 64; ++third) {
+        const char32_t base = 0x1F000 | char32_t(third) << 6;
+        const int e = shared_entry(base, 64);
+        if (e >= 0) {
+            utf8_emoji_blocks[third] = static_cast<uint8_t>(utf8_settled | e);
+        } else if (emoji_slots < utf8_slot_count) {
+            utf8_emoji_blocks[third] = static_cast<uint8_t>(utf8_slotted | emoji_slots);
+            for (char32_t t = 0; t < 64; ++t)
+                set_planes(utf8_emoji_planes, static_cast<size_t>(emoji_slots) * 64 + t,
+                           entry_of(base | t));
+            ++emoji_slots;
+        }
+    }
     const uint8_t firsts[3] = {0xE2, 0xE3, 0xEF};
     for (int f = 0; f < 3; ++f)
         for (int second = 0; second < 64; ++second) {

@@ -115,25 +115,38 @@ extern uint8_t utf8_cell_table[utf8_cell_table_end / 4];
 // wide: a unit test holds it.)
 extern uint8_t utf8_e3_bitmaps[32];
 
+// For D6-D9 (U+0580-U+067F: Hebrew, Arabic) followed by a second byte, at
+// bit second & 7 of byte (first & 3) * 8 + (second & 63) / 8: in [0] the
+// code points that do not take one cell, in [1] the marks. Filled with
+// utf8_cell_table.
+extern uint8_t utf8_two_bitmaps[2][32];
+
 // The same entries laid out for table look-ups in vector registers (filled
 // with utf8_cell_table). utf8_lead_entries[first & 63], for a first byte of
 // 2 or 3 bytes, is the entry of all its sequences with utf8_settled when
 // they share one, utf8_by_pair for E2, E3 and EF, else 0 (looked up); and
 // any first byte of 3 bytes has utf8_three, of 4 (F0-F4) utf8_four.
 // utf8_pair_entries[first: 0 E2, 1 E3, 2 EF][second & 63] is the same by the
-// first two bytes, or a slot with utf8_slotted: pairs whose code points
-// differ (punctuation beside invisible ones, kana beside combining marks,
-// full-width forms beside unassigned ones) while slots are left.
+// first two bytes, or a slot with utf8_slotted (the slot in the low five
+// bits): pairs whose code points differ (punctuation beside invisible ones,
+// kana beside combining marks, full-width forms beside unassigned ones)
+// while slots are left. utf8_emoji_blocks[third & 63] is the same for F0 9F
+// and a third byte (U+1F000-U+1FFFF: emoji, symbols), with slots of its own.
 constexpr uint8_t utf8_settled = 0x40, utf8_by_pair = 0x80, utf8_slotted = 0x20;
 constexpr uint8_t utf8_three = 0x04, utf8_four = 0x08;
-constexpr int utf8_slot_count = 16;
+constexpr int utf8_slot_count = 32;
 extern uint8_t utf8_lead_entries[64];
 extern uint8_t utf8_pair_entries[3][64];
+extern uint8_t utf8_emoji_blocks[64];
 // Bit planes: bit 0 of the entries in [0], bit 1 in [1], the entry of n at
 // bit n & 7 of byte n >> 3. utf8_slot_planes: slot s's code points at n =
-// s * 64 + (third & 63); utf8_emoji_planes: U+1F300-U+1F6FF from U+1F300.
-extern uint8_t utf8_slot_planes[2][128];
-extern uint8_t utf8_emoji_planes[2][128];
+// s * 64 + (last byte & 63), utf8_emoji_planes the same for the emoji
+// blocks' slots; utf8_two_planes: every code point of 2 bytes (below
+// U+0800) at n = code point, so that no script of 2-byte characters (Hebrew
+// and Arabic with their points, Syriac, Thaana, ...) needs a look-up.
+extern uint8_t utf8_slot_planes[2][256];
+extern uint8_t utf8_emoji_planes[2][256];
+extern uint8_t utf8_two_planes[2][256];
 
 // First bytes whose every sequence takes the same cells (a unit test holds
 // them against the table): Latin, IPA, Greek, Cyrillic, Armenian, N'Ko's

@@ -1,7 +1,9 @@
 // showstrm, the file viewer: the open file, its 8192-byte window and line
-// index, and the drawing of the text area; it coordinates its parts, the
-// banner rows (viewer/banner.h), the search's memory (viewer/search_state.h),
-// the marked block (viewer/block_mark.h) and the boxes (viewer/boxes.h).
+// index, and the drawing of the text area. It coordinates its parts, each
+// in viewer/ with its own rules: the screen's geometry, the page's place,
+// the file window, the index's run (index_run.h), the growth watch and its
+// watches, the banner rows, the colours (page_colours.h), the prompts' texts
+// (entry_texts.h), the search's memory, the marked block and the boxes.
 // One class over several files: showstrm.cpp (object), showstrm_open.cpp
 // (loading), showstrm_index.cpp (the index pass and waiting for it),
 // showstrm_view.cpp (the text and hex views' moves), showstrm_page.cpp
@@ -19,14 +21,18 @@
 
 #include "platform/cell_line.h"
 #include "platform/console.h"
+#include "platform/critical.h"
 #include "text/display_rule.h"
-#include "text/line_table.h"
-#include "text/tail_count.h"
+#include "widgets/pointer_guard.h"
 #include "viewer/banner.h"
 #include "viewer/block_mark.h"
 #include "viewer/boxes.h"
+#include "viewer/entry_texts.h"
 #include "viewer/file_window.h"
 #include "viewer/growth_watch.h"
+#include "viewer/growth_watches.h"
+#include "viewer/index_run.h"
+#include "viewer/page_colours.h"
 #include "viewer/page_place.h"
 #include "viewer/screen_geometry.h"
 #include "viewer/search_state.h"
@@ -59,9 +65,7 @@ class showstrm {
     // Files up to this length are indexed before their first page returns,
     // even when the index is built in the background.
     static constexpr int64_t index_wait_limit = 4 * 1024 * 1024;
-    // A prompt's text: 30 cells of characters of up to 4 bytes, and the
-    // marks typed after them.
-    static constexpr int entry_bytes = 128;
+    static constexpr int entry_bytes = viewer::entry_texts::bytes;
 
     showstrm(int topbanner, int botbanner, int text, int help, int key, unsigned char mode,
              unsigned char rows, int screen_rows, int screen_cols);
@@ -156,10 +160,10 @@ class showstrm {
     // worker threads while every key works: the status line shows the
     // progress, and a command that needs the index further than it is built
     // waits for it, showing the progress, until Esc gives the wait up.
-    void index_in_background(bool on) { background_index = on; }
+    void index_in_background(bool on) { run.background = on; }
     // For tests: the passes this viewer starts from now on use `hook`
     // (text/index_pass_hook.h), which must outlive them; nullptr: none.
-    void index_hook(engine::index_pass_hook* hook) { pass_hook = hook; }
+    void index_hook(engine::index_pass_hook* hook) { run.hook = hook; }
     // Run by the program's wait, whichever loop waits: the progress, or the
     // totals once the pass has ended, on the status line when its text
     // changed; a read fault of the pass is reported here, as a failed read
@@ -182,7 +186,7 @@ class showstrm {
     // the lines known so far while it is built.
     int64_t total_lines() const;
     int64_t length() const { return file_length; }
-    size_t index_bytes() const { return line_index.bytes(); }
+    size_t index_bytes() const { return run.lines.bytes(); }
 
     // The status line's total while the index is built: "loading" and how
     // far the pass has come, always 11 characters.
@@ -206,14 +210,11 @@ class showstrm {
     // count bytes, blocks or lines.
     // The page's columns, text rows and wrap width.
     viewer::screen_geometry geo;
-    int64_t block_count = 0;
     // The file window: its bytes, first block and place; the page's place in
     // the file (its first byte, the rows' first bytes, its line).
     viewer::file_window window;
     viewer::page_place place;
     uint8_t row_cells[2 * viewer::screen_geometry::most_cols + 1];
-    // Lines and columns of every block end; column_index lives in it too.
-    engine::line_table line_index;
     int handle = -1;
     int out_handle = -1;
     int status = 0;
@@ -222,17 +223,8 @@ class showstrm {
     int64_t file_length = 0;
     int64_t tail_size = 0;
     const char* path = nullptr;
-    char last_file_name[entry_bytes];
-    int cur_attr;
-    int text_attr;
-    int topbanner_attr;
-    int botbanner_attr;
-    int help_attr;
-    int mark_attr;
-    int key_attr;
-    int start_mode;
-    int start_rows;
-    char input_text[entry_bytes];
+    viewer::page_colours colours;
+    viewer::entry_texts entries; // the prompts' texts
     // The parts: the menu and status rows, the search's memory and the
     // marked block.
     // As wide as the widest screen: past 80 columns its rows are blanks in
@@ -245,26 +237,16 @@ class showstrm {
     // it leaves behind is untouched by its size.
     std::unique_ptr<uint8_t[]> scan_buffer; // scan_size
 
-    // The index pass: its workers write line_index, which outlives them.
-    // Held by pointer so that this header brings no threads with it.
-    std::unique_ptr<engine::index_pass> pass;
-    bool background_index = false;
-    engine::index_pass_hook* pass_hook = nullptr;
-    bool index_started = false; // the pass over this file has begun (pass is not the last one's)
-    bool read_fault_reported = false;
+    // The line index of the file's blocks and the passes that fill it.
+    viewer::index_run run;
     // The wait task that runs index_progress and intake.
     dos::wait_task progress_task;
     bool job_on_status = false; // a job meter's text is on the status line
 
     // A file that grows while it is viewed (showstrm_grow.cpp): a stream
-    // copied in as its data comes, or a file appended to. The pass counts
-    // the bytes it was started on, `tail` the ones the file gained since.
+    // copied in as its data comes, or a file appended to.
     viewer::growth_watch growth;
-    engine::tail_count tail;
-    // The wait's watches: on the stream's source, and on change_fd.
-    dos::handle_watch stream_watch;
-    int change_fd = -1; // the file's change watch, or -1
-    dos::handle_watch change_watch;
+    viewer::growth_watches watches; // the wait's, on the stream's source or the file's changes
 
     // showstrm_grow.cpp
     int intake();        // the wait task's share: returns how long it may sleep
@@ -366,8 +348,12 @@ class showstrm {
     int hex_gotoend();
     int hex_refresh();
     // showstrm_banner.cpp
-    // Shows or hides the pointer for a drawing (with the mouse in use).
-    void mouse_pointer(bool show) const;
+    // The pointer hidden for a drawing while the guard lives (with the
+    // mouse in use); the status row drawn so.
+    widgets::pointer_hidden pointer_hidden() const {
+        return widgets::pointer_hidden((ui_flags & has_mouse) != 0);
+    }
+    void show_status_row();
     // showstrm_search.cpp
     void ascii_search(const viewer::search_request& request);
     void wait_key_or_click() const;
@@ -400,6 +386,18 @@ class showstrm {
     using piece_taker = std::function<bool(const uint8_t*, unsigned, viewer::job_meter&)>;
     copy_end each_piece(int64_t first, int64_t last, const piece_taker& take,
                         const char* doing = nullptr);
+    // How a block's printing or writing ended: whole, stopped with Esc
+    // (what went stays out, the block marked), or failed, with its box's
+    // headline and reason. block_out_done shows that box only when the call
+    // showed none; a whole block is unmarked (the page redrawn: redraw_whole).
+    struct block_out_end {
+        const char* headline = nullptr;
+        const char* reason = nullptr;
+        bool stopped = false;
+    };
+    block_out_end print_marked();
+    block_out_end write_marked(const char* name);
+    int block_out_done(const dos::reported<block_out_end>& done, bool redraw_whole);
     // A two-line box over the page, closed by a key or a click as the
     // not-found box is; the caller redraws the page.
     void message_box(const char* headline, const char* reason);

@@ -15,7 +15,7 @@ int showstrm::show_tbanner() {
     banner.draw_menu(past_end      ? mark_shown::end_of_file
                      : rule.utf8() ? mark_shown::utf8
                                    : mark_shown::program,
-                     topbanner_attr, key_attr, geo.cols);
+                     colours.top_banner, colours.key, geo.cols);
     return 0;
 }
 
@@ -32,7 +32,7 @@ int showstrm::show_bbanner() {
               : !growth.data_seen() ? "waiting "
               : stream_paused()     ? "paused "
                                     : "reading ";
-    banner.draw_status(botbanner_attr, lit, rule.utf8(), geo.cols);
+    banner.draw_status(colours.bottom_banner, lit, rule.utf8(), geo.cols);
     return 0;
 }
 
@@ -41,6 +41,7 @@ int showstrm::use_mouse() {
     return 0;
 }
 
-void showstrm::mouse_pointer(bool show) const {
-    widgets::pointer_hidden::set((ui_flags & has_mouse) != 0, show);
+void showstrm::show_status_row() {
+    const auto hidden = pointer_hidden();
+    show_bbanner();
 }

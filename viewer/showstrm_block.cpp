@@ -134,7 +134,7 @@ int showstrm::unmarkblock() {
 
 void showstrm::clear_mark() {
     mark.clear();
-    cur_attr = text_attr;
+    colours.current = colours.text;
 }
 
 // The next key's scan code; with the mouse, a press of the left button (alone)
@@ -165,12 +165,12 @@ unsigned showstrm::next_mark_key(int* col, int* row) {
 // The cell keeps what it shows, a Unicode character included; a wide
 // character is painted whole, whichever half the cursor is on.
 void showstrm::paint_cursor_cell(int col, int row) {
-    const widgets::pointer_hidden hidden((ui_flags & has_mouse) != 0);
+    const auto hidden = pointer_hidden();
     const int first = std::max(col - 1, 1), last = std::min(col + 1, geo.cols);
     dos::text_cell cells[3];
     if (dos::gettext_cells(first, row, last, row, cells)) {
         const int at = col - first;
-        cells[at].attr = static_cast<uint8_t>(dos::stand_out(mark_attr, text_attr));
+        cells[at].attr = static_cast<uint8_t>(dos::stand_out(colours.mark, colours.text));
         if (cells[at].kind == dos::text_cell::continuation && at > 0)
             cells[at - 1].attr = cells[at].attr;
         if (cells[at].kind == dos::text_cell::wide && col < last)

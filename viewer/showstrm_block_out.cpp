@@ -104,10 +104,29 @@ void end_printout(viewer::job_meter& meter, int64_t done, bool* stalled) {
 
 } // namespace
 
+// After a block's printing or writing: the failure's box, unless the call
+// showed one already (a device error is told in the ERROR box), and the page.
+int showstrm::block_out_done(const dos::reported<block_out_end>& done, bool redraw_whole) {
+    const block_out_end& end = done.value;
+    if (end.stopped) return refreshscreen();
+    if (end.headline) {
+        if (!done.fault.told) message_box(end.headline, end.reason);
+        refreshscreen();
+        return status;
+    }
+    clear_mark();
+    if (redraw_whole) refreshscreen();
+    return status;
+}
+
 int showstrm::printblock() {
-    const unsigned told = dos::critical_errors();
-    viewer::job_meter ending_meter("printing", mark.last() - mark.first() + 1, botbanner_attr,
-                                   [this] { show_bbanner(); });
+    // The block stays painted until the next redraw.
+    return block_out_done(dos::reporting([this] { return print_marked(); }), false);
+}
+
+showstrm::block_out_end showstrm::print_marked() {
+    viewer::job_meter ending_meter("printing", mark.last() - mark.first() + 1,
+                                   colours.bottom_banner, [this] { show_bbanner(); });
     bool stalled = false; // Esc while the printer took nothing more
     bool printing = printer_takes(dos::biosprint(1, 0, 0), ending_meter, 0, &stalled);
     // The bytes go exactly as they stand in the file, then one line feed.
@@ -134,18 +153,11 @@ int showstrm::printblock() {
     const char* problem = dos::printer_problem();
     const bool read_whole = end != copy_end::unreadable;
     // Stopped with Esc: what went stays printed, and the block marked.
-    if (end == copy_end::stopped && !problem) return refreshscreen();
-    if (problem || !read_whole) {
-        // A device error has been told in the ERROR box already.
-        if (dos::critical_errors() == told)
-            message_box(read_whole && !stalled ? not_printed : not_printed_whole,
-                        read_whole ? problem : unreadable);
-        refreshscreen();
-        return status;
-    }
-    // The block stays painted until the next redraw.
-    clear_mark();
-    return status;
+    if (end == copy_end::stopped && !problem) return {nullptr, nullptr, true};
+    if (problem || !read_whole)
+        return {read_whole && !stalled ? not_printed : not_printed_whole,
+                read_whole ? problem : unreadable, false};
+    return {};
 }
 
 int showstrm::writeblock() {
@@ -157,26 +169,24 @@ int showstrm::writeblock() {
         refreshscreen();
         return status;
     }
-    const unsigned told = dos::critical_errors();
-    auto fail = [&](const char* headline, const char* reason) {
-        if (dos::critical_errors() == told) message_box(headline, reason);
-        refreshscreen();
-        return status;
-    };
+    return block_out_done(dos::reporting([&] { return write_marked(name); }), true);
+}
+
+showstrm::block_out_end showstrm::write_marked(const char* name) {
     // Never the viewed file or the terminal, whatever name or link leads there.
-    if (const char* why = dos::output_refused(name)) return fail(not_written, why);
+    if (const char* why = dos::output_refused(name)) return block_out_end{not_written, why, false};
     int code = dos::_dos_open(name, open_write_exclusive, &out_handle);
     if (code == dos::e_file_not_found) {
         out_handle = dos::creatnew(name, 0);
         code = out_handle < 0 ? dos::doserrno() : 0;
     }
-    if (code != 0 || out_handle < 0) return fail(not_written, open_problem(code));
+    if (code != 0 || out_handle < 0) return block_out_end{not_written, open_problem(code), false};
     // The file opened is what counts: a name that came to lead elsewhere
     // meanwhile, or a terminal known only once it is open.
     if (const char* why = dos::output_refused(out_handle)) {
         dos::close(out_handle);
         out_handle = -1;
-        return fail(not_written, why);
+        return block_out_end{not_written, why, false};
     }
     // Appended after the file's last byte.
     dos::lseek(out_handle, 0, SEEK_END);
@@ -206,14 +216,12 @@ int showstrm::writeblock() {
             "writing");
     if (dos::close(out_handle) != 0 && write_code == 0) write_code = dos::doserrno();
     out_handle = -1;
-    if (write_code != 0) return fail(not_written_whole, write_problem(write_code));
-    if (stalled) return fail(not_written_whole, not_taken);
-    if (end == copy_end::unreadable) return fail(not_written_whole, unreadable);
+    if (write_code != 0) return block_out_end{not_written_whole, write_problem(write_code), false};
+    if (stalled) return block_out_end{not_written_whole, not_taken, false};
+    if (end == copy_end::unreadable) return block_out_end{not_written_whole, unreadable, false};
     // Stopped with Esc: what went stays appended, and the block marked.
-    if (end == copy_end::stopped) return refreshscreen();
-    clear_mark();
-    refreshscreen();
-    return status;
+    if (end == copy_end::stopped) return {nullptr, nullptr, true};
+    return {};
 }
 
 showstrm::copy_end showstrm::each_piece(int64_t first, int64_t last, const piece_taker& take,
@@ -222,7 +230,7 @@ showstrm::copy_end showstrm::each_piece(int64_t first, int64_t last, const piece
     if (handle < 0 || first < 1 || last < first) return copy_end::whole;
     copy_end end = copy_end::whole;
     const int64_t total = last - first + 1;
-    viewer::job_meter meter(doing, total, botbanner_attr, [this] { show_bbanner(); });
+    viewer::job_meter meter(doing, total, colours.bottom_banner, [this] { show_bbanner(); });
     job_on_status = doing != nullptr;
     for (int64_t left = total; left > 0;) {
         const unsigned want = static_cast<unsigned>(std::min<int64_t>(left, scan_size));

@@ -11,7 +11,6 @@
 
 #include "platform/console.h"
 #include "platform/critical.h"
-#include "platform/file_watch.h"
 #include "platform/files.h"
 #include "platform/spool.h"
 #include "platform/stream.h"
@@ -38,20 +37,13 @@ void showstrm::watch_growth() {
         return;
     }
     growth.start_file(window.reader(), dos::filelength(handle));
-    change_fd = dos::watch_file(handle);
-    if (change_fd >= 0)
-        change_watch = dos::handle_watch(change_fd, false);
-    else
-        growth.look_from(dos::clock_ms());
+    if (!watches.watch_changes(handle)) growth.look_from(dos::clock_ms());
 }
 
 void showstrm::unwatch_growth() {
-    stream_watch.reset();
-    change_watch.reset();
-    dos::unwatch_file(change_fd);
-    change_fd = -1;
+    watches.stop();
     growth.stop();
-    tail.take_error();
+    run.tail.take_error();
 }
 
 // The wait task's share: what a stream has brought copied in, a change of
@@ -67,15 +59,15 @@ int showstrm::intake() {
         const dos::stream_state st =
             dos::stream_pump(handle, std::min(allowed, viewer::growth_watch::intake_budget));
         watch_source(growth.took(st, allowed, room));
-    } else if (change_fd >= 0) {
-        if (dos::file_changed(change_fd)) growth.note_growth();
+    } else if (watches.changes_watched()) {
+        if (watches.changed()) growth.note_growth();
     } else if (handle >= 0 && (view_flags & indexed) && !dos::is_stream(handle)) {
         const int64_t now = dos::clock_ms();
         if (growth.look_due(now) && dos::filelength(handle) != file_length) growth.note_growth();
         const int look = growth.look_left_ms(now);
         if (sleep < 0 || look < sleep) sleep = look;
     }
-    if (index_started && pass->done() && !tail.count(file_length, count_budget)) sleep = 0;
+    if (run.ended() && !run.tail.count(file_length, count_budget)) sleep = 0;
     // Growth waits for the main loop; the throttle's time is the wait's.
     return growth.sleep_ms(sleep, was_pending, dos::clock_ms());
 }
@@ -83,12 +75,12 @@ int showstrm::intake() {
 void showstrm::grow_to(int64_t new_length) {
     const int64_t blocks = new_length / block_size + (new_length % block_size != 0);
     // No room: the file stays as it was seen, and the status row says why.
-    growth.set_too_large(!line_index.grow(blocks + 2));
+    growth.set_too_large(!run.lines.grow(blocks + 2));
     if (growth.too_large()) return;
-    tail.grown(file_length);
+    run.tail.grown(file_length);
     file_length = new_length;
     tail_size = file_length % block_size;
-    block_count = blocks;
+    run.blocks = blocks;
     banner.set(viewer::banner::length, file_length);
     // A window that held the end holds more now.
     if (window.at_eof() && window.block() >= 1) load_window_at(window.block());
@@ -97,14 +89,14 @@ void showstrm::grow_to(int64_t new_length) {
 
 void showstrm::follow_growth() {
     // The tail's read fault is told here, on the screen's thread.
-    if (const int err = tail.take_error())
+    if (const int err = run.tail.take_error())
         dos::report_device_failure(err, dos::io_kind::read, handle);
     if (growth.due(dos::clock_ms())) {
         // A file cut short is not waited for: its pass counts what is gone.
         if (!dos::is_stream(handle) && handle >= 0 &&
             growth.cut().cut(window.reader(), dos::filelength(handle)))
             start_again();
-        else if (index_started && pass->done())
+        else if (run.ended())
             show_growth();
     }
     if (growth.problem_due()) tell_stream_problem();
@@ -121,8 +113,9 @@ void showstrm::show_growth() {
     const bool grew = now_length > file_length;
     const int notice_left = grew ? -1 : growth.cut().notice_left_ms(followed_ms);
     if (grew) grow_to(now_length);
-    if (!tail.count(file_length, count_budget)) growth.note_growth(); // the rest on the next round
-    mouse_pointer(false);
+    if (!run.tail.count(file_length, count_budget))
+        growth.note_growth(); // the rest on the next round
+    const auto hidden = pointer_hidden();
     if (growth.following() && index_done()) {
         growth.keep_to_end(true);
         refreshscreen();
@@ -139,7 +132,6 @@ void showstrm::show_growth() {
         growth.cut().tell(followed_ms, notice_left);
         show_bbanner();
     }
-    mouse_pointer(true);
 }
 
 // What came before the failure stays viewable; the box says why the rest
@@ -175,26 +167,23 @@ void showstrm::start_again() {
     if (kept & hex_mode) hex_gotostart();
     if (at_end) end_page();
     growth.cut().tell(dos::clock_ms());
-    mouse_pointer(false);
-    show_bbanner();
-    mouse_pointer(true);
+    show_status_row();
 }
 
 void showstrm::watch_source(bool on) {
-    if (on && !stream_watch) stream_watch = dos::handle_watch(dos::stream_source(handle), false);
-    if (!on) stream_watch.reset();
+    watches.watch_source(handle, on);
 }
 
 void showstrm::take_stream_growth() {
-    if (!index_started || !pass->done()) return;
+    if (!run.ended()) return;
     if (growth.stream_length() > file_length) grow_to(growth.stream_length());
-    tail.count(file_length, count_budget);
+    run.tail.count(file_length, count_budget);
 }
 
 bool showstrm::pull_stream(int64_t step, const std::function<bool()>& enough,
                            viewer::job_meter* meter) {
     if (!stream_paused()) return true;
-    viewer::job_meter own("reading", 0, botbanner_attr);
+    viewer::job_meter own("reading", 0, colours.bottom_banner);
     const bool searching = meter != nullptr;
     if (!meter) meter = &own;
     // The meter's words outlive the call: a meter of the caller's keeps
@@ -229,9 +218,7 @@ bool showstrm::pull_stream(int64_t step, const std::function<bool()>& enough,
     take_stream_growth();
     // A command that draws nothing more leaves the status row as it is now.
     if (own.shown()) {
-        mouse_pointer(false);
-        show_bbanner();
-        mouse_pointer(true);
+        show_status_row();
     }
     return got;
 }

@@ -52,7 +52,7 @@ void showstrm::hexdump() {
     // A page that would begin past the end is not drawn; an empty file still
     // shows its blank page.
     if (place.pos > file_length && file_length > 0) return;
-    mouse_pointer(false);
+    const auto hidden = pointer_hidden();
     growth.cut().clear_notice(); // a page drawn is the next event: the totals are back
     place.row = 0;
     if (place.pos < 1) place.pos = 1;
@@ -83,7 +83,7 @@ void showstrm::hexdump() {
         // get bit 7, never the last column; every other cell has it clear.
         uint8_t cells[2 * viewer::hex_row_width];
         for (int k = 0; k < viewer::hex_row_width; ++k) {
-            int attr = text_attr;
+            int attr = colours.text;
             if (search.find_shown()) {
                 const bool found = place.row == 0 && k >= c.chars &&
                                    k < c.chars + search.length() && k < viewer::hex_row_width - 1;
@@ -100,7 +100,7 @@ void showstrm::hexdump() {
             const int n = geo.cols - viewer::hex_row_width;
             for (int k = 0; k < n; ++k) {
                 rest[2 * k] = ' ';
-                rest[2 * k + 1] = static_cast<uint8_t>(text_attr & ~0x80);
+                rest[2 * k + 1] = static_cast<uint8_t>(colours.text & ~0x80);
             }
             dos::puttext(viewer::hex_row_width + 1, y, geo.cols, y, rest);
         }
@@ -111,7 +111,6 @@ void showstrm::hexdump() {
     if (view_flags & banner_dirty) show_tbanner();
     show_bbanner();
     growth.page_drawn();
-    mouse_pointer(true);
 }
 
 // The moves. rem = top_pos mod 16 brings the new page's first byte to a
@@ -166,9 +165,9 @@ int showstrm::hex_gotostart() {
 int showstrm::hex_gotoend() {
     growth.keep_to_end(true); // the page keeps to the end while the file grows
     int64_t last_block = 0;
-    if (block_count > 0) {
-        load_window_at(block_count);
-        last_block = file_length - (block_count - 1) * block_size;
+    if (run.blocks > 0) {
+        load_window_at(run.blocks);
+        last_block = file_length - (run.blocks - 1) * block_size;
     }
     const int64_t r = file_length % row_bytes;
     const int64_t above = end_rows_above * row_bytes;

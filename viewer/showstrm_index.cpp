@@ -15,49 +15,49 @@
 
 void showstrm::start_index() {
     view_flags |= indexed;
-    index_started = false;
-    read_fault_reported = false;
-    const bool in_background = background_index && file_length > index_wait_limit;
+    run.started = false;
+    run.fault_reported = false;
+    const bool in_background = run.background && file_length > index_wait_limit;
     // The first page stands whole, its status line too, and is on the
     // screen before the workers take the processors.
     if (in_background) {
         show_bbanner();
         dos::show_screen();
     }
-    // A stream's bytes are counted as they come (the tail), not by the pass->
+    // A stream's bytes are counted as they come (the tail), not by the run.pass->
     const int64_t indexed_length = growth.streaming() ? 0 : file_length;
-    tail.start(handle, indexed_length, geo.wrap, rule.utf8(), &line_index);
+    run.tail.start(handle, indexed_length, geo.wrap, rule.utf8(), &run.lines);
     engine::index_pass_options how;
     how.utf8 = rule.utf8();
-    how.hook = pass_hook;
+    how.hook = run.hook;
     // The terminal is still taking the page just sent: the workers hold back
     // until the viewer has shown it and waits (on a machine of two
     // processors, even one worker slows the terminal), or a command waits
     // for the index.
     how.until_shown = in_background;
-    pass->start(handle, indexed_length, geo.wrap, &line_index, how);
-    index_started = true;
+    run.pass->start(handle, indexed_length, geo.wrap, &run.lines, how);
+    run.started = true;
     if (!in_background) finish_index();
 }
 
 void showstrm::finish_index() {
     if (!(view_flags & indexed)) return;
-    pass->finish();
+    run.pass->finish();
     report_read_fault();
 }
 
 bool showstrm::index_done() const {
-    return (view_flags & indexed) && index_started && pass->done() && tail.covers(file_length);
+    return (view_flags & indexed) && run.ended() && run.tail.covers(file_length);
 }
 
 int64_t showstrm::known_entries() const {
-    if (!(view_flags & indexed) || !index_started) return 1; // entry 0 alone
-    if (!pass->done()) return pass->entries_done() + 1;
-    return tail.covers(file_length) ? block_count + 2 : tail.final_block() + 1;
+    if (!(view_flags & indexed) || !run.started) return 1; // entry 0 alone
+    if (!run.pass->done()) return run.pass->entries_done() + 1;
+    return run.tail.covers(file_length) ? run.blocks + 2 : run.tail.final_block() + 1;
 }
 
 int64_t showstrm::known_lines() const {
-    return line_index.line(std::min(known_entries() - 1, block_count));
+    return run.lines.line(std::min(known_entries() - 1, run.blocks));
 }
 
 int64_t showstrm::total_lines() const {
@@ -65,15 +65,15 @@ int64_t showstrm::total_lines() const {
 }
 
 int64_t showstrm::entry_of_byte(int64_t byte) const {
-    return std::clamp<int64_t>(viewer::file_window::block_of(byte), 0, block_count);
+    return std::clamp<int64_t>(viewer::file_window::block_of(byte), 0, run.blocks);
 }
 
 // Until ready(*this, n): the progress on the status line meanwhile (the
 // wait task shows it), the keys typed taken (Esc gives up), asleep between
 // the pass's wake-ups.
 bool showstrm::wait_for_index(bool (*ready)(const showstrm& v, int64_t n), int64_t n) {
-    if (index_started) pass->hurry();
-    viewer::job_meter meter(nullptr, file_length, botbanner_attr);
+    if (run.started) run.pass->hurry();
+    viewer::job_meter meter(nullptr, file_length, colours.bottom_banner);
     const bool got = meter.wait_until([&] { return ready(*this, n); }, nullptr, false);
     index_progress();
     return got;
@@ -81,7 +81,7 @@ bool showstrm::wait_for_index(bool (*ready)(const showstrm& v, int64_t n), int64
 
 bool showstrm::wait_for_byte(int64_t byte) {
     const int64_t entry = entry_of_byte(byte);
-    pass->wake_at(entry);
+    run.pass->wake_at(entry);
     return wait_for_index([](const showstrm& v, int64_t e) { return v.entry_known(e); }, entry);
 }
 
@@ -109,10 +109,10 @@ void showstrm::set_total_text() {
         stream_text(growth.data_seen(), growth.stream_length(), stream_paused(), total_text);
     else if (!(view_flags & indexed) || index_done())
         std::snprintf(total_text, sizeof total_text, "%" PRId64, total_lines());
-    else if (index_started && pass->done())
-        progress_text(tail.final_block() * block_size, file_length, total_text);
+    else if (run.ended())
+        progress_text(run.tail.final_block() * block_size, file_length, total_text);
     else
-        progress_text(index_started ? pass->bytes_done() : 0, file_length, total_text);
+        progress_text(run.started ? run.pass->bytes_done() : 0, file_length, total_text);
     banner.set(viewer::banner::total, total_text);
 }
 
@@ -152,18 +152,16 @@ void showstrm::index_progress() {
     set_total_text();
     if (std::strcmp(shown, banner.text(viewer::banner::total)) == 0)
         return; // nothing changed: nothing drawn
-    mouse_pointer(false);
-    show_bbanner();
-    mouse_pointer(true);
+    show_status_row();
 }
 
 // A failed read of the pass is told as a failed read of the file is (the
 // critical-error box, for a device fault); the pass counts the bytes it did
 // not get as NULs, as a window shows them.
 void showstrm::report_read_fault() {
-    if (read_fault_reported || !(view_flags & indexed)) return;
-    const int code = pass->read_error();
+    if (run.fault_reported || !(view_flags & indexed)) return;
+    const int code = run.pass->read_error();
     if (code == 0) return;
-    read_fault_reported = true;
+    run.fault_reported = true;
     dos::report_device_failure(code, dos::io_kind::read, handle);
 }

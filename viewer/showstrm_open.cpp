@@ -32,9 +32,9 @@ int showstrm::pipe(int handle_in, const char* name) {
 
 void showstrm::take_file(const char* name, int handle_in) {
     // The pass over the file before this one ends before its index goes.
-    pass->stop();
-    index_started = false;
-    read_fault_reported = false;
+    run.pass->stop();
+    run.started = false;
+    run.fault_reported = false;
     status = 0;
     mark.clear();
     search.set_any_case(false);
@@ -54,19 +54,19 @@ void showstrm::take_file(const char* name, int handle_in) {
     if (handle >= 0 && dos::is_stream(handle))
         dos::stream_fill(handle, first_page_bytes, first_page_wait_ms);
     watch_growth();
-    tail.start(handle, 0, geo.wrap, rule.utf8(), &line_index);
+    run.tail.start(handle, 0, geo.wrap, rule.utf8(), &run.lines);
     file_length = handle >= 0 ? dos::filelength(handle) : 0;
     if (file_length < 0) file_length = 0;
     tail_size = file_length % block_size;
-    block_count = file_length / block_size + (tail_size != 0);
-    if (!line_index.reset(block_count + 2)) {
+    run.blocks = file_length / block_size + (tail_size != 0);
+    if (!run.lines.reset(run.blocks + 2)) {
         // No room for the index of a file this large: the viewer shows an
         // empty file and the caller learns why.
-        file_length = tail_size = block_count = 0;
-        line_index.reset(2);
+        file_length = tail_size = run.blocks = 0;
+        run.lines.reset(2);
         status = dos::e_not_enough_memory;
     }
-    line_index.set(0, 1, 0);
+    run.lines.set(0, 1, 0);
     banner.set(viewer::banner::length, file_length);
 }
 
@@ -86,7 +86,7 @@ bool showstrm::setindex(int64_t lines_back) {
     // scanning the window; any other is found through the line index, however
     // far back it begins (long pages, many rows, runs of CRs).
     const int64_t first = window.block();
-    if (first >= 1 && entry_known(first - 1) && line_index.line(first - 1) < target &&
+    if (first >= 1 && entry_known(first - 1) && run.lines.line(first - 1) < target &&
         scan_to_line(target))
         return true;
     place_at_line(target);

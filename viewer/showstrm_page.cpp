@@ -31,7 +31,7 @@ void showstrm::draw_byte_row(int64_t found) {
     uint8_t* const cells = row_cells;
     int at = 0;
     int64_t pos = place.pos;
-    int attr = cur_attr;
+    int attr = colours.current;
     auto store_cell = [&](uint8_t ch, int a) {
         if (at >= row_end) return;
         cells[at] = ch;
@@ -45,10 +45,10 @@ void showstrm::draw_byte_row(int64_t found) {
     const int found_len = search.length();
     const bool marks = mark.marked();
     const int unlit = show ? ~0x80 : ~0;
-    const int marked = dos::stand_out(mark_attr, text_attr);
+    const int marked = dos::stand_out(colours.mark, colours.text);
     const int64_t length = file_length;
     while (at < wrap_end) {
-        if (marks) attr = mark.contains(pos) ? marked : text_attr;
+        if (marks) attr = mark.contains(pos) ? marked : colours.text;
         if (pos <= length && window.past_data()) load_next_window();
         if (pos > length) {
             store_cell(' ', attr & unlit); // past the last byte: blanks, no move
@@ -87,14 +87,14 @@ void showstrm::draw_byte_row(int64_t found) {
     while (at < row_end) store_cell(' ', attr);
     cells[row_end] = 0;
     place.pos = pos;
-    cur_attr = attr;
+    colours.current = attr;
 }
 
 void showstrm::showpage() {
-    mouse_pointer(false);
+    const auto hidden = pointer_hidden();
     growth.cut().clear_notice();         // a page drawn is the next event: the totals are back
     const int64_t found = place.top_pos; // a search leaves the found text's first byte there
-    cur_attr = text_attr;
+    colours.current = colours.text;
     place.pos = window.byte();
     // A page that would begin past the end begins with the last byte; an
     // empty file has none and begins past its end.
@@ -125,7 +125,7 @@ void showstrm::showpage() {
         } else if (entry_known(window.block() - 1)) {
             // Beyond the index built so far, the line counted by the pages
             // stands.
-            place.line = line_index.line(window.block() - 1);
+            place.line = run.lines.line(window.block() - 1);
         }
     }
     while (place.row < geo.text_rows) {
@@ -146,7 +146,6 @@ void showstrm::showpage() {
     }
     show_bbanner();
     growth.page_drawn();
-    mouse_pointer(true);
 }
 
 int showstrm::text_gotostart() {
@@ -219,7 +218,7 @@ int showstrm::screen_size(int cols, int rows) {
 // The shell computes each new attribute whole (it rotates one nibble), so an
 // area's foreground and background setters do the same.
 int showstrm::text_foreground(int attr) {
-    text_attr = attr;
+    colours.text = attr;
     return refreshscreen();
 }
 int showstrm::text_background(int attr) {
@@ -236,7 +235,7 @@ int showstrm::refresh_with_menu_line() {
 }
 
 int showstrm::topbanner_foreground(int attr) {
-    topbanner_attr = attr;
+    colours.top_banner = attr;
     return refresh_with_menu_line();
 }
 int showstrm::topbanner_background(int attr) {
@@ -244,7 +243,7 @@ int showstrm::topbanner_background(int attr) {
 }
 
 int showstrm::botbanner_foreground(int attr) {
-    botbanner_attr = attr;
+    colours.bottom_banner = attr;
     return refreshscreen();
 }
 int showstrm::botbanner_background(int attr) {
@@ -252,7 +251,7 @@ int showstrm::botbanner_background(int attr) {
 }
 
 int showstrm::help_foreground(int attr) {
-    help_attr = attr;
+    colours.help = attr;
     return status;
 }
 int showstrm::help_background(int attr) {
@@ -260,6 +259,6 @@ int showstrm::help_background(int attr) {
 }
 
 int showstrm::key_foreground(int attr) {
-    key_attr = (attr & 0x0F) | (topbanner_attr & 0xF0);
+    colours.set_key(attr);
     return refresh_with_menu_line();
 }

@@ -60,8 +60,8 @@ int64_t read_number(const char* text) {
 
 void showstrm::displaybox(int left, int top, int width, int count, const char* image) {
     if (width < 1 || width > 80 || count < 1 || !image) return;
-    const widgets::pointer_hidden hidden((ui_flags & has_mouse) != 0);
-    widgets::draw_box(left, top, width, count, image, help_attr);
+    const auto hidden = pointer_hidden();
+    widgets::draw_box(left, top, width, count, image, colours.help);
 }
 
 // The terminal's bell sounds for as long as the terminal has it sound:
@@ -74,16 +74,16 @@ void showstrm::beep() {
 char* showstrm::user_input(int max_len, int field_col, int field_row, entry kind) {
     max_len = std::clamp(max_len, 0, widest_field);
     view_flags &= ~insert_mode; // every entry starts overwriting
-    viewer::prompt_field field(max_len, static_cast<int>(sizeof input_text) - 1);
-    if (kind == entry::file_name) field.set(last_file_name);
+    viewer::prompt_field field(max_len, viewer::entry_texts::most);
+    if (kind == entry::file_name) field.set(entries.last_file_name());
     // The field's characters as they now stand, and blanks where former
     // ones stood; nothing is drawn before anything is there.
     int drawn = 0;
     auto show = [&] {
-        std::vector<dos::text_cell> cells = field.shown(static_cast<uint8_t>(help_attr));
+        std::vector<dos::text_cell> cells = field.shown(static_cast<uint8_t>(colours.help));
         const int now = static_cast<int>(cells.size());
         cells.resize(static_cast<size_t>(std::max(now, drawn)),
-                     dos::text_cell::of_byte(' ', static_cast<uint8_t>(help_attr)));
+                     dos::text_cell::of_byte(' ', static_cast<uint8_t>(colours.help)));
         if (!cells.empty())
             dos::puttext_cells(field_col, field_row, field_col + static_cast<int>(cells.size()) - 1,
                                field_row, cells.data());
@@ -151,11 +151,7 @@ char* showstrm::user_input(int max_len, int field_col, int field_row, entry kind
 
     dos::_setcursortype(dos::_NOCURSOR);
     const std::string text = cancelled ? std::string() : field.text();
-    const size_t length = std::min(text.size(), sizeof input_text - 1);
-    std::memcpy(input_text, text.data(), length);
-    input_text[length] = 0;
-    if (kind == entry::file_name) std::memcpy(last_file_name, input_text, length + 1);
-    return input_text;
+    return entries.take(text, kind == entry::file_name);
 }
 
 int showstrm::jumptobyte() {
@@ -210,7 +206,7 @@ int showstrm::jumptoline() {
     // (it repeats the total).
     const int64_t last = known_entries() - 1;
     window.set_block(
-        std::max<int64_t>(std::min(line_index.first_entry_at_least(n + 1, last), last), 0) + 1);
+        std::max<int64_t>(std::min(run.lines.first_entry_at_least(n + 1, last), last), 0) + 1);
     view_flags &= ~hex_mode; // go-to-line always ends in text mode
     refreshscreen();
     return status;

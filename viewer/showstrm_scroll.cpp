@@ -76,7 +76,7 @@ int showstrm::text_gotoend() {
     growth.follow();
     if (total_lines() < place.line) return status; // the last line is on the page already
     // The last line goes on the second-to-last row, a blank row below it.
-    if (file_length > window_size) load_window_at(block_count);
+    if (file_length > window_size) load_window_at(run.blocks);
     place.line = total_lines();
     setindex(geo.text_rows - 2);
     growth.keep_to_end(true);
@@ -102,11 +102,11 @@ void showstrm::start_at_byte() {
     const size_t seen = static_cast<size_t>(std::min<int64_t>(target, window.count()));
     const size_t from = seen / block_size * block_size;
     const int64_t first = chunk_block + static_cast<int64_t>(from / block_size);
-    place.line = line_index.line(first);
+    place.line = run.lines.line(first);
     const int carry =
         from == 0 ? window_carry()
                   : rule.carry_at(window.data() + from, from, window.avail_past(from + 1) - from);
-    engine::scan_state s{line_index.column(first), carry};
+    engine::scan_state s{run.lines.column(first), carry};
     place.line +=
         rule.count(window.data() + from, seen - from, window.avail_past(seen) - from, geo.wrap, &s);
     // The line that holds the character at target, where the scan stopped
@@ -127,15 +127,15 @@ void showstrm::place_at_line(int64_t target) {
     // are all known.
     target = std::clamp<int64_t>(target, 1, std::max<int64_t>(total_lines(), 1));
     // The last entry whose line is below target (entry 0 when none is).
-    const int64_t last = std::min(block_count, known_entries() - 1);
-    const int64_t below = std::max<int64_t>(line_index.first_entry_at_least(target, last) - 1, 0);
+    const int64_t last = std::min(run.blocks, known_entries() - 1);
+    const int64_t below = std::max<int64_t>(run.lines.first_entry_at_least(target, last) - 1, 0);
     load_window_at(below + 1);
     scan_to_line(target);
 }
 
 bool showstrm::scan_to_line(int64_t target) {
-    place.line = line_index.line(window.block() - 1);
-    engine::scan_state s{line_index.column(window.block() - 1), window_carry()};
+    place.line = run.lines.line(window.block() - 1);
+    engine::scan_state s{run.lines.column(window.block() - 1), window_carry()};
     int64_t left = target - place.line;
     const size_t at = rule.skip(
         window.data(), window.count(), [&] { return window.avail(); }, geo.wrap, &s, &left);

@@ -29,8 +29,7 @@ int showstrm::anycase_search() {
 int showstrm::repeat_search() {
     // The text found last is no longer on the page shown (bytes top_pos up
     // to pos): begin again from the page.
-    if (search.from() < place.top_pos || search.from() > place.pos)
-        search.set_from(place.top_pos);
+    if (search.from() < place.top_pos || search.from() > place.pos) search.set_from(place.top_pos);
     ascii_search({search.text(), search.any_case(), true});
     return status;
 }
@@ -60,7 +59,7 @@ void showstrm::ascii_search(const viewer::search_request& request) {
     // the window alone; it runs on every core while this thread shows its
     // progress and takes Esc.
     engine::file_search job;
-    viewer::job_meter meter("searching", file_length - search.from(), botbanner_attr,
+    viewer::job_meter meter("searching", file_length - search.from(), colours.bottom_banner,
                             [this] { show_bbanner(); });
     for (int64_t from = search.from();;) {
         job.start(handle, from, file_length, reinterpret_cast<const uint8_t*>(search.text()),

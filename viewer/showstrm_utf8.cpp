@@ -34,8 +34,8 @@ void showstrm::set_utf8(bool on) {
 // The index counted again from the start by the mode's rule, as the first
 // page of a file starts it (in the background for a large file).
 void showstrm::restart_index() {
-    pass->stop();
-    index_started = false;
+    run.pass->stop();
+    run.started = false;
     start_index();
 }
 
@@ -125,7 +125,7 @@ void showstrm::draw_char_row(int64_t found) {
         // The common run first, as the loop below would take it: one
         // attribute, characters wholly within the data and the file, no
         // TAB, CR or LF. The loop goes on from wherever this stops.
-        const uint8_t attr = static_cast<uint8_t>(cur_attr);
+        const uint8_t attr = static_cast<uint8_t>(colours.current);
         const uint8_t* d = window.data();
         const int64_t start = window.offset(), count = window.count();
         // Characters that begin before `end` lie within the data and 3
@@ -137,9 +137,9 @@ void showstrm::draw_char_row(int64_t found) {
         window.set_offset(at);
         place.pos += at - start;
     }
-    const int marked = dos::stand_out(mark_attr, text_attr);
+    const int marked = dos::stand_out(colours.mark, colours.text);
     for (;;) {
-        if (mark.marked()) cur_attr = mark.contains(place.pos) ? marked : text_attr;
+        if (mark.marked()) colours.current = mark.contains(place.pos) ? marked : colours.text;
         if (place.pos <= file_length && window.past_data()) next_window();
         if (place.pos > file_length) break; // past the last byte: blanks
         const int64_t at = window.offset();
@@ -153,11 +153,11 @@ void showstrm::draw_char_row(int64_t found) {
         if (page_line.full() && !c.zero_width()) break;
         if (search.find_shown()) {
             if (found <= place.pos && place.pos < found + search.length())
-                cur_attr |= 0x80;
+                colours.current |= 0x80;
             else
-                cur_attr &= ~0x80;
+                colours.current &= ~0x80;
         }
-        const uint8_t attr = static_cast<uint8_t>(cur_attr);
+        const uint8_t attr = static_cast<uint8_t>(colours.current);
         bool placed = true; // a CR takes no cell
         if (b == '\t')
             placed = page_line.place_blanks(8 - page_line.used() % 8, attr);
@@ -172,8 +172,8 @@ void showstrm::draw_char_row(int64_t found) {
         ++place.pos;
     }
     // The tail takes the attribute of the row's last character.
-    cur_attr &= unlit;
-    page_line.fill(static_cast<uint8_t>(cur_attr));
+    colours.current &= unlit;
+    page_line.fill(static_cast<uint8_t>(colours.current));
 }
 
 // The byte whose cell is under the cursor: the row's characters placed

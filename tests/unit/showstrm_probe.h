@@ -33,18 +33,18 @@ struct showstrm_probe {
     int64_t search_from() const { return v.search.from(); }
     bool found_shown() const { return v.search.find_shown(); }
     int status() const { return v.status; }
-    const char* last_file_name() const { return v.last_file_name; }
+    const char* last_file_name() const { return v.entries.last_file_name(); }
     unsigned view_flags() const { return v.view_flags; }
     unsigned ui_flags() const { return v.ui_flags; }
-    int64_t block_count() const { return v.block_count; }
+    int64_t block_count() const { return v.run.blocks; }
     int64_t tail_size() const { return v.tail_size; }
     int text_rows() const { return v.geo.text_rows; }
     int wrap() const { return v.geo.wrap; }
-    int mark_attr() const { return v.mark_attr; }
-    int key_attr() const { return v.key_attr; }
+    int mark_attr() const { return v.colours.mark; }
+    int key_attr() const { return v.colours.key; }
     int64_t row_start(int r) const { return v.place.row_start(r); }
-    int64_t index_line(int64_t b) const { return v.line_index.line(b); }
-    int index_column(int64_t b) const { return v.line_index.column(b); }
+    int64_t index_line(int64_t b) const { return v.run.lines.line(b); }
+    int index_column(int64_t b) const { return v.run.lines.column(b); }
     // The window holds the bytes the window's place says it does.
     bool window_matches(const std::string& file) const;
 
@@ -65,9 +65,7 @@ struct showstrm_probe {
         v.place.top_pos = first;
     }
     void hide_found() { v.search.hide_find(); }
-    void set_last_file_name(const char* name) {
-        std::snprintf(v.last_file_name, sizeof v.last_file_name, "%s", name);
-    }
+    void set_last_file_name(const char* name) { v.entries.set_last_file_name(name); }
     void clear_status() { v.status = 0; }
     // The status line's numbers as the next show_bbanner finds them.
     void set_byte_text(const char* text) { v.banner.set(viewer::banner::byte, text); }
@@ -75,7 +73,7 @@ struct showstrm_probe {
     void showpage() { v.showpage(); }
     // The line index holds no more than `most` entries from now on, as if
     // the memory for more could not be had.
-    void cap_index(int64_t most) { v.line_index.cap(most); }
+    void cap_index(int64_t most) { v.run.lines.cap(most); }
 };
 
 // A file in a private temporary directory, removed with the object.

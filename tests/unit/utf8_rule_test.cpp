@@ -127,6 +127,86 @@ TEST(Utf8Rule, CountMatchesReference) {
     }
 }
 
+// Text of the scripts whose characters the kernels take from tables of
+// their own (every 2-byte character, the emoji planes' blocks): Hebrew and
+// Arabic with their points and other marks of 2 bytes, emoji with skin
+// tones, joiners, flags and variation selectors, symbols of E2, marks after
+// invisible characters, at a line's start and after a CR; counted and
+// skipped against the reference on every instruction set.
+TEST(Utf8Rule, ScriptsOfTheTablesMatchReference) {
+    static const char* const pieces[] = {
+        "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d",                 // Hebrew letters
+        "\xd7\xa9\xd6\xb8\xd7\x81\xd7\x9c\xd7\x95\xd6\xb9", // with points (D6, D7 marks)
+        "\xd9\x85\xd9\x8e\xd8\xb1\xd9\x92",                 // Arabic with harakat
+        "\xd8\x80",                                         // an Arabic number sign (invisible)
+        "\xd8\x9c",                                         // the Arabic letter mark (invisible)
+        "\xdb\xb1\xdb\x96",                                 // a Persian digit, a small ligature
+        "\xdc\x90\xdc\xb0",                                 // Syriac and its mark
+        "\xde\x80\xde\xa6",                                 // Thaana and its mark
+        "\xce\xb1\xcd\x82",                                 // Greek and a mark of CD
+        "\xd2\x83",                                         // a Cyrillic mark of D2
+        "\xcc\x81",                                         // a mark alone
+        "\xe2\x80\x8b",                                     // an invisible one
+        "\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd",                 // a thumb with its skin tone
+        "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x92\xbb",     // joined
+        "\xf0\x9f\x87\xba\xf0\x9f\x87\xb3",                 // a flag
+        "\xe2\x9d\xa4\xef\xb8\x8f",                         // with a variation selector
+        "\xf0\x9f\xa4\x94",                                 // U+1F914
+        "\xf0\x9f\xab\xa0",                                 // U+1FAE0
+        "\xf0\x9f\x80\x84",                                 // a mahjong tile (wide)
+        "\xf0\x9f\x84\x90",                                 // an enclosed letter (narrow)
+        "\xf0\x9f\xaf\xb0",                                 // U+1FBF0, a legacy digit
+        "\xe2\x9c\xa8",
+        "\xe2\xad\x90",
+        "\xe2\x98\x95",
+        "\xe4\xb8\xad",
+        "ok",
+        " ",
+        " ",
+        "\t",
+        "\n",
+        "\r",
+        "\r\n",
+    };
+    std::mt19937 rng(11);
+    scan_test::guarded_bytes mem(16384);
+    for (scan_isa isa : scan_test::usable_isas()) {
+        SCOPED_TRACE(engine::scan_isa_name(isa));
+        for (int round = 0; round < 600; ++round) {
+            std::string s;
+            const size_t n = rng() % 5000;
+            while (s.size() < n) s += pieces[rng() % (sizeof pieces / sizeof *pieces)];
+            const uint8_t* p = mem.place(s);
+            const int widths[] = {80, 80, 72, 100, 75, 40};
+            const int width = widths[rng() % 6];
+            const int column = static_cast<int>(rng() % width);
+            int want_column = column;
+            int64_t want = 0;
+            utf8_reference::walk(
+                s, 0, width, &want_column, [](size_t, size_t) {},
+                [&](size_t, utf8_reference::break_kind) { ++want; });
+            const size_t cut = rng() % (s.size() + 1);
+            engine::utf8_state st;
+            st.column = column;
+            int64_t got = engine::count_breaks_utf8_isa(isa, p, cut, s.size(), width, &st);
+            got += engine::count_breaks_utf8_isa(isa, p + cut, s.size() - cut, s.size() - cut,
+                                                 width, &st);
+            ASSERT_EQ(got, want) << s.size() << " bytes cut at " << cut << ", width " << width
+                                 << ", column " << column << ", round " << round;
+            ASSERT_EQ(st.column, want_column) << "round " << round;
+            // The skip to a line stops where the reference's line begins.
+            const std::vector<size_t> starts = utf8_reference::line_starts(s, width);
+            if (starts.empty()) continue;
+            const int64_t wanted = 1 + static_cast<int64_t>(rng() % starts.size());
+            engine::utf8_state from;
+            int64_t left = wanted;
+            ASSERT_EQ(engine::skip_breaks_utf8_isa(isa, p, s.size(), s.size(), width, &from, &left),
+                      starts[static_cast<size_t>(wanted - 1)])
+                << "break " << wanted << ", round " << round;
+        }
+    }
+}
+
 // Each sequence, valid or broken, at every place around the seams of the
 // chunks, from every column of a row's end; and rows filled just before
 // zero-width characters that must join them, a chunk of them included.
