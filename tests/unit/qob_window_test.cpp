@@ -42,6 +42,10 @@ TEST(QobWindow, ResizesRedrawThePageAtTheNewSize) {
         EXPECT_EQ(memplat::row_text(3).substr(0, 10), std::string(10, 'x'));
         EXPECT_EQ(memplat::row_text(4).substr(0, 7), "line 2 ");
         EXPECT_EQ(memplat::row_text(60).substr(0, 8), "line 58 ");
+        // The menu and status rows go on to the right edge in their colours.
+        EXPECT_EQ(memplat::attr_at(200, 1), memplat::attr_at(7, 1));
+        EXPECT_EQ(memplat::attr_at(200, 2), memplat::attr_at(2, 2));
+        EXPECT_EQ(memplat::char_at(200, 1), ' ');
     });
     memplat::push_key(dos::key_for_ascii('o')); // the Options menu
     memplat::push_resize(120, 40);
