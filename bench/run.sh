@@ -160,6 +160,9 @@ index_figures() {
             file_lines() { wc -l "$file"; }
             compare "$(basename "$file")" totals file_lines
         done
+        # Display lines as wide as a 200-column window.
+        totals_200() { "$prog" first-page "$text" 200; }
+        compare "$(basename "$text"), 200 columns" totals_200 file_lines
         for file in "$text" "$random" "$zeros"; do
             local ms=()
             for ((r = 0; r < rounds; r++)); do ms+=("$("$prog" first-page-ms "$file")"); done

@@ -1,5 +1,6 @@
 // The viewer's own operations on the in-memory console, for bench/run.sh:
-//   first-page FILE          open, first page and index pass, as at start-up;
+//   first-page FILE [COLS]   open, first page and index pass, as at start-up
+//                            (on a screen COLS wide, 80 unless given);
 //                            prints the total lines of the status line
 //   first-page-ms FILE       open and first page with the index built in the
 //                            background, as the program does; prints the
@@ -57,8 +58,9 @@ struct viewing {
     bool background = false; // the index built while the first page returns
     bool utf8 = false;       // the UTF-8 text mode
     bool decompress = false; // a compressed file read as its data
+    int cols = 80;           // the screen's width
     bool open(const char* path) {
-        v = std::make_unique<showstrm>(0x3E, 0x3F, 0x07, 0x3E, 0x04, 3, 25, 25, 80);
+        v = std::make_unique<showstrm>(0x3E, 0x3F, 0x07, 0x3E, 0x04, 3, 25, 25, cols);
         v->index_in_background(background);
         v->set_utf8(utf8);
         if (dos::_dos_open(path, dos::O_READ, &handle) != 0) return false;
@@ -237,8 +239,15 @@ long peak_resident_kb() {
 int main(int argc, char** argv) {
     memplat::reset();
     std::string cmd = argc > 1 ? argv[1] : "";
-    if (cmd == "first-page" && argc == 3) {
+    if (cmd == "first-page" && (argc == 3 || argc == 4)) {
         viewing one;
+        if (argc == 4) {
+            // The screen as wide as asked (a window of that size).
+            memplat::config c;
+            c.window_cols = std::atoi(argv[3]);
+            memplat::reset(c);
+            one.cols = dos::screen().cols;
+        }
         if (!one.open(argv[2])) return std::fputs("cannot open the file\n", stderr), 1;
         std::printf("%" PRId64 "\n", one.v->total_lines());
         return 0;

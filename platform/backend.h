@@ -10,9 +10,12 @@
 namespace dos::backend {
 
 int open(std::string* why); // 0, or non-zero with a reason
-int close();            // restore the terminal; non-zero when it failed during the run; safe twice
-bool has_colors();      // false selects the monochrome start mode (terminal: also under NO_COLOR)
-int available_rows();   // rows the display has now (for mode 64)
+int close();          // restore the terminal; non-zero when it failed during the run; safe twice
+bool has_colors();    // false selects the monochrome start mode (terminal: also under NO_COLOR)
+int available_rows(); // rows the display has now (for mode 64)
+// The window's size now (the text modes but 43/50 rows and 80x25 take it).
+int window_cols();
+int window_rows();
 bool mouse_available(); // the display reports mouse buttons (terminal: not under QOB_NOMOUSE)
 // See dos::pager_output: standard output when it is open and not a terminal
 // (memory: what the test set), else -1.

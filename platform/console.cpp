@@ -30,16 +30,26 @@ int previous_mode = C80;
 bool opened = false;
 
 bool valid_rect(int left, int top, int right, int bottom) {
-    return left >= 1 && top >= 1 && left <= right && top <= bottom && right <= screen_width &&
+    return left >= 1 && top >= 1 && left <= right && top <= bottom && right <= the_screen.cols &&
            bottom <= the_screen.rows;
 }
 
-int rows_for_mode(int mode) {
-    if (mode != C4350) return 25;
-    int have = backend::available_rows();
-    if (have >= 50) return 50;
-    if (have >= 43) return 43;
-    return 25;
+int clamp_to(int n, int least, int most) {
+    return n < least ? least : n > most ? most : n;
+}
+
+// The grid's size in `mode`: 80 columns of 43/50 rows or of 25, else the
+// window's.
+void size_for_mode(int mode) {
+    the_screen.fits_window = mode != C4350 && mode != C80X25;
+    if (the_screen.fits_window) {
+        the_screen.cols = clamp_to(backend::window_cols(), min_screen_cols, max_screen_cols);
+        the_screen.rows = clamp_to(backend::window_rows(), min_screen_rows, max_screen_rows);
+        return;
+    }
+    the_screen.cols = screen_width;
+    const int have = mode == C4350 ? backend::available_rows() : 25;
+    the_screen.rows = have >= 50 ? 50 : have >= 43 ? 43 : 25;
 }
 
 // The waiting key, from what has arrived so far; never waits.
@@ -142,7 +152,7 @@ int puttext_cells(int left, int top, int right, int bottom, const text_cell* src
 }
 
 void gotoxy(int column, int row) {
-    if (column < 1 || column > screen_width || row < 1 || row > the_screen.rows) return;
+    if (column < 1 || column > the_screen.cols || row < 1 || row > the_screen.rows) return;
     the_screen.cursor_col = column;
     the_screen.cursor_row = row;
     the_screen.cursor_dirty = true;
@@ -158,7 +168,7 @@ void textmode(int mode) {
     if (mode == LASTMODE) mode = previous_mode;
     previous_mode = the_screen.mode;
     the_screen.mode = mode;
-    the_screen.rows = rows_for_mode(mode);
+    size_for_mode(mode);
     the_screen.attr = 0x07;
     the_screen.clear(0x07);
     the_screen.cursor_col = the_screen.cursor_row = 1;
@@ -170,13 +180,13 @@ void gettextinfo(text_info* r) {
     if (!r) return;
     r->winleft = 1;
     r->wintop = 1;
-    r->winright = screen_width;
+    r->winright = static_cast<unsigned char>(the_screen.cols);
     r->winbottom = static_cast<unsigned char>(the_screen.rows);
     r->attribute = static_cast<unsigned char>(the_screen.attr);
     r->normattr = 0x07;
     r->currmode = static_cast<unsigned char>(the_screen.mode);
     r->screenheight = static_cast<unsigned char>(the_screen.rows);
-    r->screenwidth = screen_width;
+    r->screenwidth = static_cast<unsigned char>(the_screen.cols);
     r->curx = static_cast<unsigned char>(the_screen.cursor_col);
     r->cury = static_cast<unsigned char>(the_screen.cursor_row);
 }
@@ -304,9 +314,27 @@ int console_open(std::string* why) {
     if (rc != 0) return rc;
     opened = true;
     the_screen.mode = previous_mode = backend::has_colors() ? C80 : MONO;
-    the_screen.rows = 25;
+    size_for_mode(the_screen.mode);
     the_screen.clear(0x07);
     return 0;
+}
+
+bool window_size_changed() {
+    return the_screen.fits_window &&
+           (the_screen.cols != clamp_to(backend::window_cols(), min_screen_cols, max_screen_cols) ||
+            the_screen.rows != clamp_to(backend::window_rows(), min_screen_rows, max_screen_rows));
+}
+
+bool fit_window() {
+    if (!the_screen.fits_window) return false;
+    const int cols = the_screen.cols, rows = the_screen.rows;
+    size_for_mode(the_screen.mode);
+    if (cols == the_screen.cols && rows == the_screen.rows) return false;
+    the_screen.clear(static_cast<uint8_t>(the_screen.attr));
+    if (the_screen.cursor_col > the_screen.cols) the_screen.cursor_col = the_screen.cols;
+    if (the_screen.cursor_row > the_screen.rows) the_screen.cursor_row = the_screen.rows;
+    the_screen.cursor_dirty = true;
+    return true;
 }
 
 int console_close() {

@@ -24,12 +24,24 @@ enum text_mode : int {
     C80 = 3,    // 80x25 colour
     MONO = 7,   // 80x25 monochrome
     C4350 = 64, // 80x43 or 80x50 colour
+    // Not DOS: colour, the PC's 80x25 screen whatever the window's size
+    // (the other modes are the window's size).
+    C80X25 = 0x83,
 };
 
 enum cursor_type : int { _NOCURSOR = 0, _SOLIDCURSOR = 1, _NORMALCURSOR = 2 };
 
+// The PC's screen width: the 80x25 screen, and the width a window narrower
+// or wider than it is measured against.
 constexpr int screen_width = 80;
-constexpr int max_screen_rows = 50;
+// The grid holds any window up to this (a larger one shows this much of it).
+// The text-information record keeps sizes in bytes, which bounds the width.
+constexpr int max_screen_cols = 255;
+constexpr int max_screen_rows = 120;
+// The smallest window the program draws in; a smaller one shows a notice.
+// (The menu and status lines, the hex rows and the boxes take 80 columns.)
+constexpr int min_screen_cols = 80;
+constexpr int min_screen_rows = 8;
 
 // A cell buffer is row-major (character, attribute) byte pairs. puttext
 // makes every cell it writes a code page 437 cell; gettext reports a cell
@@ -219,6 +231,13 @@ void nosound();
 // cprintf queued; it returns non-zero when the display failed during the run
 // (the program could not be shown). Both are safe to call more than once.
 int console_open(std::string* why);
+// Not DOS: the text modes are the window, as a PC's text mode was the whole
+// screen, but for modes 64 and C80X25 (within min_screen_* and max_screen_*). After the
+// window changes size, this makes the grid its size again (cleared, for its
+// owner to draw) and returns true; false when the grid's size stands.
+bool fit_window();
+// Whether fit_window would change the grid.
+bool window_size_changed();
 int console_close();
 
 } // namespace dos

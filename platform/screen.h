@@ -26,17 +26,19 @@ class screen_state {
   public:
     int mode = C80;
     int rows = 25;
-    int cursor_col = 1; // 1-based
+    int cols = screen_width;
+    bool fits_window = false; // the mode's size is the window's, not a fixed one
+    int cursor_col = 1;       // 1-based
     int cursor_row = 1;
     int cursor_kind = _NORMALCURSOR;
     int attr = 0x07; // attribute of clrscr and cprintf
-    cell cells[max_screen_rows][screen_width];
+    cell cells[max_screen_rows][max_screen_cols];
     // What each cell is; byte: the cell is its byte alone.
-    text_cell::kind_t kinds[max_screen_rows][screen_width] = {};
+    text_cell::kind_t kinds[max_screen_rows][max_screen_cols] = {};
     // Read and written only for cells whose kind is not byte: a screen of
     // bytes leaves these pages untouched (each first touch costs a page
     // fault, and starting up pays for every one).
-    glyph glyphs[max_screen_rows][screen_width];
+    glyph glyphs[max_screen_rows][max_screen_cols];
     // Rows changed since the backend last showed them; all_dirty after a mode
     // change. Backends clear these.
     bool row_dirty[max_screen_rows] = {};

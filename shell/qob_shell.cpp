@@ -143,7 +143,8 @@ int qob_shell::run(int argc_given, char** argv_given) {
     }
     // Standard output a pipe or a file: nothing is shown; what would be
     // shown goes there, as a pager's does.
-    if (const int out = dos::pager_output(); out >= 0) return pager_copy(argc, argv, out, raw_bytes);
+    if (const int out = dos::pager_output(); out >= 0)
+        return pager_copy(argc, argv, out, raw_bytes);
     std::string why;
     if (dos::console_open(&why) != 0) {
         std::fprintf(stderr, "%s: %s\n", QOB_PROGRAM, why.c_str());
@@ -219,7 +220,7 @@ bool qob_shell::start_up(int argc, char** argv) {
     detect_mouse();
     // 9. The one viewer, told of the mouse.
     fin.reset(new showstrm(cfg_info[0], cfg_info[1], cfg_info[2], cfg_info[3], cfg_info[4], txtmode,
-                           screen, 25, 80));
+                           screen, screen, vid_info.screenwidth));
     if (mouse) fin->use_mouse();
     fin->index_in_background(true); // every key works while a large file is indexed
     fin->index_hook(pass_hook);
@@ -306,6 +307,9 @@ void qob_shell::main_loop() {
         unsigned key = 0;
         dos::input_wait in{dos::input_wait::no_wait, dos::input_wait::take};
         for (;;) {
+            // A window that changed size, here or under a pop-up, has the
+            // page drawn again at its size before the next key.
+            fit_screen();
             const dos::input_event e = dos::next_input(in);
             if (e.kind == dos::input_event::key) {
                 // 2. Take it.

@@ -133,6 +133,9 @@ class qob_shell {
     void install_error_handler(); // start-up step 1
     void set_mode();
     then screen_mode_command(); // F12
+    // After the window changed size: the screen is its size again and the
+    // page is drawn anew at it. False when the screen's size stands.
+    bool fit_screen();
 
     // Colours and the configuration file (qob_shell_colors.cpp).
     void read_config();       // start-up step 5

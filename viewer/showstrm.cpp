@@ -11,7 +11,7 @@ showstrm::showstrm(int topbanner, int botbanner, int text, int help, int key, un
                    unsigned char /* rows */, int screen_rows_in, int screen_cols_in)
     : colours(topbanner, botbanner, text, help, key, mode), scan_buffer(new uint8_t[scan_size]) {
     // A row never holds more cells than its buffers.
-    geo.cols = geo.wrap = std::min(screen_cols_in, viewer::screen_geometry::most_cols);
+    geo.cols = geo.wrap = viewer::screen_geometry::cols_of(screen_cols_in);
     geo.text_rows = viewer::screen_geometry::text_rows_of(screen_rows_in);
 
     // Until a file is taken the viewer shows an empty one: entry 0 of the

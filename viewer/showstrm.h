@@ -84,6 +84,10 @@ class showstrm {
     int gotostart();
     int refreshscreen();
     int text_mode(unsigned char rows);
+    // The screen is now cols x rows: a page of the new height, its rows as
+    // wide as the screen. A new width counts display lines at it, the index
+    // built again in the background; the page keeps its first byte.
+    int screen_size(int cols, int rows);
     int text_foreground(int attr);
     int text_background(int attr);
     int topbanner_foreground(int attr);
@@ -224,7 +228,9 @@ class showstrm {
     viewer::entry_texts entries; // the prompts' texts
     // The parts: the menu and status rows, the search's memory and the
     // marked block.
-    viewer::banner banner;
+    // As wide as the widest screen: past 80 columns its rows are blanks in
+    // their colours.
+    viewer::banner banner{viewer::screen_geometry::most_cols};
     viewer::search_state search;
     viewer::block_mark mark;
 

@@ -94,6 +94,16 @@ void showstrm::hexdump() {
         }
         const int y = geo.first_row + place.row;
         dos::puttext(1, y, viewer::hex_row_width, y, cells);
+        // A wider screen's row goes on in blanks of the text's colours.
+        if (geo.cols > viewer::hex_row_width) {
+            uint8_t rest[2 * viewer::screen_geometry::most_cols];
+            const int n = geo.cols - viewer::hex_row_width;
+            for (int k = 0; k < n; ++k) {
+                rest[2 * k] = ' ';
+                rest[2 * k + 1] = static_cast<uint8_t>(colours.text & ~0x80);
+            }
+            dos::puttext(viewer::hex_row_width + 1, y, geo.cols, y, rest);
+        }
     }
     banner.set(viewer::banner::line, "N/A");
     // A page that shows the file's last byte says so, as a text page does.

@@ -196,6 +196,26 @@ int showstrm::text_mode(unsigned char rows) {
     return status;
 }
 
+int showstrm::screen_size(int cols, int rows) {
+    const int width = viewer::screen_geometry::cols_of(cols);
+    if (width == geo.cols) return text_mode(static_cast<unsigned char>(rows));
+    const int64_t top = place.top_pos;
+    geo.cols = geo.wrap = width;
+    geo.text_rows = viewer::screen_geometry::text_rows_of(rows);
+    view_flags |= banner_dirty;
+    dos::_setcursortype(dos::_NOCURSOR);
+    if (view_flags & indexed) restart_index();
+    if (view_flags & hex_mode) return hex_refresh(); // the same bytes a row
+    if (file_length == 0) return gotostart();
+    // The page's line at the new width needs the index that far; given up
+    // (Esc), the page is the first one, whose line needs no index.
+    if (!wait_for_byte(top)) return gotostart();
+    place.pos = place.top_pos = top;
+    start_at_byte();
+    showpage();
+    return status;
+}
+
 // The shell computes each new attribute whole (it rotates one nibble), so an
 // area's foreground and background setters do the same.
 int showstrm::text_foreground(int attr) {

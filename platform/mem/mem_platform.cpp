@@ -133,6 +133,8 @@ void deliver(item& it) {
         dos::end_if_signalled();
         break;
     case item::resize:
+        if (it.col > 0) cfg.window_cols = it.col;
+        if (it.row > 0) cfg.window_rows = it.row;
         resized = true;
         break;
     case item::pause:
@@ -202,8 +204,11 @@ void push_mouse(int button, bool down, int col, int row) {
     it.row = row;
     script.push_back(it);
 }
-void push_resize() {
-    script.push_back(item(item::resize));
+void push_resize(int cols, int rows) {
+    item it(item::resize);
+    it.col = cols;
+    it.row = rows;
+    script.push_back(it);
 }
 void push_click(int col, int row, int button) {
     push_mouse(button, true, col, row);
@@ -253,7 +258,7 @@ const dos::screen_state& screen() {
 
 std::string row_text(int row) {
     std::string s;
-    for (int c = 1; c <= dos::screen_width; ++c) s += static_cast<char>(char_at(c, row));
+    for (int c = 1; c <= dos::screen().cols; ++c) s += static_cast<char>(char_at(c, row));
     return s;
 }
 uint8_t attr_at(int col, int row) {
@@ -264,7 +269,7 @@ uint8_t char_at(int col, int row) {
 }
 std::vector<dos::cell> row_cells(int row) {
     std::vector<dos::cell> v;
-    for (int c = 1; c <= dos::screen_width; ++c) v.push_back(dos::screen().at(c, row));
+    for (int c = 1; c <= dos::screen().cols; ++c) v.push_back(dos::screen().at(c, row));
     return v;
 }
 dos::text_cell text_at(int col, int row) {
@@ -272,7 +277,7 @@ dos::text_cell text_at(int col, int row) {
 }
 std::string row_utf8(int row) {
     std::string s;
-    for (int c = 1; c <= dos::screen_width; ++c) {
+    for (int c = 1; c <= dos::screen().cols; ++c) {
         const dos::text_cell t = text_at(c, row);
         if (t.kind == dos::text_cell::byte) {
             dos::append_utf8(s, dos::cp437_to_unicode(t.ch));
@@ -335,6 +340,12 @@ bool has_colors() {
 }
 int available_rows() {
     return cfg.rows_available;
+}
+int window_cols() {
+    return cfg.window_cols;
+}
+int window_rows() {
+    return cfg.window_rows;
 }
 bool mouse_available() {
     return cfg.mouse;

@@ -16,6 +16,8 @@ namespace memplat {
 struct config {
     bool colors = true;      // false: the program starts in monochrome mode 7
     int rows_available = 50; // display rows, for mode 64
+    int window_cols = 80;    // the window's size: the screen of the other modes
+    int window_rows = 25;
     bool mouse = true;       // a mouse driver answers
     bool open_fails = false; // console_open reports no terminal
     int pager_output = -1;   // a handle: standard output is not a terminal, and is that
@@ -35,9 +37,9 @@ void push_keys(std::initializer_list<uint16_t> codes);
 void push_text(const std::string& text); // each character as its key (UTF-8: a key a byte)
 void push_mouse(int button, bool down, int col, int row);
 void push_click(int col, int row, int button = 0); // press then release
-// The window changes size: the wait it comes in ends with it (the grid
-// stays as it is).
-void push_resize();
+// The window changes size (to cols x rows; 0: as it was): the wait it comes
+// in ends with it (the grid stays as it is until the program fits it).
+void push_resize(int cols = 0, int rows = 0);
 // Runs when reached, while the program waits; it may push more items. A
 // check that notes an ending signal (dos::note_signal_end, as the terminal's
 // handler does) ends the run in that wait, as the signal would.

@@ -26,6 +26,12 @@ bool has_colors() {
 int available_rows() {
     return tty.rows_available();
 }
+int window_cols() {
+    return tty.cols_available();
+}
+int window_rows() {
+    return tty.rows_available();
+}
 bool mouse_available() {
     return tty.mouse_available();
 }

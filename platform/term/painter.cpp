@@ -104,7 +104,8 @@ bool put_char(bool utf8, int row, int col, const glyph& g, int cells, attr_t a, 
 
 void painter::draw_row(const screen_state& s, int row) {
     const bool mono = s.monochrome();
-    for (int col = 0; col < screen_width; ++col) {
+    const int cols = s.cols < COLS ? s.cols : COLS;
+    for (int col = 0; col < cols; ++col) {
         const cell& k = s.cells[row][col];
         const text_cell::kind_t kind = s.kinds[row][col];
         const glyph& g = s.glyphs[row][col]; // read only when kind is not byte
@@ -120,7 +121,7 @@ void painter::draw_row(const screen_state& s, int row) {
             put_byte(utf8_, row, col, st.invisible ? ' ' : k.ch, a, pair);
         } else if (kind == text_cell::narrow) {
             put_char(utf8_, row, col, g, 1, a, pair);
-        } else if (kind == text_cell::wide && col + 1 < screen_width &&
+        } else if (kind == text_cell::wide && col + 1 < cols &&
                    s.kinds[row][col + 1] == text_cell::continuation) {
             if (put_char(utf8_, row, col, g, 2, a, pair)) ++col; // its continuation goes with it
         } else {
@@ -131,11 +132,11 @@ void painter::draw_row(const screen_state& s, int row) {
     }
 }
 
-void painter::draw_notice(int need_rows) {
+void painter::draw_notice(int need_cols, int need_rows) {
     if (notice_shown_ && notice_lines_ == LINES && notice_cols_ == COLS) return;
     char text[96];
     std::snprintf(text, sizeof text, "Please make the window at least %dx%d (it is %dx%d)",
-                  screen_width, need_rows, COLS, LINES);
+                  need_cols, need_rows, COLS, LINES);
     attrset(A_NORMAL);
     erase();
     if (COLS > 0 && LINES > 0) mvaddnstr(0, 0, text, COLS);
@@ -189,16 +190,24 @@ void painter::believe_unknown_attribute() {
 void painter::draw(screen_state& s, bool full) {
     if (full) forget_terminal();
     if (full || s.all_dirty) erase(); // rows beyond the mode's stay blank
+    // A window that has just shrunk shows the grid's top left until its
+    // owner fits it to the window.
+    const int rows = s.rows < LINES ? s.rows : LINES;
     for (int r = 0; r < s.rows; ++r) {
-        if (full || s.all_dirty || s.row_dirty[r]) draw_row(s, r);
+        if (r < rows && (full || s.all_dirty || s.row_dirty[r])) draw_row(s, r);
         s.row_dirty[r] = false;
     }
     s.all_dirty = false;
 }
 
 bool painter::paint(screen_state& s, bool full) {
-    if (COLS < screen_width || LINES < s.rows) {
-        draw_notice(s.rows);
+    // A grid that follows the window takes any window down to the least
+    // one (a pop-up's loop may show it larger a while, cut at the window's
+    // edges); a fixed one needs its own size.
+    const int need_cols = s.fits_window ? min_screen_cols : s.cols;
+    const int need_rows = s.fits_window ? min_screen_rows : s.rows;
+    if (COLS < need_cols || LINES < need_rows) {
+        draw_notice(need_cols, need_rows);
         return true;
     }
     if (notice_shown_ || first_paint_) {
@@ -220,8 +229,9 @@ bool painter::paint(screen_state& s, bool full) {
         may_reset_pairs_ = true;
     }
     s.cursor_dirty = false;
-    curs_set(s.cursor_kind == _NOCURSOR ? 0 : 1);
-    move(s.cursor_row - 1, s.cursor_col - 1);
+    const bool cursor_in = s.cursor_row <= LINES && s.cursor_col <= COLS;
+    curs_set(s.cursor_kind == _NOCURSOR || !cursor_in ? 0 : 1);
+    if (cursor_in) move(s.cursor_row - 1, s.cursor_col - 1);
     refresh();
     return true;
 }

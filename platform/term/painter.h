@@ -20,13 +20,16 @@ class painter {
     // full: the terminal's contents are unknown (resize, return from
     // suspension), so everything is sent again. Returns whether anything was sent.
     bool paint(screen_state& s, bool full);
+    // The window is too small for the screen: the notice that says so is
+    // all the terminal shows, and what is typed meanwhile is for nothing.
+    bool notice_up() const { return notice_shown_; }
 
   private:
     void forget_terminal();
     void believe_unknown_attribute();
     void draw(screen_state& s, bool full);
     void draw_row(const screen_state& s, int row);
-    void draw_notice(int need_rows);
+    void draw_notice(int need_cols, int need_rows);
     short pair_for(int fg, int bg);
 
     display_caps caps_;

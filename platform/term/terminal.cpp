@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -85,6 +86,7 @@ int terminal::open(std::string* why) {
         caps_.blink = type.blink;
         mouse_ = type.mouse && !set("QOB_NOMOUSE");
         terminfo_lines_ = type.rows;
+        terminfo_cols_ = type.cols;
         solid_cursor_ = type.solid_cursor;
         normal_cursor_ = type.normal_cursor;
         cursor_reset_ = type.cursor_reset;
@@ -237,6 +239,13 @@ int terminal::rows_available() const {
     return terminfo_lines_;
 }
 
+int terminal::cols_available() const {
+    if (state_ == shown) return COLS;
+    winsize ws;
+    if (out_fd_ >= 0 && ioctl(out_fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) return ws.ws_col;
+    return terminfo_cols_;
+}
+
 void terminal::write_tty(const std::string& bytes) {
     tty_guard::write_all(out_fd_, bytes.data(), bytes.size());
 }
@@ -369,11 +378,22 @@ int terminal::deliver(bool keys_only) {
     return n;
 }
 
+// What arrives while the notice asks for a larger window was typed at the
+// notice, not at a screen: no key acts unseen. (What came before the notice
+// still acts; a lone Esc is settled now, since it too came at the notice.)
+void terminal::drop_decoded() {
+    decoder_.expire(INT64_MAX);
+    input_event dropped;
+    while (decoder_.next(&dropped)) {
+    }
+}
+
 void terminal::read_terminal() {
     unsigned char buf[256];
     ssize_t n = ::read(in_fd_, buf, sizeof buf);
     if (n > 0) {
         decoder_.feed(buf, static_cast<std::size_t>(n), now_ms());
+        if (painter_.notice_up()) drop_decoded();
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
         // The terminal is gone: the run ends as a hang-up asks, through the
         // program's own end (at once when that end is what is running).

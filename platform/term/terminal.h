@@ -29,6 +29,7 @@ class terminal {
     int close(); // non-zero when the screen could not be set up
     bool has_colors() const { return state_ != closed && caps_.colors >= 8; }
     int rows_available() const;
+    int cols_available() const;
     bool mouse_available() const { return state_ != closed && mouse_; }
     bool poll_input();
     bool wait_input(int timeout_ms, const backend::watch* watched, std::size_t n);
@@ -56,6 +57,7 @@ class terminal {
     void send_held_output();
     void emit(const std::string& bytes);
     void read_terminal();
+    void drop_decoded();
     int deliver(bool keys_only = false);
     void write_tty(const std::string& bytes);
     void set_cursor_shape(int kind);
@@ -72,6 +74,7 @@ class terminal {
     bool utf8_ = true;
     bool mouse_ = false;
     int terminfo_lines_ = 24;
+    int terminfo_cols_ = 80;
     // Terminal control strings read from terminfo at open.
     std::string solid_cursor_, normal_cursor_, cursor_reset_; // DECSCUSR, or ""
     // What puts the terminal back, around the cursor reset (signal-safe).

@@ -30,6 +30,7 @@ bool read_terminal_type(const char* term, int fd, terminal_type* t) {
     t->usable = !string_cap("cup").empty() && !flag_cap("hc") && !flag_cap("gn");
     t->colors = number_cap("colors") > 0 ? number_cap("colors") : 0;
     t->rows = number_cap("lines") > 0 ? number_cap("lines") : 24;
+    t->cols = number_cap("cols") > 0 ? number_cap("cols") : 80;
     t->blink = !string_cap("blink").empty();
     t->mouse = !string_cap("kmous").empty();
     std::string ss = string_cap("Ss");

@@ -11,6 +11,7 @@ struct terminal_type {
     bool usable = false; // a full-screen terminal that can move the cursor
     int colors = 0;
     int rows = 24; // terminfo lines
+    int cols = 80; // terminfo columns
     bool blink = false;
     bool mouse = false;                                    // reports mouse buttons (kmous)
     std::string solid_cursor, normal_cursor, cursor_reset; // DECSCUSR, or ""

@@ -173,50 +173,55 @@ TEST_F(QobBlock, AnEarlierDiskErrorIsNotTheDrivesOwn) {
     EXPECT_EQ(memplat::script_left(), 0u);
 }
 
+// F12: the PC's 80x25 screen from the whole window, and the whole window
+// again, the page keeping its top line both ways.
 TEST_F(QobBlock, F12SwitchesRowsAndBack) {
     struct mode_case {
         const char* name;
         bool colours;
-        int rows_available;
-        int start_mode, tall_mode, back_mode, tall_rows;
+        int window_rows;
+        int start_mode, short_mode, back_mode;
     };
     const mode_case cases[] = {
-        {"50 rows", true, 50, C80, C4350, C80, 50},
-        {"43 rows", true, 43, C80, C4350, C80, 43},
-        {"no more than 25", true, 30, C80, C4350, C80, 25},
-        {"a monochrome start asks for 43/50 rows", false, 50, MONO, C4350, C80, 50},
+        {"50 rows", true, 50, C80, C80X25, C80},
+        {"43 rows", true, 43, C80, C80X25, C80},
+        {"30 rows", true, 30, C80, C80X25, C80},
+        {"a monochrome start goes to the 80x25 colour screen", false, 50, MONO, C80X25, C80},
     };
     temp_file f(numbered_lines(100));
     for (const mode_case& k : cases) {
         SCOPED_TRACE(k.name);
         memplat::config c;
         c.colors = k.colours;
-        c.rows_available = k.rows_available;
+        c.window_rows = k.window_rows;
         memplat::reset(c);
+        auto whole_window = [&](int mode) {
+            return [&k, mode] {
+                EXPECT_EQ(memplat::screen().mode, mode);
+                EXPECT_EQ(memplat::screen().rows, k.window_rows);
+                EXPECT_EQ(top_line(), "line 2") << "the page keeps its top line";
+                const int last = k.window_rows;
+                EXPECT_EQ(memplat::row_text(last).substr(0, 8),
+                          ("line " + std::to_string(last - 1) + "   ").substr(0, 8));
+                EXPECT_EQ(memplat::row_text(1).substr(0, 12), " Files Drive");
+                EXPECT_NE(memplat::row_text(2).find("Total Lines=101"), std::string::npos);
+                EXPECT_EQ(memplat::screen().cursor_kind, _NOCURSOR);
+            };
+        };
         memplat::push_key(K_DOWN);
+        memplat::push_check(whole_window(k.start_mode));
         memplat::push_key(K_F12);
         memplat::push_check([&] {
-            EXPECT_EQ(memplat::screen().mode, k.tall_mode);
-            EXPECT_EQ(memplat::screen().rows, k.tall_rows);
-            EXPECT_EQ(top_line(), "line 2") << "the page keeps its top line";
-            const int last = k.tall_rows;
-            EXPECT_EQ(memplat::row_text(last).substr(0, 8),
-                      ("line " + std::to_string(last - 1) + "   ").substr(0, 8));
-            EXPECT_EQ(memplat::row_text(1).substr(0, 12), " Files Drive");
-            EXPECT_NE(memplat::row_text(2).find("Total Lines=101"), std::string::npos);
-            EXPECT_EQ(memplat::screen().cursor_kind, _NOCURSOR);
-        });
-        memplat::push_key(K_F12);
-        memplat::push_check([&] {
-            EXPECT_EQ(memplat::screen().mode, k.back_mode);
+            EXPECT_EQ(memplat::screen().mode, k.short_mode);
             EXPECT_EQ(memplat::screen().rows, 25);
             EXPECT_EQ(top_line(), "line 2");
             EXPECT_EQ(memplat::row_text(25).substr(0, 8), "line 24 ");
         });
+        memplat::push_key(K_F12);
+        memplat::push_check(whole_window(k.back_mode));
         memplat::push_key(K_ESC);
         EXPECT_EQ(run({f.path()}), 0);
         EXPECT_EQ(memplat::script_left(), 0u);
-        EXPECT_EQ(memplat::screen().mode, k.start_mode) << "the start mode at the end";
     }
 }
 

@@ -107,11 +107,13 @@ TEST(QobOptions, ItemsRunTheCommandsOfTheirKeys) {
         {5, {}, [] { EXPECT_EQ(page_model::shown_line(), "N/A"); }},
         {6, {'5', '6', dos::K_ENTER}, [] { EXPECT_EQ(page_model::shown_byte(), "56"); }},
         {7, {'4', '0', dos::K_ENTER}, [] { EXPECT_EQ(page_model::shown_line(), "40"); }},
-        {12, {}, [] { EXPECT_EQ(dos::screen().rows, 50); }},
+        {12, {}, [] { EXPECT_EQ(dos::screen().rows, 25); }},
     };
     for (const choice& c : choices) {
         SCOPED_TRACE(c.item);
-        memplat::reset();
+        memplat::config window;
+        if (c.item == 12) window.window_rows = 50; // the screen mode's item makes it 80x25
+        memplat::reset(window);
         memplat::push_key(dos::key_for_ascii('o'));
         push_ups(12 - c.item);
         memplat::push_key(dos::K_ENTER);
@@ -308,7 +310,9 @@ TEST(QobMouse, HeldRightButtonMovesDownLineAfterLine) {
 // switch of the number of rows.
 TEST(QobMouse, RangeFollowsTheScreenRows) {
     temp_file f(numbered_lines(100));
-    memplat::reset();
+    memplat::config window;
+    window.window_rows = 50;
+    memplat::reset(window);
     auto range_is = [](int rows) {
         memplat::push_check([rows] {
             const mouse::ring_values& r = mouse::ring();
@@ -319,11 +323,11 @@ TEST(QobMouse, RangeFollowsTheScreenRows) {
             EXPECT_EQ(r.y_max, (rows - 1) * 8);
         });
     };
-    range_is(25);
-    memplat::push_key(dos::K_F12);
     range_is(50);
     memplat::push_key(dos::K_F12);
     range_is(25);
+    memplat::push_key(dos::K_F12);
+    range_is(50);
     memplat::push_key(dos::K_ESC);
     EXPECT_EQ(run(f.path()), 0);
     EXPECT_EQ(memplat::script_left(), 0u);

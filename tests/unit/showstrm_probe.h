@@ -39,6 +39,7 @@ struct showstrm_probe {
     int64_t block_count() const { return v.run.blocks; }
     int64_t tail_size() const { return v.tail_size; }
     int text_rows() const { return v.geo.text_rows; }
+    int wrap() const { return v.geo.wrap; }
     int mark_attr() const { return v.colours.mark; }
     int key_attr() const { return v.colours.key; }
     int64_t row_start(int r) const { return v.place.row_start(r); }
@@ -116,7 +117,7 @@ std::unique_ptr<showstrm> make_viewer(int mode);
 struct display_line {
     size_t first, end; // end excludes the LF that ended the line
 };
-std::vector<display_line> reference_lines(const std::string& bytes);
+std::vector<display_line> reference_lines(const std::string& bytes, int width = 80);
 // The 80 characters of the row that shows a display line.
 std::string reference_row(const std::string& bytes, const display_line& l);
 // Line and column after every 2048-byte block: entries 0 .. block count.
@@ -124,7 +125,7 @@ struct rule_state {
     int64_t line;
     int column;
 };
-std::vector<rule_state> reference_index(const std::string& bytes);
+std::vector<rule_state> reference_index(const std::string& bytes, int width = 80);
 
 inline bool showstrm_probe::window_matches(const std::string& file) const {
     const viewer::file_window& w = v.window;
@@ -191,7 +192,7 @@ inline viewed::~viewed() {
     if (handle >= 0) dos::close(handle);
 }
 
-inline std::vector<display_line> reference_lines(const std::string& bytes) {
+inline std::vector<display_line> reference_lines(const std::string& bytes, int width) {
     std::vector<display_line> lines;
     display_line cur{0, 0};
     int column = 0;
@@ -206,7 +207,7 @@ inline std::vector<display_line> reference_lines(const std::string& bytes) {
         }
         if (b == '\r') continue;
         column = b == '\t' ? (column / 8 + 1) * 8 : column + 1;
-        if (column >= 80) {
+        if (column >= width) {
             cur.end = i + 1;
             lines.push_back(cur);
             cur = {i + 1, 0};
@@ -232,7 +233,7 @@ inline std::string reference_row(const std::string& bytes, const display_line& l
     return row;
 }
 
-inline std::vector<rule_state> reference_index(const std::string& bytes) {
+inline std::vector<rule_state> reference_index(const std::string& bytes, int width) {
     std::vector<rule_state> index{{1, 0}};
     rule_state s{1, 0};
     for (size_t i = 0; i < bytes.size(); ++i) {
@@ -242,7 +243,7 @@ inline std::vector<rule_state> reference_index(const std::string& bytes) {
             s.column = 0;
         } else if (b != '\r') {
             s.column = b == '\t' ? (s.column / 8 + 1) * 8 : s.column + 1;
-            if (s.column >= 80) {
+            if (s.column >= width) {
                 ++s.line;
                 s.column = 0;
             }

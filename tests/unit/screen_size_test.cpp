@@ -1,0 +1,81 @@
+// The screen as the window: the page's rows and wrap follow the screen's
+// size, and a new width counts the index again at it, against a plain
+// reading of the display-line rule; the page keeps its first byte.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/mem/mem_platform.h"
+#include "showstrm_probe.h"
+#include "viewer/screen_geometry.h"
+
+namespace {
+
+// Lines of random length (0 to 450), tabs among the letters, LF or CR LF.
+std::string mixed_lines(size_t size, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::string s;
+    while (s.size() < size) {
+        const int len = static_cast<int>(rng() % 451);
+        for (int i = 0; i < len; ++i) s += rng() % 11 == 0 ? '\t' : static_cast<char>('a' + i % 26);
+        s += rng() % 3 ? "\n" : "\r\n";
+    }
+    return s;
+}
+
+TEST(ScreenSize, GeometryOfTheScreen) {
+    const struct {
+        int cols, rows, text_rows;
+    } sizes[] = {{80, 25, 23},    {80, 24, 22}, {120, 40, 38}, {200, 60, 58},
+                 {255, 120, 118}, {60, 20, 18}, {40, 8, 6}};
+    for (const auto& z : sizes) {
+        SCOPED_TRACE(std::to_string(z.cols) + "x" + std::to_string(z.rows));
+        memplat::config c;
+        c.window_cols = z.cols;
+        c.window_rows = z.rows;
+        memplat::reset(c);
+        viewed f("hello\n");
+        auto p = f.probe();
+        f.v->screen_size(z.cols, z.rows);
+        EXPECT_EQ(p.text_rows(), z.text_rows);
+        EXPECT_EQ(p.wrap(), z.cols);
+    }
+}
+
+TEST(ScreenSize, LinesCountAtTheWidth) {
+    const std::string bytes = mixed_lines(300 * 1024 + 123, 7);
+    for (int width : {40, 80, 133, 200}) {
+        SCOPED_TRACE(width);
+        memplat::config c;
+        c.window_cols = width < dos::min_screen_cols ? dos::min_screen_cols : width;
+        memplat::reset(c);
+        viewed f(bytes);
+        auto p = f.probe();
+        f.v->gotostart();
+        // A byte deep in the file begins the page: it stays there through
+        // the new width.
+        const int64_t top = 200001;
+        f.v->screen_size(81, 25); // another width first: the count starts again twice
+        p.go_to_byte(top);
+        f.v->screen_size(width, 25);
+        EXPECT_EQ(p.top_pos(), top) << "the page keeps its first byte";
+        const auto want = reference_index(bytes, width);
+        ASSERT_EQ(p.block_count() + 1, static_cast<int64_t>(want.size()));
+        for (size_t b = 0; b < want.size(); ++b) {
+            ASSERT_EQ(p.index_line(b), want[b].line) << "block " << b;
+            ASSERT_EQ(p.index_column(b), want[b].column) << "block " << b;
+        }
+        EXPECT_EQ(f.v->total_lines(), static_cast<int64_t>(reference_lines(bytes, width).size()));
+        // The page's line is that of its first byte at the new width.
+        const auto lines = reference_lines(bytes, width);
+        int64_t line = 0;
+        while (line + 1 < static_cast<int64_t>(lines.size()) &&
+               lines[static_cast<size_t>(line + 1)].first <= static_cast<size_t>(top - 1))
+            ++line;
+        EXPECT_EQ(p.line() - p.text_rows(), line + 1) << "the page's first line";
+    }
+}
+
+} // namespace
