@@ -51,7 +51,7 @@ void index_pass::start(int fd, int64_t length, int width, line_table* table,
     // Parts counted before their start is known need the closed form of the
     // join, which holds for widths that are multiples of 8; for any other,
     // one worker counts the parts in order, each from its true column.
-    // (The UTF-8 rule's parts need no closed form: see utf8_part_count.h.)
+    // (The UTF-8 rule's parts need no closed form: see multibyte_part_count.h.)
     counts_from_zero_ = utf8_ || (width_ >= 8 && width_ % 8 == 0);
     part_blocks_ = std::clamp<int64_t>(how.part_bytes / block_size, 1, most_part_blocks);
     parts_ = (blocks_ + part_blocks_ - 1) / part_blocks_;

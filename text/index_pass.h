@@ -15,8 +15,7 @@
 #include "text/index_pass_hook.h"
 #include "text/line_table.h"
 #include "text/part_count.h"
-#include "text/styled_part_count.h"
-#include "text/utf8_part_count.h"
+#include "text/multibyte_part_count.h"
 
 namespace engine {
 

@@ -1,27 +1,32 @@
-// One part of the index pass in the UTF-8 text mode: its blocks counted
-// before the part before it is done, and joined afterwards to the line and
-// column that part ends in, so that every entry equals a sequential pass.
+// One part of the index pass by a rule whose characters take several bytes
+// (the UTF-8 rule, and the styled rule over it): its blocks counted before
+// the part before it is done, and joined afterwards to the line and column
+// that part ends in, so that every entry equals a sequential pass.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "text/styled_rule.h"
 #include "text/utf8_rule.h"
 
 namespace engine {
 
 // Why a part can be counted without its start column: after an LF the
 // column is 0 and the decoding is in step whatever came before (an LF is
-// never inside a sequence), and where a part begins inside a character its
-// first bytes are known from the bytes alone (utf8_carry_at). So the part is
+// never inside a sequence, nor in a styled rule's unit), and where a part
+// begins inside a character its first bytes are known from the bytes alone
+// (utf8_carry_at, styled_carry_at). So the part is
 // counted from its first LF on, and the bytes before that LF are kept and
 // counted at the join, from the column the part before ends in. The unwrapped
 // column of the default rule's join does not hold here: a wide character in a
 // row's last cell leaves a blank. A part whose first LF lies further in than
 // most_kept bytes (a file of long lines, or none) must be counted again from
 // its known start column: such a file costs a sequential pass.
-class utf8_part_count {
+// `count` is the rule's scan: the breaks in n bytes with avail after them.
+using break_count = int64_t (*)(const uint8_t* p, size_t n, size_t avail, int width, utf8_state* s);
+template <break_count count> class multibyte_part_count {
   public:
     static constexpr size_t block_size = 2048;
     static constexpr size_t most_kept = 64 * 1024;
@@ -30,7 +35,8 @@ class utf8_part_count {
     // the part before; start_column: its column when known, else -1.
     void begin(int64_t blocks, int skip, int start_column);
     // The part's next n bytes: whole blocks but for the part's last; p[n,
-    // avail) are the bytes that follow (3, unless the file ends sooner).
+    // avail) are the bytes that follow (the rule's reach: 3 for UTF-8,
+    // unless the file ends sooner).
     void add_bytes(const uint8_t* p, size_t n, size_t avail, int width);
     // False once the bytes before the first LF outgrew what is kept: count
     // the part again with its start column.
@@ -60,8 +66,10 @@ class utf8_part_count {
     int64_t running_ = 0; // breaks counted so far
 };
 
+template <break_count count>
 template <class Set>
-void utf8_part_count::join(int64_t start_line, int start_column, int width, Set set) const {
+void multibyte_part_count<count>::join(int64_t start_line, int start_column, int width,
+                                       Set set) const {
     if (known_) {
         for (int64_t j = 0; j < done_; ++j) set(j, start_line + breaks_[j], columns_[j]);
         return;
@@ -77,15 +85,18 @@ void utf8_part_count::join(int64_t start_line, int start_column, int width, Set 
     for (int64_t j = 0; j < prefix_blocks_; ++j) {
         const size_t end = static_cast<size_t>(
             std::min<int64_t>((j + 1) * static_cast<int64_t>(block_size), offset_) - skip_);
-        line += count_breaks_utf8(k + at, end - at, have - at, width, &s);
+        line += count(k + at, end - at, have - at, width, &s);
         at = end;
         set(j, line, s.column);
     }
     if (first_lf_ < 0) return;
     // Up to the LF; from there on the blocks were counted alike whatever the
     // column.
-    line += count_breaks_utf8(k + at, prefix_ - at, have - at, width, &s);
+    line += count(k + at, prefix_ - at, have - at, width, &s);
     for (int64_t j = prefix_blocks_; j < done_; ++j) set(j, line + breaks_[j], columns_[j]);
 }
+
+using utf8_part_count = multibyte_part_count<count_breaks_utf8>;
+using styled_part_count = multibyte_part_count<count_breaks_styled>;
 
 } // namespace engine

@@ -1,13 +1,14 @@
-// Counting one part of the index pass by the styled rule: the bytes before
+// Counting one part of the index pass by a multi-byte rule: the bytes before
 // its first LF kept, the blocks after it counted.
-#include "text/styled_part_count.h"
+#include "text/multibyte_part_count.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace engine {
 
-void styled_part_count::begin(int64_t blocks, int skip, int start_column) {
+template <break_count count>
+void multibyte_part_count<count>::begin(int64_t blocks, int skip, int start_column) {
     blocks_ = blocks;
     breaks_.assign(static_cast<size_t>(blocks), 0);
     columns_.assign(static_cast<size_t>(blocks), 0);
@@ -25,7 +26,7 @@ void styled_part_count::begin(int64_t blocks, int skip, int start_column) {
     running_ = 0;
 }
 
-void styled_part_count::keep(const uint8_t* p, size_t n) {
+template <break_count count> void multibyte_part_count<count>::keep(const uint8_t* p, size_t n) {
     if (kept_.size() + n > most_kept + 4) {
         overflow_ = true;
         return;
@@ -33,7 +34,8 @@ void styled_part_count::keep(const uint8_t* p, size_t n) {
     kept_.insert(kept_.end(), p, p + n);
 }
 
-void styled_part_count::add_bytes(const uint8_t* p, size_t n, size_t avail, int width) {
+template <break_count count>
+void multibyte_part_count<count>::add_bytes(const uint8_t* p, size_t n, size_t avail, int width) {
     for (size_t a = 0; a < n && !overflow_; a += block_size) {
         const size_t e = std::min(n, a + block_size);
         if (!known_ && first_lf_ < 0) {
@@ -53,9 +55,9 @@ void styled_part_count::add_bytes(const uint8_t* p, size_t n, size_t avail, int 
             keep(p + f, 1);
             first_lf_ = offset_ + static_cast<int64_t>(f);
             state_ = utf8_state{};
-            running_ = count_breaks_styled(p + f, e - f, avail - f, width, &state_);
+            running_ = count(p + f, e - f, avail - f, width, &state_);
         } else {
-            running_ += count_breaks_styled(p + a, e - a, avail - a, width, &state_);
+            running_ += count(p + a, e - a, avail - a, width, &state_);
         }
         breaks_[static_cast<size_t>(done_)] = static_cast<uint32_t>(running_);
         columns_[static_cast<size_t>(done_)] = static_cast<uint8_t>(state_.column);
@@ -69,5 +71,8 @@ void styled_part_count::add_bytes(const uint8_t* p, size_t n, size_t avail, int 
         keep(p + n, avail - n);
     }
 }
+
+template class multibyte_part_count<count_breaks_utf8>;
+template class multibyte_part_count<count_breaks_styled>;
 
 } // namespace engine
