@@ -9,7 +9,9 @@
 #include "platform/console.h"
 #include "platform/mem/mem_platform.h"
 #include "showstrm_probe.h"
+#include "viewer/banner.h"
 #include "viewer/screen_geometry.h"
+#include "viewer/status_layout.h"
 
 namespace {
 
@@ -29,7 +31,7 @@ TEST(ScreenSize, GeometryOfTheScreen) {
     const struct {
         int cols, rows, text_rows;
     } sizes[] = {{80, 25, 23},    {80, 24, 22}, {120, 40, 38}, {200, 60, 58},
-                 {255, 120, 118}, {60, 20, 18}, {40, 8, 6}};
+                 {255, 120, 118}, {79, 25, 23}, {60, 20, 18},  {40, 8, 6}};
     for (const auto& z : sizes) {
         SCOPED_TRACE(std::to_string(z.cols) + "x" + std::to_string(z.rows));
         memplat::config c;
@@ -42,6 +44,54 @@ TEST(ScreenSize, GeometryOfTheScreen) {
         EXPECT_EQ(p.text_rows(), z.text_rows);
         EXPECT_EQ(p.wrap(), z.cols);
     }
+}
+
+// Narrower than 80 columns the menu line keeps the labels that fit, in
+// their order, and clicks land only on those; the status row keeps every
+// number whole, its labels given up first.
+TEST(ScreenSize, BannerRowsOfANarrowWindow) {
+    const struct {
+        int cols;
+        const char* menu;
+        const char* status;
+    } sizes[] = {
+        {79,
+         " Files Drive Options Colors Help Exit     PgUp PgDn Home End \x18 \x19  END OF FILE  ",
+         " a.txt         Byte 1       Line 1     Total Lines=2        Filelength=6       "},
+        {60, " Files Drive Options Colors Help Exit     PgUp PgDn Home End",
+         " a.txt Byte 1 Line 1 Lines=2 Size=6                         "},
+        {40, " Files Drive Options Colors Help Exit   ",
+         " a.txt Byte 1 Line 1 Lines=2 Size=6     "},
+    };
+    for (const auto& z : sizes) {
+        SCOPED_TRACE(z.cols);
+        memplat::config c;
+        c.window_cols = z.cols;
+        memplat::reset(c);
+        viewed f("hello\n", "a.txt");
+        f.v->screen_size(z.cols, 25);
+        f.v->gotostart();
+        EXPECT_EQ(memplat::row_text(1).substr(0, static_cast<size_t>(z.cols)), z.menu);
+        // The row's last cell may hold the layout's terminator, a blank.
+        std::string status = memplat::row_text(2).substr(0, static_cast<size_t>(z.cols));
+        for (char& ch : status) ch = ch == 0 ? ' ' : ch;
+        EXPECT_EQ(status, z.status);
+        const std::string menu = z.menu;
+        for (int column = 1; column <= z.cols; ++column) {
+            const bool label = column < 66 && menu[static_cast<size_t>(column - 1)] != ' ';
+            EXPECT_EQ(viewer::banner::key_at(column, z.cols) != 0, label) << "column " << column;
+        }
+    }
+    // Numbers too long for labels and name on 40 columns: those go, each
+    // number stays whole.
+    memplat::config c;
+    c.window_cols = 40;
+    memplat::reset(c);
+    viewed f("hello\n", "a.txt");
+    f.v->screen_size(40, 25);
+    char row[40];
+    viewer::status_layout({"a.txt", "1234567890", "1234567", "7654321", "9876543210"}, row, 40);
+    EXPECT_EQ(std::string(row, 39), " 1234567890 1234567 7654321 9876543210 ");
 }
 
 TEST(ScreenSize, LinesCountAtTheWidth) {
