@@ -339,6 +339,7 @@ class showstrm {
     bool scan_to_line(int64_t target);
     // showstrm_hex.cpp
     void hexdump();
+    int hex_bytes() const; // a hex row's bytes at the screen's width
     void place_hex_window();
     int hex_aheadscreen();
     int hex_backscreen();

@@ -94,6 +94,50 @@ TEST(ScreenSize, BannerRowsOfANarrowWindow) {
     EXPECT_EQ(std::string(row, 39), " 1234567890 1234567 7654321 9876543210 ");
 }
 
+// The hex view holds 16 bytes a row from 80 columns, 8 below; its moves
+// go by the row's bytes and its rows fit the window.
+TEST(ScreenSize, HexRowsOfTheWindow) {
+    const struct {
+        int cols, bytes;
+        const char* row1;
+        const char* row2;
+    } sizes[] = {
+        {40, 8, " 000001 30 31 32 33 34 35 36 37 01234567",
+         " 000009 38 39 61 62 63 64 65 66 89abcdef"},
+        {60, 8, " 000001 30 31 32 33 34 35 36 37 01234567",
+         " 000009 38 39 61 62 63 64 65 66 89abcdef"},
+        {79, 8, " 000001 30 31 32 33 34 35 36 37 01234567",
+         " 000009 38 39 61 62 63 64 65 66 89abcdef"},
+        {80, 16, " 000001  30 31 32 33 34 35 36 37   38 39 61 62 63 64 65 66    0123456789abcdef",
+         " 000011  67 68 69 6a 6b 6c 6d 6e   6f 70 71 72 73 74 75 76    ghijklmnopqrstuv"},
+    };
+    std::string bytes;
+    for (int i = 0; i < 100 * 16; ++i) bytes += "0123456789abcdefghijklmnopqrstuvwxyz"[i % 36];
+    for (const auto& z : sizes) {
+        SCOPED_TRACE(z.cols);
+        memplat::config c;
+        c.window_cols = z.cols;
+        memplat::reset(c);
+        viewed f(bytes);
+        auto p = f.probe();
+        f.v->screen_size(z.cols, 25);
+        f.v->hexmode();
+        auto row = [&](int r) {
+            const std::string t = memplat::row_text(r).substr(0, static_cast<size_t>(z.cols));
+            return t.substr(0, t.find_last_not_of(' ') + 1);
+        };
+        EXPECT_EQ(row(3), std::string(z.row1).substr(0, static_cast<size_t>(z.cols)));
+        EXPECT_EQ(row(4), z.row2);
+        // A page on and back, a row on: each by the row's bytes.
+        f.v->aheadscreen();
+        EXPECT_EQ(p.top_pos(), 1 + int64_t{23} * z.bytes - 1);
+        f.v->aheadaline();
+        EXPECT_EQ(p.top_pos(), int64_t{24} * z.bytes);
+        f.v->backscreen();
+        EXPECT_EQ(p.top_pos(), int64_t{1} * z.bytes);
+    }
+}
+
 TEST(ScreenSize, LinesCountAtTheWidth) {
     const std::string bytes = mixed_lines(300 * 1024 + 123, 7);
     for (int width : {40, 80, 133, 200}) {
