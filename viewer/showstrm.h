@@ -118,6 +118,7 @@ class showstrm {
     // until the next entry. A file name's entry starts with the name entered
     // last, and keeps the one entered now.
     void displaybox(int left, int top, int width, int count, const char* image);
+    int box_shift = 0; // columns the last box drawn stands left of its place
     void displaybox(const viewer::box& b) {
         displaybox(b.at.left, b.at.top, b.at.width, b.at.cells(), b.image);
     }
