@@ -72,7 +72,7 @@ void job_meter::show(int64_t done) {
         std::memcmp(text + n - esc_len, esc_note, esc_len) == 0)
         n -= esc_len;
     if (n > width && !text_) n = std::snprintf(text, sizeof text, " %s %d%%", doing_, percent);
-    if (n > 0 && n < 80) text[n] = ' ';
+    if (n > 0 && n < 80) std::memset(text + n, ' ', static_cast<size_t>(80 - n));
     widgets::draw_box(1, 2, width, width, text, attr_); // the status row, in one attribute
     last_shown_ms_ = dos::clock_ms();
     shown_ = true;
