@@ -175,8 +175,9 @@ int showstrm::hex_gotostart() {
     return status;
 }
 
-// The row with the last byte goes 20 rows below the top, unless the last
-// block is that short: then the page begins with the last block's first byte.
+// The row with the last byte goes 20 rows below the top (on a shorter page,
+// its last row), unless the last block is that short: then the
+// page begins with the last block's first byte.
 int showstrm::hex_gotoend() {
     const int row_bytes = hex_bytes();
     growth.keep_to_end(true); // the page keeps to the end while the file grows
@@ -186,7 +187,8 @@ int showstrm::hex_gotoend() {
         last_block = file_length - (run.blocks - 1) * block_size;
     }
     const int64_t r = file_length % row_bytes;
-    const int64_t above = end_rows_above * row_bytes;
+    // A page too short for that has the last row as its own last.
+    const int64_t above = std::min(end_rows_above, geo.text_rows - 1) * int64_t{row_bytes};
     if (last_block > above)
         place.pos = file_length - r - above;
     else

@@ -138,6 +138,29 @@ TEST(ScreenSize, HexRowsOfTheWindow) {
     }
 }
 
+// End in the hex view shows the file's last byte on any window, from 40x8.
+TEST(ScreenSize, HexEndShowsTheLastByte) {
+    std::string bytes(100 * 1000 + 7, 'b');
+    for (const int rows : {8, 12, 25}) {
+        for (const int cols : {40, 80}) {
+            SCOPED_TRACE(std::to_string(cols) + "x" + std::to_string(rows));
+            memplat::config c;
+            c.window_cols = cols;
+            c.window_rows = rows;
+            memplat::reset(c);
+            viewed f(bytes);
+            auto p = f.probe();
+            f.v->screen_size(cols, rows);
+            f.v->hexmode();
+            f.v->gotoend();
+            const int64_t per_row = cols < 80 ? 8 : 16;
+            EXPECT_EQ(p.top_pos() % per_row, 0);
+            EXPECT_GT(p.top_pos() + per_row * p.text_rows(), static_cast<int64_t>(bytes.size()));
+            EXPECT_LE(p.top_pos(), static_cast<int64_t>(bytes.size()));
+        }
+    }
+}
+
 TEST(ScreenSize, LinesCountAtTheWidth) {
     const std::string bytes = mixed_lines(300 * 1024 + 123, 7);
     for (int width : {40, 80, 133, 200}) {
