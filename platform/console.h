@@ -39,8 +39,8 @@ constexpr int screen_width = 80;
 constexpr int max_screen_cols = 255;
 constexpr int max_screen_rows = 120;
 // The smallest window the program draws in; a smaller one shows a notice.
-// (The menu and status lines, the hex rows and the boxes take 80 columns.)
-constexpr int min_screen_cols = 80;
+// (Forty columns hold a hex row of eight bytes and the status row's numbers.)
+constexpr int min_screen_cols = 40;
 constexpr int min_screen_rows = 8;
 
 // A cell buffer is row-major (character, attribute) byte pairs. puttext

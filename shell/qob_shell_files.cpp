@@ -61,10 +61,11 @@ void qob_shell::getafile() {
             // A folder of many entries takes a while to read: its progress
             // on the status row, and Esc leaves the picker meanwhile.
             dos::text_cell status_row[80];
-            const bool saved = dos::gettext_cells(1, 2, 80, 2, status_row) != 0;
+            const int meter_cols = viewer::job_meter::row_width();
+            const bool saved = dos::gettext_cells(1, 2, meter_cols, 2, status_row) != 0;
             char said[81];
             viewer::job_meter meter("reading the folder", 0, cfg_info[1], [&] {
-                if (saved) dos::puttext_cells(1, 2, 80, 2, status_row);
+                if (saved) dos::puttext_cells(1, 2, meter_cols, 2, status_row);
             });
             dirmenu working([&](int entries) {
                 std::snprintf(said, sizeof said, " reading the folder: %d entries; Esc stops",

@@ -71,19 +71,43 @@ banner::banner(int columns) : width(columns), cells(static_cast<size_t>(2 * colu
     display_name[0] = 0;
 }
 
-unsigned banner::key_at(int column) {
+namespace {
+
+// Whether a label is on a menu line `screen_cols` wide: narrower than the
+// whole row, the labels that fit, in their order.
+bool label_shown(const label& l, int screen_cols) {
+    return l.last <= screen_cols;
+}
+
+// The mark's first column on a row `screen_cols` wide, or 0 where it has no
+// room after the labels shown: at the full row its own place, on a narrower
+// one the row's end.
+int mark_at(int screen_cols) {
+    if (screen_cols >= mark_column + mark_width - 1) return mark_column;
+    int last = 0;
     for (const label& l : labels)
-        if (column >= l.first && column <= l.last) return l.key;
+        if (label_shown(l, screen_cols)) last = l.last;
+    const int at = screen_cols - mark_width + 1;
+    return at > last + 1 ? at : 0;
+}
+
+} // namespace
+
+unsigned banner::key_at(int column, int screen_cols) {
+    for (const label& l : labels)
+        if (label_shown(l, screen_cols) && column >= l.first && column <= l.last) return l.key;
     return 0;
 }
 
 void banner::draw_menu(mark m, int attr, int key_attr, int screen_cols) {
     std::string text(static_cast<size_t>(width), ' ');
-    for (const label& l : labels) text.replace(l.first - 1, l.last - l.first + 1, l.text);
+    for (const label& l : labels)
+        if (label_shown(l, screen_cols)) text.replace(l.first - 1, l.last - l.first + 1, l.text);
     const char* shown = m == mark::end_of_file ? end_mark
                         : m == mark::utf8      ? utf8_mark
                                                : program_mark;
-    text.replace(mark_column - 1, mark_width, shown);
+    const int mark_first = mark_at(screen_cols);
+    if (mark_first) text.replace(mark_first - 1, mark_width, shown);
     for (int k = 0; k < width; ++k) {
         cells[2 * k] = static_cast<uint8_t>(text[k]);
         cells[2 * k + 1] = static_cast<uint8_t>(attr);
@@ -93,14 +117,16 @@ void banner::draw_menu(mark m, int attr, int key_attr, int screen_cols) {
     };
     for (int i = 0; i < label_count; ++i) {
         const label& l = labels[i];
+        if (!label_shown(l, screen_cols)) break;
         if (l.lit == hot::initial) {
             light(l.first, l.first);
             continue;
         }
-        const bool run_goes_on = i + 1 < label_count && labels[i + 1].lit == hot::whole;
+        const bool run_goes_on = i + 1 < label_count && labels[i + 1].lit == hot::whole &&
+                                 label_shown(labels[i + 1], screen_cols);
         light(l.first, run_goes_on ? labels[i + 1].first - 1 : l.last);
     }
-    if (m == mark::end_of_file) light(mark_column, mark_column + mark_width - 1);
+    if (m == mark::end_of_file && mark_first) light(mark_first, mark_first + mark_width - 1);
     dos::puttext(1, 1, screen_cols, 1, cells.data());
 }
 
@@ -127,19 +153,22 @@ void banner::draw_status(int attr, std::string_view lit, bool utf8, int screen_c
     // its cells, which are put there afterwards.
     const bool name_as_cells = utf8 && !name_plain;
     const std::string name_room(name_as_cells ? name_cells.size() : 0, ' ');
-    char row[81];
+    // Past 80 columns the fields keep their places; a narrower row is laid
+    // out in its own width.
+    const int laid = screen_cols < status_row_width ? screen_cols : status_row_width;
+    char row[status_row_width];
     const bool name_shown =
         status_layout({name_as_cells ? name_room.c_str() : display_name, numbers[byte],
                        numbers[line], numbers[total], numbers[length]},
-                      row);
+                      row, laid);
     for (int k = 0; k < width; ++k) {
-        cells[2 * k] = static_cast<uint8_t>(k < 80 ? row[k] : ' ');
+        cells[2 * k] = static_cast<uint8_t>(k < laid ? row[k] : ' ');
         cells[2 * k + 1] = static_cast<uint8_t>(attr);
     }
-    // The row is 80 characters, whose last may be a digit rather than a
+    // The row is `laid` characters, whose last may be a digit rather than a
     // terminator.
     if (!lit.empty()) {
-        const size_t at = std::string_view(row, 80).rfind(lit);
+        const size_t at = std::string_view(row, static_cast<size_t>(laid)).rfind(lit);
         if (at != std::string_view::npos)
             for (size_t k = 0; k + 1 < lit.size(); ++k) cells[2 * (at + k) + 1] = 0xF0;
     }

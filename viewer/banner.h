@@ -17,14 +17,18 @@ class banner {
     // any width.
     explicit banner(int columns = 80);
 
-    // The key of the menu-line label at a 1-based screen column, or 0 for
-    // the blanks between labels and anything outside them.
-    static unsigned key_at(int column);
+    // The key of the menu-line label at a 1-based screen column of a menu
+    // line `screen_cols` wide, or 0 for the blanks between labels, labels
+    // the row has no room for and anything outside them.
+    static unsigned key_at(int column, int screen_cols);
 
     // What the 13 columns at the menu line's end say.
     enum class mark { program, utf8, end_of_file };
     // The menu line on screen row 1, its hot keys (and the end-of-file mark)
-    // in key_attr, the rest in attr; `screen_cols` cells are put.
+    // in key_attr, the rest in attr; `screen_cols` cells are put. On a row
+    // narrower than 80 columns the labels that fit keep their columns, in
+    // their order, and the mark moves to the row's end where it has room
+    // after them.
     void draw_menu(mark m, int attr, int key_attr, int screen_cols);
 
     // The status row's fields: decimal numbers of up to 64 bits, or the text

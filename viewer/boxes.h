@@ -15,6 +15,12 @@ constexpr box_place fail_box_at{28, 12, 25, 3};
 constexpr box_place mark_box_at{22, 12, 35, 7};
 constexpr box_place file_box_at{23, 19, 34, 6};
 
+// The left column of a box `width` wide meant for column `left`, on a screen
+// `cols` wide: its own where it fits, else the screen's left edge.
+constexpr int box_left(int left, int width, int cols) {
+    return left + width - 1 > cols ? 1 : left;
+}
+
 // A box to draw: its place and its image, place.cells() characters.
 struct box {
     const box_place& at;

@@ -16,10 +16,16 @@ int hex_digits(uint64_t n) {
 }
 } // namespace
 
-hex_columns hex_layout(int digits) {
+hex_columns hex_layout(int digits, int row_bytes) {
     digits = std::max(digits, 6);
     hex_columns c;
     c.number = digits <= 7 ? 7 - digits : 0;
+    if (row_bytes == 8) {
+        c.first_pair = std::max(8, c.number + digits + 1);
+        c.second_group = c.first_pair + 24; // none: the group's end
+        c.chars = c.first_pair + 24;
+        return c;
+    }
     // Past eight digits everything after the number moves right, so that a
     // blank still parts the number from the first pair: first into the
     // blanks before the characters, then the gap of three between the two
@@ -33,14 +39,14 @@ hex_columns hex_layout(int digits) {
     return c;
 }
 
-hex_columns hex_row(int64_t number, const uint8_t* bytes, int count, uint8_t* text) {
+hex_columns hex_row(int64_t number, const uint8_t* bytes, int count, uint8_t* text, int row_bytes) {
     std::memset(text, ' ', hex_row_width);
     const uint64_t n = number > 0 ? static_cast<uint64_t>(number) : 0;
     const int digits = std::max(hex_digits(n), 6);
-    const hex_columns c = hex_layout(digits);
+    const hex_columns c = hex_layout(digits, row_bytes);
     if (count <= 0) return c;
     for (int i = 0; i < digits; ++i) text[c.number + i] = digit[(n >> (4 * (digits - 1 - i))) & 15];
-    for (int i = 0; i < count && i < 16; ++i) {
+    for (int i = 0; i < count && i < row_bytes; ++i) {
         int at = i < 8 ? c.first_pair + 3 * i : c.second_group + 3 * (i - 8);
         text[at] = digit[bytes[i] >> 4];
         text[at + 1] = digit[bytes[i] & 15];

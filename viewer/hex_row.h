@@ -1,6 +1,6 @@
 // One row of the hexadecimal view: the byte number of its first byte, its 16
-// bytes as hexadecimal pairs in two groups of eight, and the same bytes as
-// characters.
+// bytes as hexadecimal pairs in two groups of eight (8 bytes, one group, on a
+// screen narrower than 80 columns), and the same bytes as characters.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,12 @@ namespace viewer {
 
 // A hex row's cells: whatever the page's width, its layout is this wide.
 constexpr int hex_row_width = 80;
+
+// Bytes a row on a screen `cols` wide: 16 from 80 columns, else 8, whose
+// row of up to seven digits fills 40 columns.
+constexpr int hex_row_bytes(int cols) {
+    return cols < hex_row_width ? 8 : 16;
+}
 
 // Where the parts of a row lie: 0-based columns of an 80-column row.
 struct hex_columns {
@@ -24,13 +30,16 @@ struct hex_columns {
 // more) the pairs and the characters move right into the blanks before and
 // between them, so that a blank still follows the number and all sixteen
 // digits of any 64-bit number fit.
-hex_columns hex_layout(int digits);
+// Eight bytes a row: one group, right after the number's blank, the
+// characters one blank after it; a longer number moves both right.
+hex_columns hex_layout(int digits, int row_bytes = 16);
 
 // Writes the 80 characters of a row whose first byte is numbered `number`
-// and which holds `count` (0 to 16) bytes; a row with no byte is all blank.
+// and which holds `count` (0 to row_bytes) bytes; a row with no byte is all
+// blank.
 // Byte values are the characters unchanged (0x00 stays 0x00). Returns the
 // layout used, for highlighting the characters.
 hex_columns hex_row(int64_t number, const uint8_t* bytes, int count,
-                    uint8_t* text /* hex_row_width */);
+                    uint8_t* text /* hex_row_width */, int row_bytes = 16);
 
 } // namespace viewer

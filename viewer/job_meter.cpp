@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/console.h"
+#include "platform/screen.h"
 #include "platform/input_event.h"
 #include "platform/keycodes.h"
 #include "widgets/box_image.h"
@@ -37,6 +38,10 @@ bool job_meter::keys_say_go_on() {
     return true;
 }
 
+int job_meter::row_width() {
+    return std::min(dos::screen().cols, dos::screen_width);
+}
+
 // The keys typed meanwhile stay queued for the next step, which takes them.
 void job_meter::sleep_for(int ms) {
     dos::next_input(dos::input_wait{ms, dos::input_wait::ignore});
@@ -55,12 +60,20 @@ void job_meter::show(int64_t done) {
     std::memset(text, ' ', sizeof text);
     const int percent =
         total_ > 0 ? static_cast<int>(std::clamp<int64_t>(done * 100 / total_, 0, 100)) : 0;
-    const int n = text_
-                      ? std::snprintf(text, sizeof text, "%s", text_)
-                      : std::snprintf(text, sizeof text, " %s %d%% of %" PRId64 " bytes; Esc stops",
-                                      doing_, percent, total_);
-    if (n > 0 && n < 80) text[n] = ' ';
-    widgets::draw_box(1, 2, 80, 80, text, attr_); // the status row, in one attribute
+    int n = text_ ? std::snprintf(text, sizeof text, "%s", text_)
+                  : std::snprintf(text, sizeof text, " %s %d%% of %" PRId64 " bytes; Esc stops",
+                                  doing_, percent, total_);
+    // A narrow screen's row gives up the reminder of Esc first, then the
+    // size, so that the percentage is never cut.
+    const int width = row_width();
+    constexpr char esc_note[] = "; Esc stops";
+    constexpr int esc_len = sizeof esc_note - 1;
+    if (n > width && n <= 80 && n >= esc_len &&
+        std::memcmp(text + n - esc_len, esc_note, esc_len) == 0)
+        n -= esc_len;
+    if (n > width && !text_) n = std::snprintf(text, sizeof text, " %s %d%%", doing_, percent);
+    if (n > 0 && n < 80) std::memset(text + n, ' ', static_cast<size_t>(80 - n));
+    widgets::draw_box(1, 2, width, width, text, attr_); // the status row, in one attribute
     last_shown_ms_ = dos::clock_ms();
     shown_ = true;
     owed_ = true;

@@ -56,6 +56,9 @@ class job_meter {
     // The job shows its progress once it has run this long, then this often.
     static constexpr int show_after_ms = 500;
     static constexpr int show_every_ms = 250;
+    // The columns of the status row the meter shows on: the screen's, at
+    // most 80.
+    static int row_width();
 
   private:
     bool keys_say_go_on();

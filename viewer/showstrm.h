@@ -119,6 +119,7 @@ class showstrm {
     // until the next entry. A file name's entry starts with the name entered
     // last, and keeps the one entered now.
     void displaybox(int left, int top, int width, int count, const char* image);
+    int box_shift = 0; // columns the last box drawn stands left of its place
     void displaybox(const viewer::box& b) {
         displaybox(b.at.left, b.at.top, b.at.width, b.at.cells(), b.image);
     }
@@ -341,6 +342,7 @@ class showstrm {
     bool scan_to_line(int64_t target);
     // showstrm_hex.cpp
     void hexdump();
+    int hex_bytes() const; // a hex row's bytes at the screen's width
     void place_hex_window();
     int hex_aheadscreen();
     int hex_backscreen();

@@ -1,6 +1,7 @@
-// The hexadecimal view: drawing a page of 16-byte rows, switching between it
-// and the text page, and the hexadecimal forms of the moves. Rows begin at
-// byte numbers that are multiples of 16 (or at byte 1) after every move.
+// The hexadecimal view: drawing a page of 16-byte rows (8 on a screen
+// narrower than 80 columns), switching between it and the text page, and the
+// hexadecimal forms of the moves. Rows begin at byte numbers that are
+// multiples of the row's bytes (or at byte 1) after every move.
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
@@ -12,12 +13,16 @@
 #include "viewer/showstrm.h"
 
 namespace {
-constexpr int row_bytes = 16;
 // End puts the row with the file's last byte this many rows below the top.
 constexpr int end_rows_above = 20;
 } // namespace
 
+int showstrm::hex_bytes() const {
+    return viewer::hex_row_bytes(geo.cols);
+}
+
 int showstrm::hexmode() {
+    const int row_bytes = hex_bytes();
     // Back to text, the page needs the line of its first byte.
     if ((view_flags & hex_mode) && !wait_for_byte(place.top_pos)) return status;
     view_flags ^= hex_mode;
@@ -62,8 +67,12 @@ void showstrm::hexdump() {
     // shows bytes other than those its row numbers name.
     place_hex_window();
     place.top_offset = window.offset();
+    const int row_bytes = hex_bytes();
+    // The row's cells on the screen: its layout, or the narrower screen's
+    // width.
+    const int shown = std::min(geo.cols, viewer::hex_row_width);
     for (; place.row < geo.text_rows; ++place.row) {
-        uint8_t bytes[row_bytes];
+        uint8_t bytes[16];
         int count = 0;
         const int64_t first = place.pos;
         for (int k = 0; k < row_bytes; ++k, ++place.pos) {
@@ -78,7 +87,7 @@ void showstrm::hexdump() {
             window.advance(1);
         }
         uint8_t text[viewer::hex_row_width];
-        const viewer::hex_columns c = viewer::hex_row(first, bytes, count, text);
+        const viewer::hex_columns c = viewer::hex_row(first, bytes, count, text, row_bytes);
         // A search's find begins the page: its characters on the first row
         // get bit 7, never the last column; every other cell has it clear.
         uint8_t cells[2 * viewer::hex_row_width];
@@ -86,14 +95,15 @@ void showstrm::hexdump() {
             int attr = colours.text;
             if (search.find_shown()) {
                 const bool found = place.row == 0 && k >= c.chars &&
-                                   k < c.chars + search.length() && k < viewer::hex_row_width - 1;
+                                   k < c.chars + search.length() && k < viewer::hex_row_width - 1 &&
+                                   (row_bytes == 16 || k < c.chars + row_bytes);
                 attr = found ? attr | 0x80 : attr & ~0x80;
             }
             cells[2 * k] = text[k];
             cells[2 * k + 1] = static_cast<uint8_t>(attr);
         }
         const int y = geo.first_row + place.row;
-        dos::puttext(1, y, viewer::hex_row_width, y, cells);
+        dos::puttext(1, y, shown, y, cells);
         // A wider screen's row goes on in blanks of the text's colours.
         if (geo.cols > viewer::hex_row_width) {
             uint8_t rest[2 * viewer::screen_geometry::most_cols];
@@ -113,10 +123,12 @@ void showstrm::hexdump() {
     growth.page_drawn();
 }
 
-// The moves. rem = top_pos mod 16 brings the new page's first byte to a
-// multiple of 16; from the first page (byte 1) that is one byte back.
+// The moves. rem = top_pos mod the row's bytes brings the new page's first
+// byte to a multiple of them; from the first page (byte 1) that is one byte
+// back.
 
 int showstrm::hex_aheadscreen() {
+    const int row_bytes = hex_bytes();
     const int64_t rem = place.top_pos % row_bytes;
     // A paused stream is read on until the next page's bytes have come.
     const int64_t next_end = place.pos - rem + row_bytes * geo.text_rows;
@@ -129,6 +141,7 @@ int showstrm::hex_aheadscreen() {
 }
 
 int showstrm::hex_backscreen() {
+    const int row_bytes = hex_bytes();
     const int64_t rem = place.top_pos % row_bytes;
     place.pos = place.top_pos =
         std::max<int64_t>(place.top_pos - row_bytes * geo.text_rows - rem, 1);
@@ -137,6 +150,7 @@ int showstrm::hex_backscreen() {
 }
 
 int showstrm::hex_aheadaline() {
+    const int row_bytes = hex_bytes();
     const int64_t next_end = place.pos + row_bytes - place.top_pos % row_bytes;
     if (!pull_stream(row_bytes, [&] { return file_length >= next_end; })) return status;
     if (place.pos > file_length) return 0; // the page reaches past the end
@@ -147,6 +161,7 @@ int showstrm::hex_aheadaline() {
 }
 
 int showstrm::hex_backaline() {
+    const int row_bytes = hex_bytes();
     const int64_t rem = place.top_pos % row_bytes;
     place.pos = place.top_pos = std::max<int64_t>(place.top_pos - row_bytes - rem, 1);
     hexdump();
@@ -160,9 +175,11 @@ int showstrm::hex_gotostart() {
     return status;
 }
 
-// The row with the last byte goes 20 rows below the top, unless the last
-// block is that short: then the page begins with the last block's first byte.
+// The row with the last byte goes 20 rows below the top (on a shorter page,
+// its last row), unless the last block is that short: then the
+// page begins with the last block's first byte.
 int showstrm::hex_gotoend() {
+    const int row_bytes = hex_bytes();
     growth.keep_to_end(true); // the page keeps to the end while the file grows
     int64_t last_block = 0;
     if (run.blocks > 0) {
@@ -170,7 +187,8 @@ int showstrm::hex_gotoend() {
         last_block = file_length - (run.blocks - 1) * block_size;
     }
     const int64_t r = file_length % row_bytes;
-    const int64_t above = end_rows_above * row_bytes;
+    // A page too short for that has the last row as its own last.
+    const int64_t above = std::min(end_rows_above, geo.text_rows - 1) * int64_t{row_bytes};
     if (last_block > above)
         place.pos = file_length - r - above;
     else

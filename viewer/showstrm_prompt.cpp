@@ -61,7 +61,9 @@ int64_t read_number(const char* text) {
 void showstrm::displaybox(int left, int top, int width, int count, const char* image) {
     if (width < 1 || width > 80 || count < 1 || !image) return;
     const auto hidden = pointer_hidden();
-    widgets::draw_box(left, top, width, count, image, colours.help);
+    // The prompt that follows in the box moves with it.
+    box_shift = viewer::box_left(left, width, geo.cols) - left;
+    widgets::draw_box(left + box_shift, top, width, count, image, colours.help);
 }
 
 // The terminal's bell sounds for as long as the terminal has it sound:
@@ -73,6 +75,7 @@ void showstrm::beep() {
 
 char* showstrm::user_input(int max_len, int field_col, int field_row, entry kind) {
     max_len = std::clamp(max_len, 0, widest_field);
+    field_col += box_shift;     // the field stands where its box was drawn
     view_flags &= ~insert_mode; // every entry starts overwriting
     viewer::prompt_field field(max_len, viewer::entry_texts::most);
     if (kind == entry::file_name) field.set(entries.last_file_name());

@@ -31,9 +31,9 @@ enum step {
 
 constexpr int name_width = 13; // the name's field at fixed columns
 
-// Columns used by the row at `s`, or more than 80 when it does not fit;
+// Columns used by the row at `s`, or more than `width` when it does not fit;
 // writes it into out when it fits (out may be null to measure).
-int place(const status_values& v, step s, char* out) {
+int place(const status_values& v, step s, char* out, int width) {
     const bool long_labels = s == fixed_columns;
     const bool position_labels = s < no_position_labels;
     const bool total_labels = s < no_labels;
@@ -63,9 +63,9 @@ int place(const status_values& v, step s, char* out) {
         int column = end + 1 + gap;
         if (fixed) column = std::max(column, e.column);
         // The name's field is its full width while the columns are fixed.
-        const int width = i == 0 && keep_columns ? std::max(len, name_width) : len;
-        if (out && column + len - 1 <= 80) std::memcpy(out + column - 1, e.text, len);
-        end = column + width - 1;
+        const int field = i == 0 && keep_columns ? std::max(len, name_width) : len;
+        if (out && column + len - 1 <= width) std::memcpy(out + column - 1, e.text, len);
+        end = column + field - 1;
         after_label = is_label;
     }
     return end;
@@ -73,16 +73,16 @@ int place(const status_values& v, step s, char* out) {
 
 } // namespace
 
-bool status_layout(const status_values& v, char* out) {
-    std::memset(out, ' ', 80);
-    out[79] = 0;
+bool status_layout(const status_values& v, char* out, int width) {
+    std::memset(out, ' ', static_cast<size_t>(width));
+    out[width - 1] = 0;
     for (int s = fixed_columns; s < steps; ++s) {
-        if (place(v, static_cast<step>(s), nullptr) <= 80) {
-            place(v, static_cast<step>(s), out);
+        if (place(v, static_cast<step>(s), nullptr, width) <= width) {
+            place(v, static_cast<step>(s), out, width);
             return s < no_name;
         }
     }
-    place(v, no_name, out); // numbers wider than any 64-bit one: cut at the edge
+    place(v, no_name, out, width); // numbers wider than the row holds: cut at the edge
     return false;
 }
 

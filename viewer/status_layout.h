@@ -1,5 +1,5 @@
 // The status line's layout: the file's name and four numbers (byte, line,
-// total lines, file length) with their labels, on one 80-column row, for
+// total lines, file length) with their labels, on one row of 80 columns or fewer, for
 // numbers of any width up to 19 digits.
 #pragma once
 
@@ -23,6 +23,9 @@ struct status_values {
 // other labels; the name. A number is never cut, and a blank always stands
 // between it and the next field. Returns whether the name is on the row
 // (from column 2).
-bool status_layout(const status_values& v, char* out /* 80 */);
+// On a row narrower than 80 columns (`width`, from 40) the same steps give
+// way within it.
+constexpr int status_row_width = 80;
+bool status_layout(const status_values& v, char* out /* width */, int width = status_row_width);
 
 } // namespace viewer

@@ -2,8 +2,9 @@
 // which label stands where.
 #include "viewer/top_line_keys.h"
 
+#include "platform/screen.h"
 #include "viewer/banner.h"
 
 unsigned top_line_key(int mouse_column) {
-    return viewer::banner::key_at(mouse_column + 1);
+    return viewer::banner::key_at(mouse_column + 1, dos::screen().cols);
 }

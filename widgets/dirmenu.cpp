@@ -84,7 +84,13 @@ const char* dirmenu::make_menu(int rows, int column, int row, int item_attr_, in
     // row -1, the path line.
     view.bar_row = view.last_row();
     view.first_item = std::max(0, std::min(view.first_item, view.last_first()));
-    frame.place(column, row, widgets::entry_width, view.item_rows + 1);
+    // A screen too narrow for the entries keeps the frame whole: the entries
+    // show from their names on, their last columns (time, attributes) left
+    // out.
+    const int cols = dos::screen().cols;
+    const int width =
+        cols < dos::screen_width ? std::min(widgets::entry_width, cols - 2) : widgets::entry_width;
+    frame.place(column, row, width, view.item_rows + 1);
     frame.save_under(mouse);
     paint_menu();
     widgets::popup_input in(mouse);

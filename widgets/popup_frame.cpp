@@ -35,17 +35,25 @@ cells frame_line(int inner, unsigned char left, unsigned char middle, unsigned c
 } // namespace
 
 void popup_frame::place(int col, int row, int width, int height) {
-    box_col = col;
+    // A frame that would run past a narrow screen's right edge stands at its
+    // left edge instead; the mouse's bounds follow box_col.
+    box_col = dos::screen().cols < dos::screen_width && col + std::max(width, 0) + 1 > right_edge()
+                  ? 1
+                  : col;
     box_row = row;
     inner_width = std::max(width, 0);
     inner_height = std::max(height, 0);
+}
+
+int popup_frame::right_edge() {
+    return std::min(dos::screen().cols, dos::screen_width);
 }
 
 void popup_frame::save_under(bool use_mouse) {
     const dos::screen_state& s = dos::screen();
     saved_left = std::max(box_col, 1);
     saved_top = std::max(box_row, 1);
-    saved_right = std::min(box_col + inner_width + 1, dos::screen_width);
+    saved_right = std::min(box_col + inner_width + 1, right_edge());
     saved_bottom = std::min(box_row + inner_height + 1, s.rows);
     under.clear();
     if (saved_left > saved_right || saved_top > saved_bottom) return;
@@ -68,7 +76,7 @@ void popup_frame::restore(bool use_mouse) {
 void popup_frame::put_line(int row, const cells& line) const {
     if (row < 1 || row > dos::screen().rows) return;
     int first = std::max(box_col, 1);
-    int last = std::min(box_col + static_cast<int>(line.size()) - 1, dos::screen_width);
+    int last = std::min(box_col + static_cast<int>(line.size()) - 1, right_edge());
     if (first > last) return;
     dos::puttext(first, row, last, row, line.data() + (first - box_col));
 }
@@ -105,7 +113,7 @@ void popup_frame::draw_row_cells(int r, const dos::text_cell* inner, int frame_a
     line.insert(line.end(), inner, inner + inner_width);
     line.push_back(dos::text_cell::of_byte(vertical, attr));
     const int first = std::max(box_col, 1);
-    const int last = std::min(box_col + static_cast<int>(line.size()) - 1, dos::screen_width);
+    const int last = std::min(box_col + static_cast<int>(line.size()) - 1, right_edge());
     if (first > last) return;
     dos::puttext_cells(first, row, last, row, line.data() + (first - box_col));
 }

@@ -45,6 +45,9 @@ class popup_frame {
     block block_at(int x) const;
 
   private:
+    // The last column a frame uses: the screen's, at most 80 (wider screens
+    // keep the frames where they stand at 80).
+    static int right_edge();
     void put_line(int row, const cells& line) const;
 
     int box_col = 1, box_row = 1, inner_width = 0, inner_height = 0;

@@ -2,6 +2,8 @@
 // the keys and the arrow blocks, closed with Esc, Enter, another key or a click.
 #pragma once
 
+#include <string>
+
 #include "widgets/popup_input.h"
 #include "widgets/text_popup.h"
 
@@ -14,7 +16,9 @@ class t_info {
     // Draws the box with its frame's top-left corner at (column, row),
     // `width` characters to a line and `rows` lines, and runs it until the
     // user leaves (a key the box does not handle stays queued for the owner).
-    // The lines are cut with the first call's width; the first visible line
+    // The lines are cut at `width`; on a screen too narrow for the box, each
+    // is wrapped at its blanks to the width the screen holds. The first
+    // visible line
     // is kept between openings, so rows stand blank below the last line when
     // the box opens taller than it was left. It stays on the screen until
     // erase_info.
@@ -34,5 +38,9 @@ class t_info {
     widgets::menu_step info_event(widgets::popup_input& in);
     widgets::menu_step info_click(int x, int y);
 
+    const unsigned char* text;
+    int length;
+    std::string narrow_text;  // the lines wrapped for a narrow screen
+    int narrow_width = 0;     // their width; 0: the text as given
     widgets::text_popup body; // no bar
 };

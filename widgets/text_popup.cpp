@@ -10,9 +10,11 @@
 namespace widgets {
 
 bool text_popup::cut(int width) {
-    if (items.built()) return false;
+    if (items.built() && width == cut_width) return false;
     items.build(menu_text, text_len, width);
+    cut_width = width;
     view.item_count = items.count();
+    view.first_item = std::max(0, std::min(view.first_item, view.item_count - 1));
     return true;
 }
 

@@ -13,8 +13,15 @@ class text_popup {
     // The text is the caller's; it must outlive the pop-up.
     text_popup(const unsigned char* text, int length) : menu_text(text), text_len(length) {}
 
-    // Cuts the text into items of `width` on the first call only; true when
-    // it did so now.
+    // Another text (the caller's, outliving the pop-up), cut afresh.
+    void set_text(const unsigned char* text, int length) {
+        menu_text = text;
+        text_len = length;
+        items = item_table{};
+        cut_width = 0;
+    }
+    // Cuts the text into items of `width` on the first call, and again for
+    // another width; true when it did so now.
     bool cut(int width);
     // Places the frame at (column, row) around width x view.item_rows item
     // cells, saves the screen under it and paints.
@@ -33,6 +40,7 @@ class text_popup {
     const unsigned char* menu_text;
     int text_len;
     item_table items;
+    int cut_width = 0; // the items' width
     int item_width = 0;
     int bar_attr = 0, item_attr = 0, frame_attr = 0;
 };

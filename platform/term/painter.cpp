@@ -2,6 +2,7 @@
 #include "platform/term/painter.h"
 
 #include <cstdio>
+#include <cstring>
 #include <cwchar>
 
 #define NCURSES_WIDECHAR 1
@@ -139,7 +140,20 @@ void painter::draw_notice(int need_cols, int need_rows) {
                   need_cols, need_rows, COLS, LINES);
     attrset(A_NORMAL);
     erase();
-    if (COLS > 0 && LINES > 0) mvaddnstr(0, 0, text, COLS);
+    // A window narrower than the notice has it wrapped at its blanks, so that
+    // the sizes are read whole.
+    const char* rest = text;
+    for (int row = 0; row < LINES && COLS > 0 && *rest; ++row) {
+        int n = static_cast<int>(std::strlen(rest));
+        if (n > COLS) {
+            n = COLS;
+            while (n > 0 && rest[n] != ' ') --n;
+            if (n == 0) n = COLS; // a word longer than the row: cut
+        }
+        mvaddnstr(row, 0, rest, n);
+        rest += n;
+        while (*rest == ' ') ++rest;
+    }
     curs_set(0);
     refresh();
     notice_shown_ = true;

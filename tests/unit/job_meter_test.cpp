@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/keycodes.h"
 #include "platform/mem/mem_platform.h"
+#include "platform/screen.h"
 #include "viewer/job_meter.h"
 
 namespace {
@@ -82,6 +83,34 @@ TEST(JobMeter, NoTotalAndNoName) {
     EXPECT_FALSE(unnamed.shown());
     EXPECT_TRUE(none.step(0));
     EXPECT_EQ(memplat::row_text(2), status_row(" copying 0% of 0 bytes; Esc stops"));
+}
+
+// On a narrow screen the meter keeps to its width: the reminder of Esc goes
+// first, then the total, never the percentage.
+TEST(JobMeter, ANarrowScreenKeepsThePercentage) {
+    const struct {
+        int cols;
+        const char* doing;
+        const char* shown;
+    } sizes[] = {
+        {60, "indexing", " indexing 42% of 1234567890123 bytes; Esc stops"},
+        {40, "indexing", " indexing 42% of 1234567890123 bytes"},
+        {40, "decompressing", " decompressing 42%"},
+        {80, "decompressing", " decompressing 42% of 1234567890123 bytes; Esc stops"},
+    };
+    for (const auto& z : sizes) {
+        SCOPED_TRACE(std::to_string(z.cols) + " " + z.doing);
+        memplat::config c;
+        c.window_cols = z.cols;
+        memplat::reset(c);
+        ASSERT_EQ(dos::screen().cols, z.cols);
+        job_meter meter(z.doing, 1234567890123, attr);
+        dos::delay(job_meter::show_after_ms);
+        EXPECT_TRUE(meter.step(518518513852));
+        std::string row = memplat::row_text(2).substr(0, static_cast<size_t>(z.cols));
+        row.erase(row.find_last_not_of(' ') + 1);
+        EXPECT_EQ(row, z.shown);
+    }
 }
 
 // Keys typed while the job runs are taken with it; Esc among them stops it,

@@ -9,7 +9,9 @@
 #include "platform/console.h"
 #include "platform/mem/mem_platform.h"
 #include "showstrm_probe.h"
+#include "viewer/banner.h"
 #include "viewer/screen_geometry.h"
+#include "viewer/status_layout.h"
 
 namespace {
 
@@ -29,7 +31,7 @@ TEST(ScreenSize, GeometryOfTheScreen) {
     const struct {
         int cols, rows, text_rows;
     } sizes[] = {{80, 25, 23},    {80, 24, 22}, {120, 40, 38}, {200, 60, 58},
-                 {255, 120, 118}, {60, 20, 18}, {40, 8, 6}};
+                 {255, 120, 118}, {79, 25, 23}, {60, 20, 18},  {40, 8, 6}};
     for (const auto& z : sizes) {
         SCOPED_TRACE(std::to_string(z.cols) + "x" + std::to_string(z.rows));
         memplat::config c;
@@ -41,6 +43,121 @@ TEST(ScreenSize, GeometryOfTheScreen) {
         f.v->screen_size(z.cols, z.rows);
         EXPECT_EQ(p.text_rows(), z.text_rows);
         EXPECT_EQ(p.wrap(), z.cols);
+    }
+}
+
+// Narrower than 80 columns the menu line keeps the labels that fit, in
+// their order, and clicks land only on those; the status row keeps every
+// number whole, its labels given up first.
+TEST(ScreenSize, BannerRowsOfANarrowWindow) {
+    const struct {
+        int cols;
+        const char* menu;
+        const char* status;
+    } sizes[] = {
+        {79,
+         " Files Drive Options Colors Help Exit     PgUp PgDn Home End \x18 \x19  END OF FILE  ",
+         " a.txt         Byte 1       Line 1     Total Lines=2        Filelength=6       "},
+        {60, " Files Drive Options Colors Help Exit     PgUp PgDn Home End",
+         " a.txt Byte 1 Line 1 Lines=2 Size=6                         "},
+        {40, " Files Drive Options Colors Help Exit   ",
+         " a.txt Byte 1 Line 1 Lines=2 Size=6     "},
+    };
+    for (const auto& z : sizes) {
+        SCOPED_TRACE(z.cols);
+        memplat::config c;
+        c.window_cols = z.cols;
+        memplat::reset(c);
+        viewed f("hello\n", "a.txt");
+        f.v->screen_size(z.cols, 25);
+        f.v->gotostart();
+        EXPECT_EQ(memplat::row_text(1).substr(0, static_cast<size_t>(z.cols)), z.menu);
+        // The row's last cell may hold the layout's terminator, a blank.
+        std::string status = memplat::row_text(2).substr(0, static_cast<size_t>(z.cols));
+        for (char& ch : status) ch = ch == 0 ? ' ' : ch;
+        EXPECT_EQ(status, z.status);
+        const std::string menu = z.menu;
+        for (int column = 1; column <= z.cols; ++column) {
+            const bool label = column < 66 && menu[static_cast<size_t>(column - 1)] != ' ';
+            EXPECT_EQ(viewer::banner::key_at(column, z.cols) != 0, label) << "column " << column;
+        }
+    }
+    // Numbers too long for labels and name on 40 columns: those go, each
+    // number stays whole.
+    memplat::config c;
+    c.window_cols = 40;
+    memplat::reset(c);
+    viewed f("hello\n", "a.txt");
+    f.v->screen_size(40, 25);
+    char row[40];
+    viewer::status_layout({"a.txt", "1234567890", "1234567", "7654321", "9876543210"}, row, 40);
+    EXPECT_EQ(std::string(row, 39), " 1234567890 1234567 7654321 9876543210 ");
+}
+
+// The hex view holds 16 bytes a row from 80 columns, 8 below; its moves
+// go by the row's bytes and its rows fit the window.
+TEST(ScreenSize, HexRowsOfTheWindow) {
+    const struct {
+        int cols, bytes;
+        const char* row1;
+        const char* row2;
+    } sizes[] = {
+        {40, 8, " 000001 30 31 32 33 34 35 36 37 01234567",
+         " 000009 38 39 61 62 63 64 65 66 89abcdef"},
+        {60, 8, " 000001 30 31 32 33 34 35 36 37 01234567",
+         " 000009 38 39 61 62 63 64 65 66 89abcdef"},
+        {79, 8, " 000001 30 31 32 33 34 35 36 37 01234567",
+         " 000009 38 39 61 62 63 64 65 66 89abcdef"},
+        {80, 16, " 000001  30 31 32 33 34 35 36 37   38 39 61 62 63 64 65 66    0123456789abcdef",
+         " 000011  67 68 69 6a 6b 6c 6d 6e   6f 70 71 72 73 74 75 76    ghijklmnopqrstuv"},
+    };
+    std::string bytes;
+    for (int i = 0; i < 100 * 16; ++i) bytes += "0123456789abcdefghijklmnopqrstuvwxyz"[i % 36];
+    for (const auto& z : sizes) {
+        SCOPED_TRACE(z.cols);
+        memplat::config c;
+        c.window_cols = z.cols;
+        memplat::reset(c);
+        viewed f(bytes);
+        auto p = f.probe();
+        f.v->screen_size(z.cols, 25);
+        f.v->hexmode();
+        auto row = [&](int r) {
+            const std::string t = memplat::row_text(r).substr(0, static_cast<size_t>(z.cols));
+            return t.substr(0, t.find_last_not_of(' ') + 1);
+        };
+        EXPECT_EQ(row(3), std::string(z.row1).substr(0, static_cast<size_t>(z.cols)));
+        EXPECT_EQ(row(4), z.row2);
+        // A page on and back, a row on: each by the row's bytes.
+        f.v->aheadscreen();
+        EXPECT_EQ(p.top_pos(), 1 + int64_t{23} * z.bytes - 1);
+        f.v->aheadaline();
+        EXPECT_EQ(p.top_pos(), int64_t{24} * z.bytes);
+        f.v->backscreen();
+        EXPECT_EQ(p.top_pos(), int64_t{1} * z.bytes);
+    }
+}
+
+// End in the hex view shows the file's last byte on any window, from 40x8.
+TEST(ScreenSize, HexEndShowsTheLastByte) {
+    std::string bytes(100 * 1000 + 7, 'b');
+    for (const int rows : {8, 12, 25}) {
+        for (const int cols : {40, 80}) {
+            SCOPED_TRACE(std::to_string(cols) + "x" + std::to_string(rows));
+            memplat::config c;
+            c.window_cols = cols;
+            c.window_rows = rows;
+            memplat::reset(c);
+            viewed f(bytes);
+            auto p = f.probe();
+            f.v->screen_size(cols, rows);
+            f.v->hexmode();
+            f.v->gotoend();
+            const int64_t per_row = cols < 80 ? 8 : 16;
+            EXPECT_EQ(p.top_pos() % per_row, 0);
+            EXPECT_GT(p.top_pos() + per_row * p.text_rows(), static_cast<int64_t>(bytes.size()));
+            EXPECT_LE(p.top_pos(), static_cast<int64_t>(bytes.size()));
+        }
     }
 }
 

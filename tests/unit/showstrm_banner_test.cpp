@@ -135,7 +135,7 @@ TEST(ShowstrmBanner, ClicksLandOnWhatIsDrawn) {
     const std::string menu = memplat::row_text(1);
     for (int column = 1; column <= 80; ++column) {
         const bool label = column < 68 && menu[column - 1] != ' ';
-        EXPECT_EQ(viewer::banner::key_at(column) != 0, label) << "column " << column;
+        EXPECT_EQ(viewer::banner::key_at(column, 80) != 0, label) << "column " << column;
     }
 }
 
