@@ -20,6 +20,12 @@ constexpr box_place file_box_at{23, 19, 34, 6};
 constexpr int box_left(int left, int width, int cols) {
     return left + width - 1 > cols ? 1 : left;
 }
+// The top row of a box `height` high meant for row `top`, on a screen `rows`
+// high: its own where it fits, else as low as it fits (a short window keeps
+// every box whole on the screen, its field included).
+constexpr int box_top(int top, int height, int rows) {
+    return top + height - 1 <= rows ? top : rows - height + 1 < 1 ? 1 : rows - height + 1;
+}
 
 // A box to draw: its place and its image, place.cells() characters.
 struct box {

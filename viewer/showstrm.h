@@ -120,6 +120,7 @@ class showstrm {
     // last, and keeps the one entered now.
     void displaybox(int left, int top, int width, int count, const char* image);
     int box_shift = 0; // columns the last box drawn stands left of its place
+    int box_rise = 0;  // rows it stands above its place
     void displaybox(const viewer::box& b) {
         displaybox(b.at.left, b.at.top, b.at.width, b.at.cells(), b.image);
     }

@@ -63,7 +63,9 @@ void showstrm::displaybox(int left, int top, int width, int count, const char* i
     const auto hidden = pointer_hidden();
     // The prompt that follows in the box moves with it.
     box_shift = viewer::box_left(left, width, geo.cols) - left;
-    widgets::draw_box(left + box_shift, top, width, count, image, colours.help);
+    const int screen_rows = viewer::screen_geometry::first_row - 1 + geo.text_rows;
+    box_rise = top - viewer::box_top(top, (count + width - 1) / width, screen_rows);
+    widgets::draw_box(left + box_shift, top - box_rise, width, count, image, colours.help);
 }
 
 // The terminal's bell sounds for as long as the terminal has it sound:
@@ -75,7 +77,8 @@ void showstrm::beep() {
 
 char* showstrm::user_input(int max_len, int field_col, int field_row, entry kind) {
     max_len = std::clamp(max_len, 0, widest_field);
-    field_col += box_shift;     // the field stands where its box was drawn
+    field_col += box_shift; // the field stands where its box was drawn
+    field_row -= box_rise;
     view_flags &= ~insert_mode; // every entry starts overwriting
     viewer::prompt_field field(max_len, viewer::entry_texts::most);
     if (kind == entry::file_name) field.set(entries.last_file_name());

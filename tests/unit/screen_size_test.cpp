@@ -10,6 +10,7 @@
 #include "platform/mem/mem_platform.h"
 #include "showstrm_probe.h"
 #include "viewer/banner.h"
+#include "viewer/boxes.h"
 #include "viewer/screen_geometry.h"
 #include "viewer/status_layout.h"
 
@@ -96,6 +97,57 @@ TEST(ScreenSize, BannerRowsOfANarrowWindow) {
 
 // The hex view holds 16 bytes a row from 80 columns, 8 below; its moves
 // go by the row's bytes and its rows fit the window.
+// Every prompt and message box stands whole on the screen, where it is meant
+// to when it fits; on a short window as low as it fits, on a narrow one at
+// the left edge.
+TEST(ScreenSize, BoxesStandWholeOnTheScreen) {
+    const viewer::box_place boxes[] = {viewer::byte_box_at,   viewer::line_box_at,
+                                       viewer::search_box_at, viewer::fail_box_at,
+                                       viewer::mark_box_at,   viewer::file_box_at};
+    const struct {
+        int cols, rows;
+    } sizes[] = {{80, 25}, {80, 24}, {200, 60}, {60, 20}, {40, 8}, {80, 12}};
+    for (const auto& z : sizes)
+        for (const viewer::box_place& b : boxes) {
+            SCOPED_TRACE(std::to_string(z.cols) + "x" + std::to_string(z.rows) + ", box at " +
+                         std::to_string(b.left) + "," + std::to_string(b.top));
+            const int left = viewer::box_left(b.left, b.width, z.cols);
+            const int top = viewer::box_top(b.top, b.height, z.rows);
+            EXPECT_GE(left, 1);
+            EXPECT_LE(left + b.width - 1, z.cols);
+            EXPECT_GE(top, 1);
+            EXPECT_LE(top + b.height - 1, z.rows);
+            if (b.left + b.width - 1 <= z.cols) {
+                EXPECT_EQ(left, b.left);
+            }
+            if (b.top + b.height - 1 <= z.rows) {
+                EXPECT_EQ(top, b.top);
+            } else {
+                EXPECT_EQ(top + b.height - 1, z.rows) << "as low as it fits";
+            }
+        }
+}
+
+// The viewer draws its prompts so: the search box's text and its field on a
+// window too short and too narrow for its place.
+TEST(ScreenSize, ThePromptStandsWholeOnAShortWindow) {
+    for (const auto& z : {std::pair<int, int>{40, 8}, std::pair<int, int>{60, 20}}) {
+        SCOPED_TRACE(std::to_string(z.first) + "x" + std::to_string(z.second));
+        memplat::config c;
+        c.window_cols = z.first;
+        c.window_rows = z.second;
+        memplat::reset(c);
+        viewed f("text\n");
+        f.v->screen_size(z.first, z.second);
+        f.v->gotostart();
+        f.v->displaybox(viewer::boxes::images().search_entry());
+        const int bottom = z.second;
+        EXPECT_NE(memplat::row_text(bottom - 2).find("Enter Search string:"), std::string::npos);
+        EXPECT_NE(memplat::row_text(bottom).find('\xC0'), std::string::npos) << "the frame's foot";
+    }
+    memplat::reset();
+}
+
 TEST(ScreenSize, HexRowsOfTheWindow) {
     const struct {
         int cols, bytes;
