@@ -20,7 +20,7 @@ for purpose in "$@"; do
                lib32z1-dev libzstd-dev:i386 liblzma-dev:i386 libbz2-dev:i386)
     ;;
   tests)
-    packages+=(libgtest-dev googletest tmux file xxd less grep coreutils ccache groff-base man-db
+    packages+=(libgtest-dev googletest tmux file xxd less grep coreutils ccache groff-base man-db git
                util-linux gzip bzip2 xz-utils zstd)
     run_32_bit=true
     ;;
