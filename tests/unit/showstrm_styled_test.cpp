@@ -10,6 +10,7 @@
 #include "platform/console.h"
 #include "platform/keycodes.h"
 #include "platform/mem/mem_platform.h"
+#include "page_walk.h"
 #include "showstrm_probe.h"
 
 namespace {
@@ -104,32 +105,7 @@ TEST(ShowstrmStyled, PagesOfStyledLinesAcrossWindows) {
         bytes += '\n';
         firsts.push_back(static_cast<int64_t>(bytes.size()) + 1);
     }
-    const int64_t total = static_cast<int64_t>(firsts.size());
-    memplat::reset();
-    viewed f(bytes);
-    f.v->set_utf8(true);
-    auto p = f.probe();
-    f.v->gotostart();
-    ASSERT_EQ(f.v->total_lines(), total);
-    auto expect_page_at = [&](int64_t top) {
-        for (int r = 0; r < 23 && top - 1 + r < total; ++r)
-            ASSERT_EQ(p.row_start(r), firsts[static_cast<size_t>(top - 1 + r)])
-                << "line " << top + r;
-    };
-    int64_t top = 1;
-    for (; top + 23 <= total && top < 23 * 60; top += 23) {
-        expect_page_at(top);
-        f.v->aheadscreen();
-    }
-    for (; top > 1; top -= 23) {
-        expect_page_at(top);
-        f.v->backscreen();
-    }
-    expect_page_at(1);
-    for (int i = 0; i < 40; ++i) f.v->aheadaline();
-    expect_page_at(41);
-    f.v->gotoend();
-    expect_page_at(std::max<int64_t>(total - 21, 1));
+    walk_utf8_pages(bytes, firsts, 60);
 }
 
 } // namespace
