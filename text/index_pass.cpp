@@ -43,16 +43,14 @@ void index_pass::start(int fd, int64_t length, int width, line_table* table,
     length_ = std::max<int64_t>(length, 0);
     width_ = width;
     table_ = table;
-    utf8_ = how.utf8 || how.styled;
-    styled_ = how.styled;
-    reach_ = styled_ ? styled_reach : 3;
+    rule_ = how.styled ? display_rule::styled_utf8() : display_rule::of(how.utf8);
     hook_ = how.hook;
     blocks_ = (length_ + block_size - 1) / block_size;
     // Parts counted before their start is known need the closed form of the
     // join, which holds for widths that are multiples of 8; for any other,
     // one worker counts the parts in order, each from its true column.
     // (The UTF-8 rule's parts need no closed form: see multibyte_part_count.h.)
-    counts_from_zero_ = utf8_ || (width_ >= 8 && width_ % 8 == 0);
+    counts_from_zero_ = rule_.multibyte() || (width_ >= 8 && width_ % 8 == 0);
     part_blocks_ = std::clamp<int64_t>(how.part_bytes / block_size, 1, most_part_blocks);
     parts_ = (blocks_ + part_blocks_ - 1) / part_blocks_;
     next_part_ = joined_parts_ = 0;
@@ -190,12 +188,15 @@ void index_pass::work(bool own_thread) {
                     changed_.wait(lock);
             }
             part = next_part_++;
-            start_column = utf8_ ? known_start(part) : counts_from_zero_ ? 0 : carry_column_;
+            start_column = rule_.multibyte()   ? known_start(part)
+                           : counts_from_zero_ ? 0
+                                               : carry_column_;
         }
         slot& s = slots_[static_cast<size_t>(part % static_cast<int64_t>(slots_.size()))];
-        const bool counted = styled_ ? count_utf8_part(part, start_column, &s.styled, buffer.get())
-                             : utf8_ ? count_utf8_part(part, start_column, &s.utf8, buffer.get())
-                                     : count_part(part, start_column, &s.count, buffer.get());
+        const bool counted =
+            rule_.styled()      ? count_utf8_part(part, start_column, &s.styled, buffer.get())
+            : rule_.multibyte() ? count_utf8_part(part, start_column, &s.utf8, buffer.get())
+                                : count_part(part, start_column, &s.count, buffer.get());
         if (!counted) return;
         std::unique_lock<std::mutex> lock(mutex_);
         s.counted = true;
@@ -232,14 +233,13 @@ bool index_pass::count_utf8_part(int64_t part, int start_column, Count* count, u
     int skip = 0;
     if (start > 0) {
         uint8_t around[2 * styled_reach];
-        const int64_t reach = static_cast<int64_t>(reach_);
+        const int64_t reach = static_cast<int64_t>(rule_.reach());
         const int64_t back = std::min<int64_t>(reach, start);
         const unsigned n =
             static_cast<unsigned>(std::min<int64_t>(back + reach, length_ - start + back));
         read_bytes(start - back, around, n);
         const size_t b = static_cast<size_t>(back);
-        skip =
-            styled_ ? styled_carry_at(around + b, b, n - b) : utf8_carry_at(around + b, b, n - b);
+        skip = rule_.carry_at(around + b, b, n - b);
     }
     for (;;) {
         count->begin(blocks, skip, start_column);
@@ -250,7 +250,7 @@ bool index_pass::count_utf8_part(int64_t part, int start_column, Count* count, u
             }
             const unsigned n = static_cast<unsigned>(std::min<int64_t>(read_size, end - at));
             const unsigned ahead = static_cast<unsigned>(
-                std::min<int64_t>(static_cast<int64_t>(reach_), length_ - at - n));
+                std::min<int64_t>(static_cast<int64_t>(rule_.reach()), length_ - at - n));
             read_bytes(at, buffer, n + ahead);
             count->add_bytes(buffer, n, n + ahead, width_);
             at += n;
@@ -290,17 +290,17 @@ void index_pass::join_counted() {
             carry_line_ = line;
             carry_column_ = column;
         };
-        if (styled_)
+        if (rule_.styled())
             s.styled.join(carry_line_, carry_column_, width_, set);
-        else if (utf8_)
+        else if (rule_.multibyte())
             s.utf8.join(carry_line_, carry_column_, width_, set);
         else
             s.count.join(carry_line_, carry_column_, width_, set);
         s.counted = false;
         ++joined_parts_;
-        entries_done_.store(first + (styled_ ? s.styled.blocks()
-                                     : utf8_ ? s.utf8.blocks()
-                                             : s.count.blocks()));
+        entries_done_.store(first + (rule_.styled()      ? s.styled.blocks()
+                                     : rule_.multibyte() ? s.utf8.blocks()
+                                                         : s.count.blocks()));
         if (hook_) hook_->joined_.store(joined_parts_);
     }
     const bool all = joined_parts_ == parts_;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "text/index_pass_hook.h"
+#include "text/display_rule.h"
 #include "text/line_table.h"
 #include "text/part_count.h"
 #include "text/multibyte_part_count.h"
@@ -109,9 +110,7 @@ class index_pass {
     int64_t part_blocks_ = 0; // of a part (the last may be short)
     int64_t parts_ = 0;
     bool counts_from_zero_ = true; // false: one worker, parts in order from the true column
-    bool utf8_ = false;
-    bool styled_ = false;
-    size_t reach_ = 3; // how far past a read a character (or unit) may reach
+    display_rule rule_;            // the rule counted by: its reach past a read, its carry
     index_pass_hook* hook_ = nullptr;
 
     std::mutex mutex_;

@@ -15,9 +15,7 @@ void tail_count::start(int fd, int64_t covered, int width, bool utf8, line_table
     fd_ = fd;
     covered_ = covered;
     width_ = width;
-    utf8_ = utf8 || styled;
-    styled_ = styled;
-    reach_ = styled ? static_cast<int64_t>(styled_reach) : 3;
+    rule_ = styled ? display_rule::styled_utf8() : display_rule::of(utf8);
     table_ = table;
     final_block_ = 0;
     error_ = 0;
@@ -25,7 +23,8 @@ void tail_count::start(int fd, int64_t covered, int width, bool utf8, line_table
 
 void tail_count::grown(int64_t old_length) {
     if (covered_ < old_length) return; // the count has not reached the old end yet
-    final_block_ = (utf8_ ? std::max<int64_t>(covered_ - reach_, 0) : covered_) / block_size;
+    final_block_ =
+        (rule_.multibyte() ? std::max<int64_t>(covered_ - reach(), 0) : covered_) / block_size;
 }
 
 void tail_count::read(int64_t at, unsigned n) {
@@ -39,12 +38,12 @@ void tail_count::read(int64_t at, unsigned n) {
 int tail_count::carry_at(int64_t at, int64_t length) const {
     if (at <= 0) return 0;
     uint8_t around[2 * styled_reach] = {};
-    const int64_t back = std::min(reach_, at);
-    const unsigned n = static_cast<unsigned>(std::min<int64_t>(back + reach_, length - at + back));
+    const int64_t back = std::min(reach(), at);
+    const unsigned n = static_cast<unsigned>(std::min<int64_t>(back + reach(), length - at + back));
     unsigned got = 0;
     dos::read_at(fd_, at - back, around, n, &got);
     const size_t b = static_cast<size_t>(back);
-    return styled_ ? styled_carry_at(around + b, b, n - b) : utf8_carry_at(around + b, b, n - b);
+    return rule_.carry_at(around + b, b, n - b);
 }
 
 bool tail_count::count(int64_t length, int64_t budget) {
@@ -59,20 +58,20 @@ bool tail_count::count(int64_t length, int64_t budget) {
     const int64_t blocks = run / block_size + (run % block_size != 0);
     const int64_t start_line = table_->line(final_block_);
     const int start_column = table_->column(final_block_);
-    if (styled_)
+    if (rule_.styled())
         styled_count_.begin(blocks, carry_at(from, length), start_column);
-    else if (utf8_)
+    else if (rule_.multibyte())
         utf8_count_.begin(blocks, carry_at(from, length), start_column);
     else
         plain_.begin(blocks, start_column);
     for (int64_t at = from; at < from + run;) {
         const unsigned want = static_cast<unsigned>(std::min<int64_t>(read_size, from + run - at));
-        if (utf8_) {
+        if (rule_.multibyte()) {
             // The bytes after the read complete a character that crosses it.
             const unsigned ahead =
-                static_cast<unsigned>(std::min<int64_t>(reach_, length - at - want));
+                static_cast<unsigned>(std::min<int64_t>(reach(), length - at - want));
             read(at, want + ahead);
-            if (styled_)
+            if (rule_.styled())
                 styled_count_.add_bytes(buffer_.get(), want, want + ahead, width_);
             else
                 utf8_count_.add_bytes(buffer_.get(), want, want + ahead, width_);
@@ -90,12 +89,12 @@ bool tail_count::count(int64_t length, int64_t budget) {
         table_->set(entry, line, column);
         const bool whole = end <= from + run;
         if (!whole) table_->set(entry + 1, line, column); // the entry after the last
-        final_so_far = final_so_far && whole && (!utf8_ || end + reach_ <= length);
+        final_so_far = final_so_far && whole && (!rule_.multibyte() || end + reach() <= length);
         if (final_so_far) final_block_ = entry;
     };
-    if (styled_)
+    if (rule_.styled())
         styled_count_.join(start_line, start_column, width_, set);
-    else if (utf8_)
+    else if (rule_.multibyte())
         utf8_count_.join(start_line, start_column, width_, set);
     else
         plain_.join(start_line, start_column, width_, set);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "text/display_rule.h"
 #include "text/line_table.h"
 #include "text/part_count.h"
 #include "text/multibyte_part_count.h"
@@ -58,9 +59,8 @@ class tail_count {
 
     int fd_ = -1;
     int width_ = 80;
-    bool utf8_ = false;
-    bool styled_ = false;
-    int64_t reach_ = 3; // how far past a read a character (or unit) may reach
+    display_rule rule_; // the rule counted by: its reach past a read, its carry
+    int64_t reach() const { return static_cast<int64_t>(rule_.reach()); }
     line_table* table_ = nullptr;
     int64_t covered_ = 0;
     int64_t final_block_ = 0;
