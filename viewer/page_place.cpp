@@ -20,6 +20,7 @@ void page_place::as_if_drawn(int text_rows, int64_t total) {
 void page_place::reset() {
     row = 0;
     line = 1;
+    line_known = true;
     line_before = 0;
 }
 

@@ -21,6 +21,11 @@ class page_place {
     // After a page has been drawn, the display line after it: its top line
     // is line - text_rows. After start_at_byte, the line that holds pos.
     int64_t line = 1;
+    // False while the page lies beyond the part of the index built so far
+    // (a new width or rule counts the file again): line then counts only the
+    // rows drawn since, until the pass reaches top_pos and the line is filled
+    // in. Moves that go back by lines wait for that.
+    bool line_known = true;
     int64_t line_before = 0; // line before the last move by the index
     int column = 0;          // the column of pos's line that the placement reached
     int row = 0;             // the row being drawn (0 = the page's first)

@@ -337,6 +337,19 @@ class showstrm {
     int text_page_around_pos();
     // showstrm_scroll.cpp
     void start_at_byte();
+    // The display line that holds the character `seen` bytes into the block
+    // of index entry `entry` (its bytes at p, `avail` readable there, `carry`
+    // of them ending a character begun before), and that character's column;
+    // at_char: a character begins at `seen`.
+    int64_t line_in_block(int64_t entry, const uint8_t* p, size_t seen, size_t avail, int carry,
+                          bool at_char, int* column) const;
+    // The same for the character at `byte`, read through the reader: the
+    // window stays as it is. The index must hold byte's block.
+    int64_t line_holding(int64_t byte);
+    // A page drawn beyond the index gets its line once the pass holds its
+    // first byte (false: not yet); settle_line waits for that (Esc: false).
+    bool fill_in_line();
+    bool settle_line();
     void place_at_line(int64_t target);
     // Scans the window from its first byte to display line target; false when
     // the window's data ends first.

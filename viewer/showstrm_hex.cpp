@@ -23,14 +23,12 @@ int showstrm::hex_bytes() const {
 
 int showstrm::hexmode() {
     const int row_bytes = hex_bytes();
-    // Back to text, the page needs the line of its first byte.
-    if ((view_flags & hex_mode) && !wait_for_byte(place.top_pos)) return status;
     view_flags ^= hex_mode;
     // The page on the screen begins at top_pos in either view. A hex page
     // places the window itself: one beyond the index built so far needs
-    // no line.
+    // no line; a text page there gets its line when the pass reaches it.
     place.pos = place.top_pos;
-    if (byte_known(place.pos)) start_at_byte();
+    if (!(view_flags & hex_mode) || byte_known(place.pos)) start_at_byte();
     if (view_flags & hex_mode) {
         const int64_t rem = place.top_pos % row_bytes;
         place.pos = place.top_pos = place.top_pos - rem;

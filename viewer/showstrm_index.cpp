@@ -148,12 +148,33 @@ void showstrm::progress_text(int64_t done, int64_t total, char* out) {
 void showstrm::index_progress() {
     if (!(view_flags & indexed) || job_on_status) return;
     report_read_fault();
+    const bool line_came = !place.line_known && fill_in_line();
     char shown[viewer::banner::field_bytes];
     std::memcpy(shown, banner.text(viewer::banner::total), sizeof shown);
     set_total_text();
-    if (std::strcmp(shown, banner.text(viewer::banner::total)) == 0)
+    if (!line_came && std::strcmp(shown, banner.text(viewer::banner::total)) == 0)
         return; // nothing changed: nothing drawn
     show_status_row();
+}
+
+// Only the line is filled in: the page's rows were drawn from its first
+// byte and stand as they are. This may run in any wait (the progress task),
+// so it reads through the reader and leaves the window alone.
+bool showstrm::fill_in_line() {
+    if (place.line_known) return true;
+    if ((view_flags & hex_mode) || !byte_known(place.top_pos)) return false;
+    const int64_t top = line_holding(place.top_pos);
+    place.line = top + place.row; // the rows drawn from top_pos so far
+    place.line_known = true;
+    if (index_done()) place.limit_line(total_lines(), geo.text_rows);
+    banner.set(viewer::banner::line, top);
+    return true;
+}
+
+bool showstrm::settle_line() {
+    if (fill_in_line()) return true;
+    if ((view_flags & hex_mode) || !wait_for_byte(place.top_pos)) return false;
+    return fill_in_line();
 }
 
 // A failed read of the pass is told as a failed read of the file is (the

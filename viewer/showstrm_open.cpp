@@ -79,6 +79,7 @@ void showstrm::load_next_window() {
 }
 
 bool showstrm::setindex(int64_t lines_back) {
+    if (!settle_line()) return false; // lines back from a line not known yet
     const int64_t target = place.line - lines_back;
     if (!wait_for_line(target)) return false;
     place.line_before = place.line;

@@ -113,7 +113,11 @@ void showstrm::showpage() {
     if (window.offset() == 0 && window.block() == 0) place.pos = 1;
     place.begin_page(place.pos, window.offset());
     banner.set(viewer::banner::byte, place.pos);
-    banner.set(viewer::banner::line, place.line);
+    // Beyond the index the line is not known yet: "?" until it is.
+    if (place.line_known || fill_in_line())
+        banner.set(viewer::banner::line, place.line);
+    else
+        banner.set(viewer::banner::line, "?");
     if (window.past_data() || window.block() == 0) {
         if (window.block() != 0)
             next_window(); // the page's first character may begin past the window
@@ -122,8 +126,9 @@ void showstrm::showpage() {
         if (window.block() <= 4) {
             // The file's first window.
             place.line = 1;
+            place.line_known = true;
             window.set_block(1);
-        } else if (entry_known(window.block() - 1)) {
+        } else if (place.line_known && entry_known(window.block() - 1)) {
             // Beyond the index built so far, the line counted by the pages
             // stands.
             place.line = run.lines.line(window.block() - 1);
@@ -136,7 +141,7 @@ void showstrm::showpage() {
     // The line after the page is at most the total plus one page; the total
     // is known only once the index is built.
     auto limit_line = [&] {
-        if (index_done()) place.limit_line(total_lines(), geo.text_rows);
+        if (index_done() && place.line_known) place.limit_line(total_lines(), geo.text_rows);
     };
     limit_line();
     if (place.pos > file_length) view_flags |= banner_dirty;
@@ -152,6 +157,7 @@ void showstrm::showpage() {
 int showstrm::text_gotostart() {
     window.rewind();
     place.line = 1;
+    place.line_known = true;
     showpage();
     return status;
 }
@@ -160,7 +166,7 @@ int showstrm::text_refresh() {
     status = 0;
     // A redraw never waits: a page beyond the index built so far is drawn
     // again from its first byte.
-    if (!index_done() && place.line - geo.text_rows > known_lines()) {
+    if (!place.line_known || (!index_done() && place.line - geo.text_rows > known_lines())) {
         redraw_in_place();
         return status;
     }
@@ -207,9 +213,8 @@ int showstrm::screen_size(int cols, int rows) {
     if (view_flags & indexed) restart_index();
     if (view_flags & hex_mode) return hex_refresh(); // the same bytes a row
     if (file_length == 0) return gotostart();
-    // The page's line at the new width needs the index that far; given up
-    // (Esc), the page is the first one, whose line needs no index.
-    if (!wait_for_byte(top)) return gotostart();
+    // The page keeps its first byte and is drawn at once; its line at the new
+    // width comes when the pass has counted that far.
     place.pos = place.top_pos = top;
     start_at_byte();
     showpage();

@@ -172,11 +172,10 @@ int showstrm::jumptobyte() {
     // An empty file has no byte to go to.
     if (file_length == 0) return refreshscreen();
     const int64_t n = std::clamp<int64_t>(wanted, 1, file_length);
-    // A text page needs the line of that byte; a hex page places its window
-    // itself.
-    if (!(view_flags & hex_mode) && !wait_for_byte(n)) return refreshscreen();
+    // A hex page places its window itself; a text page beyond the index
+    // built so far gets its line when the pass reaches it.
     place.pos = place.top_pos = n;
-    if (byte_known(n)) start_at_byte();
+    if (!(view_flags & hex_mode) || byte_known(n)) start_at_byte();
     // The page begins exactly at that byte: in text mode even in the middle
     // of a display line, whose number the status line shows.
     if (view_flags & hex_mode)

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "text/index_pass.h"
 #include "viewer/showstrm.h"
 
 namespace {
@@ -17,6 +18,13 @@ constexpr int64_t end_pull = 8 * 1024 * 1024;
 // line is line - geo.text_rows.
 
 int showstrm::text_aheadscreen() {
+    // A page whose line is not known yet is followed by the next while the
+    // file goes on; the lines are counted when they are known.
+    if (!fill_in_line() && place.pos <= file_length) {
+        showpage();
+        return status;
+    }
+    if (!settle_line()) return status;
     // A paused stream is read on until the next page's lines have all come.
     if (!pull_stream(page_pull,
                      [&] { return index_done() && total_lines() >= place.line + geo.text_rows; }))
@@ -35,6 +43,7 @@ int showstrm::text_aheadscreen() {
 }
 
 int showstrm::text_backscreen() {
+    if (!settle_line()) return status;
     if (place.line <= geo.text_rows) return status;
     if (place.line <= 2 * geo.text_rows)
         return text_gotostart(); // the top line is within the first page
@@ -44,6 +53,14 @@ int showstrm::text_backscreen() {
 }
 
 int showstrm::text_aheadaline() {
+    // Without its line, the page moves on by its own second row.
+    if (!fill_in_line() && place.row_start(1) <= file_length) {
+        place.pos = place.row_start(1);
+        start_at_byte();
+        showpage();
+        return status;
+    }
+    if (!settle_line()) return status;
     // The last line of the file may become the top line, and no further.
     const int64_t next_top = place.line - geo.text_rows + 1;
     if (!pull_stream(page_pull, [&] { return index_done() && total_lines() > place.line; }))
@@ -57,6 +74,7 @@ int showstrm::text_aheadaline() {
 }
 
 int showstrm::text_backaline() {
+    if (!settle_line()) return status;
     if (place.line <= geo.text_rows) return status;
     if (!setindex(geo.text_rows + 1)) return status; // on the first page: the first page again
     showpage();
@@ -71,7 +89,7 @@ int showstrm::gotoend() {
 }
 
 int showstrm::text_gotoend() {
-    if (!wait_for_total()) return status;
+    if (!wait_for_total() || !settle_line()) return status;
     // From here the page keeps to the end while the file grows.
     growth.follow();
     if (total_lines() < place.line) return status; // the last line is on the page already
@@ -87,7 +105,8 @@ int showstrm::text_gotoend() {
 
 // The window at the 8192-byte chunk that holds byte pos, offset at pos, and
 // line and column those of pos: the next page begins exactly there, even in
-// the middle of a display line. Draws nothing.
+// the middle of a display line. Draws nothing. Beyond the index built so far
+// the page is drawn at once and its line is filled in later (fill_in_line).
 void showstrm::start_at_byte() {
     place.pos = std::clamp<int64_t>(place.pos, 1, std::max<int64_t>(file_length, 1));
     // A text page begins with a whole character.
@@ -96,26 +115,57 @@ void showstrm::start_at_byte() {
     const int64_t target = (place.pos - 1) % window_size;
     place.top_offset = target;
     load_window_at(chunk_block + 1);
+    place.column = 0;
+    place.line_known = byte_known(place.pos);
+    if (!place.line_known) {
+        // The pass wakes the wait when it reaches the byte.
+        run.pass->wake_at(entry_of_byte(place.pos));
+        window.set_offset(target);
+        return;
+    }
     // The count starts at the last block that begins at or before target
     // (its entry is known, as target's is). A file that shrank has fewer
     // bytes in the window than the index saw.
     const size_t seen = static_cast<size_t>(std::min<int64_t>(target, window.count()));
     const size_t from = seen / block_size * block_size;
-    const int64_t first = chunk_block + static_cast<int64_t>(from / block_size);
-    place.line = run.lines.line(first);
     const int carry =
         from == 0 ? window_carry()
                   : rule.carry_at(window.data() + from, from, window.avail_past(from + 1) - from);
-    engine::scan_state s{run.lines.column(first), carry};
-    place.line +=
-        rule.count(window.data() + from, seen - from, window.avail_past(seen) - from, geo.wrap, &s);
-    // The line that holds the character at target, where the scan stopped
-    // just before it.
-    const size_t avail = window.avail_past(seen + 1);
-    if (s.carry == 0 && seen == static_cast<size_t>(target) && seen < avail)
-        place.line += rule.line_shift_at(window.data() + target, avail - seen, s.column, geo.wrap);
-    place.column = s.column;
+    place.line =
+        line_in_block(chunk_block + static_cast<int64_t>(from / block_size), window.data() + from,
+                      seen - from, window.avail_past(seen + 1) - from, carry,
+                      seen == static_cast<size_t>(target), &place.column);
     window.set_offset(target);
+}
+
+int64_t showstrm::line_in_block(int64_t entry, const uint8_t* p, size_t seen, size_t avail,
+                                int carry, bool at_char, int* column) const {
+    engine::scan_state s{run.lines.column(entry), carry};
+    int64_t line = run.lines.line(entry) + rule.count(p, seen, avail, geo.wrap, &s);
+    // The line that holds the character at `seen`, where the scan stopped
+    // just before it.
+    if (at_char && s.carry == 0 && seen < avail)
+        line += rule.line_shift_at(p + seen, avail - seen, s.column, geo.wrap);
+    *column = s.column;
+    return line;
+}
+
+int64_t showstrm::line_holding(int64_t byte) {
+    // The entry at the start of byte's block, as start_at_byte counts from.
+    const int64_t entry = std::clamp<int64_t>((byte - 1) / block_size, 0, run.blocks);
+    const int64_t from = entry * block_size; // offset of the block's first byte
+    const size_t back = static_cast<size_t>(std::min<int64_t>(from, rule.reach()));
+    const size_t seen = static_cast<size_t>(std::max<int64_t>(byte - 1 - from, 0));
+    uint8_t b[block_size + 2 * engine::styled_reach + 2] = {};
+    const int64_t first = from - static_cast<int64_t>(back);
+    const unsigned n = static_cast<unsigned>(std::clamp<int64_t>(
+        file_length - first, 0, static_cast<int64_t>(back + seen + rule.reach() + 1)));
+    window.reader().read_filled(first, b, n);
+    const uint8_t* p = b + back;
+    const size_t avail = n > back ? n - back : 0;
+    const int carry = back > 0 && avail > 0 ? rule.carry_at(p, back, avail) : 0;
+    int column = 0;
+    return line_in_block(entry, p, std::min(seen, avail), avail, carry, seen <= avail, &column);
 }
 
 // The window and offset at the first byte of display line target (clamped to
@@ -134,6 +184,7 @@ void showstrm::place_at_line(int64_t target) {
 }
 
 bool showstrm::scan_to_line(int64_t target) {
+    place.line_known = true;
     place.line = run.lines.line(window.block() - 1);
     engine::scan_state s{run.lines.column(window.block() - 1), window_carry()};
     int64_t left = target - place.line;

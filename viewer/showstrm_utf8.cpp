@@ -40,19 +40,12 @@ void showstrm::restart_index() {
 }
 
 int showstrm::utf8mode() {
-    const bool was = rule.utf8();
-    const int64_t top = place.top_pos, old_line = place.line;
-    set_utf8(!was);
+    const int64_t top = place.top_pos;
+    set_utf8(!rule.utf8());
     if (view_flags & hex_mode) return hex_refresh(); // the same bytes: only the name changes
     if (file_length == 0) return gotostart();
-    // The page keeps its first byte; its line by the new rule needs the index
-    // that far. Given up (Esc), the mode and the page stay as they were.
-    if (!wait_for_byte(top)) {
-        set_utf8(was);
-        place.line = old_line;
-        refreshscreen();
-        return status;
-    }
+    // The page keeps its first byte and is drawn at once; its line by the new
+    // rule comes when the pass has counted that far.
     place.pos = place.top_pos = top;
     start_at_byte();
     showpage();

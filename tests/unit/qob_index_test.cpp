@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <memory>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -116,13 +117,11 @@ TEST_F(QobIndex, StatusLineShowsTheProgress) {
     EXPECT_EQ(run(big.f.path()), 0);
 }
 
-// End, F7 past the indexed lines and F6 past the indexed bytes wait for the
-// pass, showing the progress; Esc gives the wait up and the page stays.
+// End and F7 past the indexed lines wait for the pass, showing the
+// progress; Esc gives the wait up and the page stays.
 TEST_F(QobIndex, EscGivesUpAWaitAndThePageStays) {
     const std::vector<std::vector<uint16_t>> waiting = {
-        {dos::K_END},
-        {dos::K_F7, '9', '0', '0', '0', '0', '0', dos::K_ENTER},
-        {dos::K_F6, '6', '0', '0', '0', '0', '0', '0', dos::K_ENTER}};
+        {dos::K_END}, {dos::K_F7, '9', '0', '0', '0', '0', '0', dos::K_ENTER}};
     auto screen = std::make_shared<std::string>();
     memplat::push_key(dos::K_PGDN);
     memplat::push_check([screen] { *screen = memplat::screen_text(); });
@@ -139,6 +138,65 @@ TEST_F(QobIndex, EscGivesUpAWaitAndThePageStays) {
     memplat::push_key(dos::K_ESC);
     EXPECT_EQ(run(big.f.path()), 0);
     EXPECT_EQ(memplat::script_left(), 0u) << "each Esc gave a wait up, the last one quit";
+}
+
+// A page beyond the indexed bytes (F6 there, a new width, the moves on from
+// it) is drawn at once, its line "?"; the moves back wait for the pass to
+// reach the page (Esc: the page stays). Once it has, the line is filled in
+// with no key, and the moves back go by it.
+TEST_F(QobIndex, PagesBeyondTheIndexAreDrawnAtOnce) {
+    const int64_t text_bytes = static_cast<int64_t>(large_file::text().size());
+    // The NULs wrap at the width: the line that holds byte b.
+    auto line_of = [=](int64_t b, int width) { return 3001 + (b - text_bytes - 1) / width; };
+    auto says = [](const std::string& text) {
+        return memplat::row_text(2).find(text) != std::string::npos;
+    };
+    struct step {
+        std::vector<uint16_t> keys;
+        int cols, rows; // a resize first, when cols > 0
+        int64_t byte;   // the page's first byte after it
+    };
+    const step steps[] = {
+        {{dos::K_F6, '6', '0', '0', '0', '0', '0', '0', '0', dos::K_ENTER}, 0, 0, 60000000},
+        {{dos::K_PGDN}, 0, 0, 60000000 + 23 * 80},
+        {{dos::K_DOWN}, 0, 0, 60000000 + 24 * 80},
+        {{}, 120, 40, 60000000 + 24 * 80},
+        {{dos::K_PGDN}, 0, 0, 60000000 + 24 * 80 + 38 * 120},
+    };
+    for (const step& s : steps) {
+        if (s.cols > 0) memplat::push_resize(s.cols, s.rows);
+        for (uint16_t k : s.keys) memplat::push_key(k < 0x100 ? dos::key_for_ascii(char(k)) : k);
+        memplat::push_check([&s, &says, h = hook.get()] {
+            EXPECT_TRUE(says("Byte " + std::to_string(s.byte) + " ")) << memplat::row_text(2);
+            EXPECT_TRUE(says("Line ? ")) << memplat::row_text(2);
+            EXPECT_TRUE(loading()) << "the pass is still held: " << memplat::row_text(2);
+            EXPECT_FALSE(h->finished());
+        });
+    }
+    const int64_t top = steps[4].byte;
+    auto screen = std::make_shared<std::string>();
+    memplat::push_check([screen] { *screen = memplat::screen_text(); });
+    memplat::push_key(dos::K_PGUP);
+    memplat::push_check([] { EXPECT_TRUE(loading()) << "PgUp waits for the line"; });
+    memplat::push_key(dos::K_ESC);
+    memplat::push_check([screen] { EXPECT_EQ(memplat::screen_text(), *screen); });
+    memplat::push_check([h = hook.get()] {
+        h->release();
+        while (!h->finished()) ::usleep(1000);
+    });
+    memplat::push_key(dos::key_for_ascii('q')); // no command: the loop waits again
+    memplat::push_check([=] {
+        EXPECT_TRUE(says("Line " + std::to_string(line_of(top, 120)) + " "))
+            << memplat::row_text(2);
+    });
+    memplat::push_key(dos::K_PGUP);
+    memplat::push_check([=] {
+        EXPECT_TRUE(says("Line " + std::to_string(line_of(top, 120) - 38) + " "))
+            << memplat::row_text(2);
+    });
+    memplat::push_key(dos::K_ESC);
+    EXPECT_EQ(run(big.f.path()), 0);
+    EXPECT_EQ(memplat::script_left(), 0u);
 }
 
 // End waits until the pass has ended, then shows the last page and the

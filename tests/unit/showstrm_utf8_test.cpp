@@ -254,7 +254,8 @@ TEST(ShowstrmUtf8, HexDumpIsTheSameInBothModes) {
 }
 
 // A file indexed in the background: U rebuilds the index by the new rule
-// there, the page waiting only for the entry of its first byte.
+// there, the page drawn at once from its first byte, its line filled in
+// when the pass has counted that far.
 TEST(ShowstrmUtf8, SwitchingRebuildsTheIndexInTheBackground) {
     std::mt19937 rng(29);
     const std::string bytes =
@@ -278,6 +279,9 @@ TEST(ShowstrmUtf8, SwitchingRebuildsTheIndexInTheBackground) {
     EXPECT_EQ(f.v->utf8mode(), 0);
     ASSERT_TRUE(f.v->utf8());
     EXPECT_EQ(p.top_pos(), top);
+    dos::show_screen(); // the new pass's workers wait for the page to be shown
+    while (!hook->finished()) ::usleep(1000);
+    f.v->refreshscreen();
     EXPECT_EQ(p.line() - p.text_rows(), line_of(firsts, top));
     EXPECT_EQ(f.v->gotoend(), 0);
     EXPECT_EQ(f.v->total_lines(), static_cast<int64_t>(firsts.size()));
