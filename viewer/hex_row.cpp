@@ -22,8 +22,10 @@ hex_columns hex_layout(int digits, int row_bytes) {
     c.number = digits <= 7 ? 7 - digits : 0;
     if (row_bytes == 8) {
         c.first_pair = std::max(8, c.number + digits + 1);
-        c.second_group = c.first_pair + 24; // none: the group's end
-        c.chars = c.first_pair + 24;
+        c.words = digits >= 8;
+        const int pairs = c.words ? 4 * 5 : 8 * 3; // each word or pair and its blank
+        c.second_group = c.first_pair + pairs;     // none: the group's end
+        c.chars = c.first_pair + pairs;
         return c;
     }
     // Past eight digits everything after the number moves right, so that a
@@ -47,7 +49,7 @@ hex_columns hex_row(int64_t number, const uint8_t* bytes, int count, uint8_t* te
     if (count <= 0) return c;
     for (int i = 0; i < digits; ++i) text[c.number + i] = digit[(n >> (4 * (digits - 1 - i))) & 15];
     for (int i = 0; i < count && i < row_bytes; ++i) {
-        int at = i < 8 ? c.first_pair + 3 * i : c.second_group + 3 * (i - 8);
+        const int at = c.pair(i);
         text[at] = digit[bytes[i] >> 4];
         text[at + 1] = digit[bytes[i] & 15];
         text[c.chars + i] = bytes[i];

@@ -18,10 +18,16 @@ constexpr int hex_row_bytes(int cols) {
 
 // Where the parts of a row lie: 0-based columns of an 80-column row.
 struct hex_columns {
-    int number;       // first digit of the byte number
-    int first_pair;   // bytes 0 to 7, three columns apart
-    int second_group; // bytes 8 to 15
-    int chars;        // the 16 characters
+    int number;         // first digit of the byte number
+    int first_pair;     // bytes 0 to 7, three columns apart
+    int second_group;   // bytes 8 to 15
+    int chars;          // the 16 characters
+    bool words = false; // pairs two by two, a blank between the words (8-byte rows)
+    // The first column of byte i's pair.
+    int pair(int i) const {
+        if (words) return first_pair + 5 * (i / 2) + 2 * (i % 2);
+        return i < 8 ? first_pair + 3 * i : second_group + 3 * (i - 8);
+    }
 };
 
 // Six digits or fewer: the number fills columns 2 to 7 (index 1 to 6), padded
@@ -31,7 +37,10 @@ struct hex_columns {
 // between them, so that a blank still follows the number and all sixteen
 // digits of any 64-bit number fit.
 // Eight bytes a row: one group, right after the number's blank, the
-// characters one blank after it; a longer number moves both right.
+// characters one blank after it. A number of eight digits or more (files of
+// 256 MB and more) would push the row past 40 columns, the narrowest
+// screen: the pairs then stand two by two as words ("4142 4344"), which
+// keeps numbers of up to eleven digits within 40 columns.
 hex_columns hex_layout(int digits, int row_bytes = 16);
 
 // Writes the 80 characters of a row whose first byte is numbered `number`

@@ -262,4 +262,37 @@ TEST(ShowstrmHex, LongByteNumbers) {
     }
 }
 
+// Eight bytes a row (screens narrower than 80 columns): a row fits the
+// narrowest screen, 40 columns, for any file below 16 TB; from eight digits
+// the pairs stand as words of two.
+TEST(ShowstrmHex, EightByteRowsFitFortyColumns) {
+    struct number_case {
+        int64_t number;
+        const char* row; // its first 40 columns
+    };
+    const uint8_t bytes[8] = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H'};
+    const number_case cases[] = {
+        {0x10, " 000010 41 42 43 44 45 46 47 48 ABCDEFGH"},
+        {0xfffff8, " fffff8 41 42 43 44 45 46 47 48 ABCDEFGH"},
+        {0x1000000, "1000000 41 42 43 44 45 46 47 48 ABCDEFGH"},
+        {0x10000000, "10000000 4142 4344 4546 4748 ABCDEFGH   "},
+        {0x1000000000, "1000000000 4142 4344 4546 4748 ABCDEFGH "},
+        {0xfffffffff8, "fffffffff8 4142 4344 4546 4748 ABCDEFGH "},
+        {0xffffffffff8, "ffffffffff8 4142 4344 4546 4748 ABCDEFGH"},
+    };
+    for (const number_case& k : cases) {
+        uint8_t text[80];
+        const viewer::hex_columns c = viewer::hex_row(k.number, bytes, 8, text, 8);
+        const std::string row(reinterpret_cast<char*>(text), 80);
+        EXPECT_EQ(row.substr(0, 40), k.row);
+        EXPECT_EQ(row.substr(40), std::string(40, ' ')) << k.row;
+        EXPECT_EQ(row.substr(static_cast<size_t>(c.chars), 8), "ABCDEFGH");
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(row.substr(static_cast<size_t>(c.pair(i)), 2),
+                      std::string(1, "0123456789abcdef"[bytes[i] >> 4]) + "" +
+                          "0123456789abcdef"[bytes[i] & 15])
+                << k.row << " " << i;
+    }
+}
+
 } // namespace
