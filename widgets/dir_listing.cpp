@@ -70,10 +70,17 @@ void format_dirlist(const dos::ffblk& rec, char* out) {
     if (rec.ff_attrib & dos::FA_ARCH) out[44] = 'A';
 }
 
-void format_path_line(const std::string& system_path, char* out) {
+int entry_columns_shown(int width) {
+    // Where each field ends, the blank after it included.
+    for (int end : {entry_width, 45, 40, 32, 24, 12})
+        if (end <= width) return end;
+    return std::max(width, 0);
+}
+
+void format_path_line(const std::string& system_path, char* out, int room_cols) {
     std::memset(out, ' ', entry_width);
     const std::string path = dos::name_to_cp437(system_path.c_str());
-    constexpr size_t room = 42; // positions 2 to 43
+    const size_t room = static_cast<size_t>(std::clamp(room_cols, 12, path_room));
     if (path.size() <= room) {
         std::memcpy(out + 2, path.data(), path.size());
         return;
@@ -81,7 +88,7 @@ void format_path_line(const std::string& system_path, char* out) {
     std::memcpy(out + 2, "/...../ ", 8);
     size_t slash = path.rfind('/');
     std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
-    constexpr size_t last_room = room - 8;
+    const size_t last_room = room - 8;
     if (last.size() <= last_room) {
         std::memcpy(out + 10, last.data(), last.size());
     } else {
@@ -108,10 +115,10 @@ void put_cells(std::vector<dos::text_cell> cells, int room, uint8_t attr, dos::t
 
 } // namespace
 
-void path_cells(const std::string& path, uint8_t attr, dos::text_cell* out) {
+void path_cells(const std::string& path, uint8_t attr, dos::text_cell* out, int room_cols) {
     for (int k = 0; k < entry_width; ++k) out[k] = dos::text_cell::of_byte(' ', attr);
     const std::vector<dos::text_cell> cells = dos::utf8_cells(path, attr);
-    constexpr int room = 42; // positions 2 to 43
+    const int room = std::clamp(room_cols, 12, path_room);
     if (static_cast<int>(cells.size()) <= room) {
         put_cells(cells, room, attr, out + 2);
         return;

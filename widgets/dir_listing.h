@@ -21,12 +21,20 @@ constexpr unsigned char cut_mark = 0xAF;
 // characters, not terminated.
 void format_dirlist(const dos::ffblk& rec, char* out);
 // The line above the entries: the path at position 2, or, when longer than
-// 42 characters, its root, five dots, '/', a blank and its last component.
-void format_path_line(const std::string& path, char* out);
+// `room` characters (42: positions 2 to 43; less in a narrow window), its
+// root, five dots, '/', a blank and its last component.
+constexpr int path_room = 42;
+void format_path_line(const std::string& path, char* out, int room = path_room);
 
 // The path line in the UTF-8 text mode: names as their characters (wcwidth
 // cells), cut at a whole character, laid out as above.
-void path_cells(const std::string& path, uint8_t attr, dos::text_cell* out /* 46 */);
+void path_cells(const std::string& path, uint8_t attr, dos::text_cell* out /* 46 */,
+                int room = path_room);
+
+// How many of an entry's 46 columns a picker `width` columns wide inside
+// shows: its fields that fit whole (name, size, date, time, attributes), so
+// that a narrow window drops the last ones rather than cut one.
+int entry_columns_shown(int width);
 
 class dir_listing {
   public:

@@ -85,11 +85,14 @@ const char* dirmenu::make_menu(int rows, int column, int row, int item_attr_, in
     view.bar_row = view.last_row();
     view.first_item = std::max(0, std::min(view.first_item, view.last_first()));
     // A screen too narrow for the entries keeps the frame whole: the entries
-    // show from their names on, their last columns (time, attributes) left
-    // out.
+    // show from their names on, the fields that no longer fit whole (time,
+    // attributes) left out, and the path is shortened to fit.
     const int cols = dos::screen().cols;
     const int width =
         cols < dos::screen_width ? std::min(widgets::entry_width, cols - 2) : widgets::entry_width;
+    shown_cols = widgets::entry_columns_shown(width);
+    path_room = std::min(widgets::path_room, width - 4);
+    widgets::format_path_line(path_name, path_text, path_room);
     frame.place(column, row, width, view.item_rows + 1);
     frame.save_under(mouse);
     paint_menu();
@@ -107,27 +110,29 @@ void dirmenu::paint_menu() {
     const widgets::pointer_hidden hidden(mouse);
     frame.draw_top(frame_attr, bar_attr, view.items_above(), view.items_below());
     widgets::cells line(widgets::entry_width);
-    auto show = [&](int inner_row, const char* text, int attr) {
+    auto show = [&](int inner_row, const char* text, int attr, int shown) {
         for (int c = 0; c < widgets::entry_width; ++c)
-            line[static_cast<size_t>(c)] =
-                dos::cell{static_cast<uint8_t>(text[c]), static_cast<uint8_t>(attr)};
+            line[static_cast<size_t>(c)] = dos::cell{
+                static_cast<uint8_t>(c < shown ? text[c] : ' '), static_cast<uint8_t>(attr)};
         frame.draw_row(inner_row, line.data(), frame_attr);
     };
     dos::text_cell cells[widgets::entry_width];
     const int path_attr = view.bar_row == -1 ? bar_attr : frame_attr;
     if (utf8) {
-        widgets::path_cells(path_name, static_cast<uint8_t>(path_attr), cells);
+        widgets::path_cells(path_name, static_cast<uint8_t>(path_attr), cells, path_room);
         frame.draw_row_cells(0, cells, frame_attr);
     } else {
-        show(0, path_text, path_attr);
+        show(0, path_text, path_attr, widgets::entry_width);
     }
     for (int r = 0; r < view.item_rows; ++r) {
         const int attr = r == view.bar_row ? bar_attr : item_attr;
         if (utf8) {
             list.cells_of(view.first_item + r, static_cast<uint8_t>(attr), cells);
+            for (int c = shown_cols; c < widgets::entry_width; ++c)
+                cells[c] = dos::text_cell::of_byte(' ', static_cast<uint8_t>(attr));
             frame.draw_row_cells(1 + r, cells, frame_attr);
         } else {
-            show(1 + r, list.entry(view.first_item + r), attr);
+            show(1 + r, list.entry(view.first_item + r), attr, shown_cols);
         }
     }
     frame.draw_bottom(frame_attr);

@@ -58,6 +58,9 @@ class dirmenu {
     widgets::dir_listing list;
     char path_text[widgets::entry_width];
     std::string path_name; // the path the listing was read from
+    // The entries' columns shown: fewer in a window too narrow for them all.
+    int shown_cols = widgets::entry_width;
+    int path_room = widgets::path_room;
     bool utf8 = false;
     widgets::list_view view;
     widgets::popup_frame frame;

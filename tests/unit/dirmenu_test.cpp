@@ -104,6 +104,31 @@ TEST(DirEntry, PathLine) {
     }
 }
 
+// A window too narrow for the picker: the path line fits its room, and the
+// entries keep the fields that fit whole.
+TEST(DirEntry, NarrowWindows) {
+    const std::string path = "/home/user/projects/viewer/tests";
+    struct {
+        int room;
+        std::string line;
+    } paths[] = {
+        {42, "  " + path},
+        {32, "  " + path},
+        {31, "  /...../ tests"},
+        {20, "  /...../ tests"},
+    };
+    for (auto& k : paths) {
+        char out[widgets::entry_width];
+        widgets::format_path_line(path, out, k.room);
+        std::string want = k.line;
+        want.resize(widgets::entry_width, ' ');
+        EXPECT_EQ(std::string(out, sizeof out), want) << k.room;
+    }
+    // Inside widths from 38 (a 40-column window) to the whole entry.
+    const int shown[][2] = {{46, 46}, {45, 45}, {44, 40}, {40, 40}, {39, 32}, {38, 32}, {31, 24}};
+    for (const auto& k : shown) EXPECT_EQ(widgets::entry_columns_shown(k[0]), k[1]) << k[0];
+}
+
 // Every entry but "." is kept; the order is stable by the signed bytes of
 // the name field as shown.
 TEST(DirEntry, SortOrder) {
@@ -155,6 +180,30 @@ std::string entry_text(const dirmenu& m, int i) {
 void start() {
     memplat::reset();
     fill_pattern();
+}
+
+// In a 40-column window the entries show name, size and date, no time cut
+// short; the path fits the frame.
+TEST(DirMenu, NarrowWindowShowsWholeFields) {
+    memplat::config c;
+    c.window_cols = 40;
+    memplat::reset(c);
+    fill_pattern();
+    dos::textmode(dos::C80); // the screen is the window
+    ASSERT_EQ(dos::screen().cols, 40);
+    const std::string path = "/home/user/projects/viewer/tests/unit"; // 37
+    dirmenu m(listing_of(files(3)), path);
+    memplat::push_check([&] {
+        expect_cells(1, 4, std::string(1, V), FRAME);
+        expect_cells(2, 4, "  /...../ unit" + std::string(24, ' '), FRAME);
+        expect_cells(40, 4, std::string(1, V), FRAME);
+        for (int r = 0; r < 3; ++r)
+            expect_cells(2, 5 + r, entry_text(m, r).substr(0, 32) + std::string(6, ' '),
+                         r == 2 ? BAR : ITEM);
+    });
+    memplat::push_key(dos::K_ESC);
+    m.make_menu(19, 1, 3, ITEM, BAR, FRAME);
+    m.erase_menu();
 }
 
 // 30 entries in a menu of 19 rows (a 25-row screen): the frame, path line,
