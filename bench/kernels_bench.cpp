@@ -122,8 +122,7 @@ int pass_file(int fd, bool utf8, bool styled) {
     if (!table.reset(blocks + 2)) return std::fputs("no memory for the index\n", stderr), 1;
     engine::index_pass pass;
     engine::index_pass_options how;
-    how.utf8 = utf8;
-    how.styled = styled;
+    how.rule = styled ? engine::display_rule::styled_utf8() : engine::display_rule::of(utf8);
     pass.start(fd, length, 80, &table, how);
     pass.finish();
     if (pass.read_error()) return std::fputs("a read failed\n", stderr), 1;

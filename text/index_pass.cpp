@@ -43,7 +43,7 @@ void index_pass::start(int fd, int64_t length, int width, line_table* table,
     length_ = std::max<int64_t>(length, 0);
     width_ = width;
     table_ = table;
-    rule_ = how.styled ? display_rule::styled_utf8() : display_rule::of(how.utf8);
+    rule_ = how.rule;
     hook_ = how.hook;
     blocks_ = (length_ + block_size - 1) / block_size;
     // Parts counted before their start is known need the closed form of the

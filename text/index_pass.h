@@ -24,7 +24,7 @@ namespace engine {
 struct index_pass_options {
     int threads = 0;                      // 0: one per processor
     int64_t part_bytes = 4 * 1024 * 1024; // a whole number of blocks
-    bool utf8 = false;                    // the UTF-8 rule (utf8_rule.h)
+    display_rule rule;                    // the rule the lines are counted by
     index_pass_hook* hook = nullptr;      // tests: holds parts back, sees the progress
     // A pass started in the background as a page is sent leaves the
     // terminal the processors while it takes the page: no worker reads
@@ -32,7 +32,6 @@ struct index_pass_options {
     // for input shows it), a caller waits for the pass (hurry, finish), or
     // a stop. A pass that runs on the caller's thread never holds.
     bool until_shown = false;
-    bool styled = false; // the styled rule (styled_rule.h), the UTF-8 text mode's
 };
 
 class index_pass {

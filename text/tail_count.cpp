@@ -10,12 +10,12 @@
 
 namespace engine {
 
-void tail_count::start(int fd, int64_t covered, int width, bool utf8, line_table* table,
-                       bool styled) {
+void tail_count::start(int fd, int64_t covered, int width, const display_rule& rule,
+                       line_table* table) {
     fd_ = fd;
     covered_ = covered;
     width_ = width;
-    rule_ = styled ? display_rule::styled_utf8() : display_rule::of(utf8);
+    rule_ = rule;
     table_ = table;
     final_block_ = 0;
     error_ = 0;

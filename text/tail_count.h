@@ -19,11 +19,9 @@ class tail_count {
     static constexpr unsigned read_size = 256 * 1024; // whole blocks
 
     // The index of the file open on `fd` covers its first `covered` bytes
-    // (what the pass counts, by the UTF-8 rule or not, wrapping at `width`;
-    // styled: by the styled rule): the count goes on from there. The table
-    // must outlive the counting.
-    void start(int fd, int64_t covered, int width, bool utf8, line_table* table,
-               bool styled = false);
+    // (what the pass counts by `rule`, wrapping at `width`): the count goes
+    // on from there. The table must outlive the counting.
+    void start(int fd, int64_t covered, int width, const display_rule& rule, line_table* table);
     // The file is now longer than the `old_length` its index knew (the
     // table has room for the new length's entries). Where every byte was
     // counted, the entries of the old end are counted again: by the UTF-8

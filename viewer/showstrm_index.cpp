@@ -26,10 +26,9 @@ void showstrm::start_index() {
     }
     // A stream's bytes are counted as they come (the tail), not by the run.pass->
     const int64_t indexed_length = growth.streaming() ? 0 : file_length;
-    run.tail.start(handle, indexed_length, geo.wrap, rule.utf8(), &run.lines, rule.styled());
+    run.tail.start(handle, indexed_length, geo.wrap, rule, &run.lines);
     engine::index_pass_options how;
-    how.utf8 = rule.utf8();
-    how.styled = rule.styled();
+    how.rule = rule;
     how.hook = run.hook;
     // The terminal is still taking the page just sent: the workers hold back
     // until the viewer has shown it and waits (on a machine of two

@@ -54,7 +54,7 @@ void showstrm::take_file(const char* name, int handle_in) {
     if (handle >= 0 && dos::is_stream(handle))
         dos::stream_fill(handle, first_page_bytes, first_page_wait_ms);
     watch_growth();
-    run.tail.start(handle, 0, geo.wrap, rule.utf8(), &run.lines, rule.styled());
+    run.tail.start(handle, 0, geo.wrap, rule, &run.lines);
     file_length = handle >= 0 ? dos::filelength(handle) : 0;
     if (file_length < 0) file_length = 0;
     tail_size = file_length % block_size;

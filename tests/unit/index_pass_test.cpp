@@ -89,7 +89,8 @@ void expect_joined(const std::string& bytes, int64_t part_bytes, int threads, bo
     engine::line_table table;
     ASSERT_TRUE(table.reset(blocks + 2));
     engine::index_pass pass;
-    pass.start(fd, static_cast<int64_t>(bytes.size()), 80, &table, {threads, part_bytes, utf8});
+    pass.start(fd, static_cast<int64_t>(bytes.size()), 80, &table,
+               {threads, part_bytes, engine::display_rule::of(utf8)});
     pass.finish();
     ::close(fd);
     ASSERT_TRUE(pass.done());
@@ -225,7 +226,7 @@ TEST(IndexPass, StoppedPassKeepsWhatItJoined) {
     ASSERT_TRUE(table.reset(static_cast<int64_t>(t.want.size()) + 1));
     engine::index_pass_hook hook(3);
     engine::index_pass pass;
-    pass.start(t.fd, t.size(), 80, &table, {2, 4 * block, false, &hook});
+    pass.start(t.fd, t.size(), 80, &table, {2, 4 * block, engine::display_rule{}, &hook});
     t.close(); // the pass reads through a descriptor of its own
     while (hook.parts_joined() < 3) ::usleep(1000);
     pass.stop();
@@ -245,8 +246,9 @@ TEST(IndexPass, AHoldBelongsToItsOwnPasses) {
     ASSERT_TRUE(free_table.reset(static_cast<int64_t>(t.want.size()) + 1));
     engine::index_pass_hook held(0), watched;
     engine::index_pass held_pass, free_pass;
-    held_pass.start(t.fd, t.size(), 80, &held_table, {2, 4 * block, false, &held});
-    free_pass.start(t.fd, t.size(), 80, &free_table, {2, 4 * block, false, &watched});
+    held_pass.start(t.fd, t.size(), 80, &held_table, {2, 4 * block, engine::display_rule{}, &held});
+    free_pass.start(t.fd, t.size(), 80, &free_table,
+                    {2, 4 * block, engine::display_rule{}, &watched});
     free_pass.finish();
     EXPECT_TRUE(watched.finished());
     EXPECT_EQ(watched.parts_joined(), 10);
@@ -363,7 +365,7 @@ TEST(IndexPass, FailedReadIsHandedBack) {
         ASSERT_TRUE(table.reset(14));
         engine::index_pass_hook last_held(2);
         engine::index_pass pass;
-        pass.start(fd, 12 * block, 80, &table, {2, 4 * block, false, &last_held});
+        pass.start(fd, 12 * block, 80, &table, {2, 4 * block, engine::display_rule{}, &last_held});
         while (last_held.parts_joined() < 2) ::usleep(1000);
         last_held.release();
         pass.finish();

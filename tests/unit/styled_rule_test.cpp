@@ -321,7 +321,7 @@ TEST(StyledRule, IndexPassPartsJoinToTheSequentialCount) {
         engine::index_pass_options how;
         how.threads = 3;
         how.part_bytes = part;
-        how.styled = true;
+        how.rule = engine::display_rule::styled_utf8();
         pass.start(fd, static_cast<int64_t>(size), 80, &table, how);
         pass.finish();
         ::close(fd);
@@ -353,7 +353,7 @@ TEST(StyledRule, TailCountOfAGrowingFile) {
     ASSERT_TRUE(table.reset(2));
     table.set(0, 1, 0);
     engine::tail_count tail;
-    tail.start(fd, 0, 80, true, &table, true);
+    tail.start(fd, 0, 80, engine::display_rule::styled_utf8(), &table);
     std::string bytes;
     for (const std::string& more : pieces) {
         SCOPED_TRACE(bytes.size());

@@ -87,7 +87,7 @@ TEST(TailCount, EntriesAsAPassOverTheWholeFile) {
         ASSERT_TRUE(table.reset(2));
         table.set(0, 1, 0);
         engine::tail_count tail;
-        tail.start(fd, 0, 80, k.utf8, &table);
+        tail.start(fd, 0, 80, engine::display_rule::of(k.utf8), &table);
         const size_t steps = k.pieces.empty() ? k.steps.size() : k.pieces.size();
         for (size_t i = 0; i < steps; ++i) {
             SCOPED_TRACE(i);
@@ -104,7 +104,7 @@ TEST(TailCount, EntriesAsAPassOverTheWholeFile) {
                     table.set(static_cast<int64_t>(b), first[b].line, first[b].column);
                 table.set(static_cast<int64_t>(first.size()), first.back().line,
                           first.back().column);
-                tail.start(fd, length, 80, k.utf8, &table);
+                tail.start(fd, length, 80, engine::display_rule::of(k.utf8), &table);
                 ASSERT_TRUE(tail.covers(length));
                 continue;
             }
@@ -133,7 +133,7 @@ TEST(TailCount, AReadFaultIsKeptNotTold) {
     ASSERT_TRUE(table.reset(bytes.size() / block + 3));
     table.set(0, 1, 0);
     engine::tail_count tail;
-    tail.start(fd, 0, 80, false, &table);
+    tail.start(fd, 0, 80, engine::display_rule{}, &table);
     dos::fault_seam::arm_at(dos::fault_seam::on_read, fd, EIO, 10);
     EXPECT_TRUE(tail.count(static_cast<int64_t>(bytes.size()), 1));
     EXPECT_EQ(tail.take_error(), dos::e_read_fault);
