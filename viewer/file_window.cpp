@@ -13,6 +13,7 @@ file_window::file_window() : buffer_(new uint8_t[size + most_margin + 1]()) {}
 
 void file_window::attach(int handle) {
     reader_.attach(handle);
+    ++loads_;
     next_at_ = 0;
     block_ = offset_ = 0;
     count_ = margin_ = margin_due_ = 0;
@@ -34,6 +35,7 @@ void file_window::rewind() {
 }
 
 int file_window::load(int64_t file_length, int64_t start) {
+    ++loads_;
     count_ = 0;
     margin_ = margin_due_ = 0;
     carry_ = -1;

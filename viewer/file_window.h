@@ -64,6 +64,9 @@ class file_window {
     size_t avail_past(size_t end) const { return end + margin_want_ <= count_ ? count_ : avail(); }
     // The data reaches the file's end (as long as the file was then).
     bool at_eof() const { return at_eof_; }
+    // A number that changes with every load (and attach): what was found in
+    // the data holds while it stays the same.
+    unsigned load_number() const { return loads_; }
     // Byte `index` of the data; 0 outside it, whatever the place says.
     uint8_t at(int64_t index) const {
         return index >= 0 && index < static_cast<int64_t>(count_) ? buffer_[index] : 0;
@@ -130,6 +133,7 @@ class file_window {
     mutable unsigned margin_due_ = 0;
     int64_t margin_at_ = 0;
     mutable int carry_ = -1; // carry()'s answer for the data held; -1: not yet asked
+    unsigned loads_ = 0;
     bool at_eof_ = false;
     bool margin_on_ = false;
     unsigned margin_want_ = margin_size; // the margin's size while it is on
