@@ -49,7 +49,11 @@ int file_window::load(int64_t file_length, int64_t start) {
     // carry's) and the margin after it too.
     const unsigned before =
         margin_on_ ? static_cast<unsigned>(std::min<int64_t>(most_margin, start)) : 0;
-    const unsigned after = margin_on_ ? margin_want_ : 0;
+    // (The margin only as far as the file goes: a read past its end costs a
+    // second call that finds nothing.)
+    const unsigned after = margin_on_ ? static_cast<unsigned>(std::clamp<int64_t>(
+                                            file_length - start - size, 0, margin_want_))
+                                      : 0;
     uint8_t* const data = buffer_.get() + most_margin;
     unsigned got = 0;
     // A whole window is asked for whatever the length says: a file that grew
