@@ -21,16 +21,17 @@ const uint8_t pc_rgb[16][3] = {{0, 0, 0},     {0, 0, 170},    {0, 170, 0},    {0
                                {255, 85, 85}, {255, 85, 255}, {255, 255, 85}, {255, 255, 255}};
 
 // The parameters of a sequence: groups split by ';', each of sub-parameters
-// split by ':' (an empty one is 0).
+// split by ':' (an empty one is 0). Only the first `count` are set (a
+// sequence is parsed for every colour change drawn: nothing else is
+// cleared).
 struct params {
     static constexpr int most = 32;
-    int value[most] = {};
-    bool sub[most] = {}; // joined to the one before by ':'
+    int value[most];
+    bool sub[most]; // joined to the one before by ':'
     int count = 0;
 };
 
-params parse(const uint8_t* seq, size_t len) {
-    params p;
+void parse(const uint8_t* seq, size_t len, params& p) {
     int v = 0;
     bool sub = false;
     for (size_t i = 2; i < len; ++i) {
@@ -47,7 +48,6 @@ params parse(const uint8_t* seq, size_t len) {
         v = 0;
         sub = b == ':';
     }
-    return p;
 }
 
 int clamp_byte(int v) {
@@ -84,7 +84,8 @@ int pc_colour_of_256(int n) {
 }
 
 void sgr_style::apply(const uint8_t* seq, size_t len) {
-    const params p = parse(seq, len);
+    params p;
+    parse(seq, len, p);
     for (int i = 0; i < p.count; ++i) {
         const int v = p.value[i];
         // The sub-parameters that follow this one.
@@ -157,16 +158,20 @@ uint8_t sgr_style::attr(uint8_t base, bool over_bold, bool over_underline) const
     return static_cast<uint8_t>(b << 4 | f);
 }
 
-sgr_style style_before(const uint8_t* p, size_t to) {
-    sgr_style s;
+void sgr_style::apply_all(const uint8_t* p, size_t to) {
     for (size_t i = 0; i < to;) {
         const void* e = std::memchr(p + i, 0x1B, to - i);
         if (!e) break;
         i = static_cast<size_t>(static_cast<const uint8_t*>(e) - p);
         const size_t len = sgr_length(p + i, to - i);
-        if (len) s.apply(p + i, len);
+        if (len) apply(p + i, len);
         i += len ? len : 1;
     }
+}
+
+sgr_style style_before(const uint8_t* p, size_t to) {
+    sgr_style s;
+    s.apply_all(p, to);
     return s;
 }
 

@@ -18,6 +18,9 @@ struct sgr_style {
     bool plain() const { return fg < 0 && bg < 0 && !bold && !underline && !italic && !reverse; }
     // The parameters of the sequence seq[0, len) (ESC [ ... m).
     void apply(const uint8_t* seq, size_t len);
+    // The parameters of every sequence in p[0, to), in order (one that
+    // crosses `to` is not one).
+    void apply_all(const uint8_t* p, size_t to);
     // The attribute of text in this style on the viewer's `base` one, with
     // the bold and underline of an overstrike added.
     uint8_t attr(uint8_t base, bool over_bold = false, bool over_underline = false) const;

@@ -131,6 +131,31 @@ inline size_t plain_end(const uint8_t* p, size_t i, size_t j, size_t n, size_t a
     return char_before(p, i, j);
 }
 
+// Where a line from p[i] on ends, when it ends within the room left on its
+// row: the LF before n that ends it, with no TAB before it. No unit but a
+// TAB takes more cells than bytes, and a colour sequence takes none, so such
+// a line whose bytes less its sequences' fit the room breaks once, at its
+// LF. n for any other line. (Tried where the plain run from p[i] is short:
+// a long one is the kernels'.)
+constexpr size_t short_run = 160;
+
+inline size_t short_line_end(const uint8_t* p, size_t i, size_t n, int width, int column) {
+    if (column >= width) return n;
+    const size_t room = static_cast<size_t>(width - column);
+    const void* lf = std::memchr(p + i, '\n', std::min(n - i, room + 2 * sgr_most));
+    if (!lf) return n;
+    const size_t at = static_cast<size_t>(static_cast<const uint8_t*>(lf) - p);
+    if (std::memchr(p + i, '\t', at - i)) return n;
+    size_t j = next_special(p, i, at);
+    size_t cells = at - i; // at most
+    while (cells >= room && j < at) {
+        const size_t len = p[j] == esc ? sgr_length(p + j, at - j) : 0;
+        cells -= len;
+        j = next_special(p, j + (len ? len : 1), at);
+    }
+    return cells < room ? at : n;
+}
+
 } // namespace
 
 size_t sgr_length(const uint8_t* p, size_t avail) {
@@ -186,6 +211,13 @@ int64_t count_breaks_styled(const uint8_t* p, size_t n, size_t avail, int width,
     while (i < n) {
         const size_t j = run_end(p, i, n, avail);
         const size_t k = plain_end(p, i, j, n, avail);
+        const size_t lf = k - i < short_run ? short_line_end(p, i, n, width, column) : n;
+        if (lf < n) {
+            ++breaks;
+            column = 0;
+            i = lf + 1;
+            continue;
+        }
         if (k > i) i = plain_count(p, i, k, avail, width, &column, &breaks);
         if (i >= n && k == n) break;
         const styled_unit u = styled_unit_at(p + i, avail - i);
@@ -207,20 +239,32 @@ size_t skip_breaks_styled(const uint8_t* p, size_t n, size_t avail, int width, u
     while (*breaks_left > 0 && i < n) {
         const size_t j = run_end(p, i, n, avail);
         const size_t k = plain_end(p, i, j, n, avail);
+        const size_t lf = k - i < short_run ? short_line_end(p, i, n, width, column) : n;
+        if (lf < n) {
+            --*breaks_left;
+            column = 0;
+            i = lf + 1;
+            continue;
+        }
         if (k > i) {
-            utf8_state st{column, 0};
-            i += skip_breaks_utf8(p + i, k - i, (k == n ? avail : k) - i, width, &st, breaks_left);
-            column = st.column;
+            // A short run (between the sequences of a coloured line) is
+            // quicker taken here than set up for the kernels.
+            const size_t run_avail = k == n ? avail : k;
+            if (k - i < short_run) {
+                i = utf8_skip_plain(p, i, k, run_avail, width, &column, breaks_left);
+            } else {
+                utf8_state st{column, 0};
+                i += skip_breaks_utf8(p + i, k - i, run_avail - i, width, &st, breaks_left);
+                column = st.column;
+            }
             if (*breaks_left == 0 || i >= n) break;
         }
         const styled_unit u = styled_unit_at(p + i, avail - i);
         if (!u.sgr) {
-            const size_t q = i + static_cast<size_t>(u.shown_at);
-            utf8_state st{column, 0};
+            const uint8_t* q = p + i + u.shown_at;
             int64_t left = *breaks_left;
-            const size_t r = skip_breaks_utf8(p + q, static_cast<size_t>(u.ch.bytes),
-                                              static_cast<size_t>(u.ch.bytes), width, &st, &left);
-            column = st.column;
+            const size_t bytes = static_cast<size_t>(u.ch.bytes);
+            const size_t r = utf8_skip_plain(q, 0, bytes, bytes, width, &column, &left);
             *breaks_left = left;
             if (left == 0 && r == 0) { // the wanted line begins with this unit
                 s->column = 0;

@@ -189,31 +189,7 @@ size_t skip_with(const scan_kernels& k, const uint8_t* p, size_t n, size_t avail
     size_t i = static_cast<size_t>(s->carry);
     if (i<n&& * breaks_left> 0 && chunks_apply(width, s->column))
         i = k.utf8_skip(p, i, n, avail, width, &s->column, breaks_left);
-    while (*breaks_left > 0 && i < n) {
-        const uint8_t b = p[i];
-        if (b < 0x80) {
-            ++i;
-            if (byte_step(b, width, &s->column)) --*breaks_left;
-            continue;
-        }
-        const utf8_char c = utf8_char_at(p + i, avail - i);
-        bool before = false;
-        const int breaks = char_step(c.kind, width, &s->column, &before);
-        if (before && *breaks_left == 1) { // the wanted line begins with this character
-            s->column = 0;
-            *breaks_left = 0;
-            s->carry = 0;
-            return i;
-        }
-        i += static_cast<size_t>(c.bytes);
-        *breaks_left -= std::min<int64_t>(breaks, *breaks_left);
-    }
-    // A row just filled keeps the zero-width characters that follow it.
-    while (*breaks_left == 0 && s->column == width && i < n && p[i] >= 0x80) {
-        const utf8_char c = utf8_char_at(p + i, avail - i);
-        if (!zero_width(c.kind)) break;
-        i += static_cast<size_t>(c.bytes);
-    }
+    i = utf8_skip_plain(p, i, n, avail, width, &s->column, breaks_left);
     s->carry = i > n ? static_cast<int>(i - n) : 0;
     return i;
 }
@@ -237,6 +213,36 @@ size_t utf8_count_plain(const uint8_t* p, size_t from, size_t end, size_t avail,
         i += static_cast<size_t>(c.bytes);
     }
     *breaks += found;
+    return i;
+}
+
+size_t utf8_skip_plain(const uint8_t* p, size_t from, size_t n, size_t avail, int width,
+                       int* column, int64_t* breaks_left) {
+    size_t i = from;
+    while (*breaks_left > 0 && i < n) {
+        const uint8_t b = p[i];
+        if (b < 0x80) {
+            ++i;
+            if (byte_step(b, width, column)) --*breaks_left;
+            continue;
+        }
+        const utf8_char c = utf8_char_at(p + i, avail - i);
+        bool before = false;
+        const int breaks = char_step(c.kind, width, column, &before);
+        if (before && *breaks_left == 1) { // the wanted line begins with this character
+            *column = 0;
+            *breaks_left = 0;
+            return i;
+        }
+        i += static_cast<size_t>(c.bytes);
+        *breaks_left -= std::min<int64_t>(breaks, *breaks_left);
+    }
+    // A row just filled keeps the zero-width characters that follow it.
+    while (*breaks_left == 0 && *column == width && i < n && p[i] >= 0x80) {
+        const utf8_char c = utf8_char_at(p + i, avail - i);
+        if (!zero_width(c.kind)) break;
+        i += static_cast<size_t>(c.bytes);
+    }
     return i;
 }
 

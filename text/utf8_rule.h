@@ -99,6 +99,10 @@ size_t skip_breaks_utf8_isa(scan_isa isa, const uint8_t* p, size_t n, size_t ava
 // the next character begins.
 size_t utf8_count_plain(const uint8_t* p, size_t from, size_t end, size_t avail, int width,
                         int* column, int64_t* breaks);
+// skip_breaks_utf8 the same way over the characters from p[from] on that
+// begin before n: returns where it stopped (possibly past n).
+size_t utf8_skip_plain(const uint8_t* p, size_t from, size_t n, size_t avail, int width,
+                       int* column, int64_t* breaks_left);
 
 // The cells of every code point below U+20000 (the planes of nearly all
 // text and emoji) by its class, two bits each, four to a byte from the

@@ -9,11 +9,14 @@
 
 namespace viewer {
 
-file_window::file_window() : buffer_(new uint8_t[size + most_margin + 1]()) {}
+file_window::file_window() : buffer_(new uint8_t[most_margin + size + most_margin + 1]()) {}
 
 void file_window::attach(int handle) {
     reader_.attach(handle);
+    ++loads_;
     next_at_ = 0;
+    held_from_ = -1;
+    before_ = 0;
     block_ = offset_ = 0;
     count_ = margin_ = margin_due_ = 0;
     carry_ = -1;
@@ -34,24 +37,47 @@ void file_window::rewind() {
 }
 
 int file_window::load(int64_t file_length, int64_t start) {
+    ++loads_;
     count_ = 0;
     margin_ = margin_due_ = 0;
     carry_ = -1;
+    held_from_ = -1;
+    before_ = 0;
     at_eof_ = true;
     if (!reader_.attached()) return no_file;
+    // In the UTF-8 mode the one read takes the bytes before the data (the
+    // carry's) and the margin after it too.
+    const unsigned before =
+        margin_on_ ? static_cast<unsigned>(std::min<int64_t>(most_margin, start)) : 0;
+    // (The margin only as far as the file goes: a read past its end costs a
+    // second call that finds nothing.)
+    const unsigned after = margin_on_ ? static_cast<unsigned>(std::clamp<int64_t>(
+                                            file_length - start - size, 0, margin_want_))
+                                      : 0;
+    uint8_t* const data = buffer_.get() + most_margin;
     unsigned got = 0;
     // A whole window is asked for whatever the length says: a file that grew
     // gives its new bytes, which wait for the viewer to take the new length.
-    const int rc = reader_.read(start, buffer_.get(), size, &got);
+    const int rc = reader_.read(start - before, data - before, before + size + after, &got);
+    if (got < before) std::memset(data - before + got, 0, before - got);
+    const unsigned got_data = got > before ? std::min<unsigned>(got - before, size) : 0;
     const unsigned expected =
         static_cast<unsigned>(std::clamp<int64_t>(file_length - start, 0, size));
     // A file that shrank reads as NUL bytes (blank cells, as the index pass
     // counts them); the next load starts where this one's data ends.
-    if (got < expected) std::memset(buffer_.get() + got, 0, expected - got);
+    if (got_data < expected) std::memset(data + got_data, 0, expected - got_data);
     next_at_ = start + expected;
     count_ = expected;
+    held_from_ = start;
+    before_ = before;
     at_eof_ = start + expected >= file_length;
     read_margin(start + expected, file_length);
+    // The margin the read gave is held; what it did not give is read when
+    // first asked for.
+    if (margin_due_ > 0 && got >= before + size + margin_due_) {
+        margin_ = margin_due_;
+        margin_due_ = 0;
+    }
     return rc;
 }
 
@@ -87,22 +113,27 @@ void file_window::fetch_margin() const {
     const unsigned want = margin_due_;
     margin_due_ = 0;
     // What cannot be read counts as NULs, as the data shows it.
-    reader_.read_filled(margin_at_, buffer_.get() + count_, want);
+    reader_.read_filled(margin_at_, buffer_.get() + most_margin + count_, want);
     margin_ = want;
 }
 
 int file_window::carry(const engine::display_rule& rule) const {
     if (block_ <= 1 || count_ == 0 || !reader_.attached()) return 0;
     if (carry_ >= 0) return carry_;
+    const uint8_t* const d = data();
     // Only a continuation byte can end a character begun before; in the
     // styled rule any byte may end a unit (a sequence, an overstrike).
-    if (!rule.styled() && (buffer_[0] & 0xC0) != 0x80) return carry_ = 0;
+    if (!rule.styled() && (d[0] & 0xC0) != 0x80) return carry_ = 0;
     const size_t reach = rule.reach();
     uint8_t around[2 * most_margin + 1] = {};
-    reader_.read_filled(byte_at(block_, 0) - 1 - static_cast<int64_t>(reach), around,
-                        static_cast<unsigned>(reach));
+    const int64_t first = byte_at(block_, 0) - 1;
+    if (first == held_from_ && before_ >= reach)
+        std::memcpy(around, d - reach, reach);
+    else
+        reader_.read_filled(first - static_cast<int64_t>(reach), around,
+                            static_cast<unsigned>(reach));
     const size_t n = std::min<size_t>(reach + 1, avail_past(reach));
-    std::memcpy(around + reach, buffer_.get(), n);
+    std::memcpy(around + reach, d, n);
     carry_ = rule.carry_at(around + reach, reach, n);
     return carry_;
 }

@@ -52,7 +52,7 @@ class file_window {
     // taken as the file's first. Its data: count()
     // bytes of the file, then the margin (avail() counts both).
     int64_t block() const { return block_; }
-    const uint8_t* data() const { return buffer_.get(); }
+    const uint8_t* data() const { return buffer_.get() + most_margin; }
     unsigned count() const { return count_; }
     // The margin is read when first asked for after a load.
     size_t avail() const {
@@ -64,9 +64,12 @@ class file_window {
     size_t avail_past(size_t end) const { return end + margin_want_ <= count_ ? count_ : avail(); }
     // The data reaches the file's end (as long as the file was then).
     bool at_eof() const { return at_eof_; }
+    // A number that changes with every load (and attach): what was found in
+    // the data holds while it stays the same.
+    unsigned load_number() const { return loads_; }
     // Byte `index` of the data; 0 outside it, whatever the place says.
     uint8_t at(int64_t index) const {
-        return index >= 0 && index < static_cast<int64_t>(count_) ? buffer_[index] : 0;
+        return index >= 0 && index < static_cast<int64_t>(count_) ? data()[index] : 0;
     }
 
     // The place: an offset from the first block's first byte, and the byte
@@ -108,8 +111,9 @@ class file_window {
     // held, or drops it.
     void set_margin(bool on, int64_t file_length, int size = margin_size);
     // The carry at the window's first byte by `rule`: how many of its first
-    // bytes end a character (a unit) begun in the block before. Read once a
-    // load (and once after set_margin).
+    // bytes end a character (a unit) begun in the block before. Found once a
+    // load (and once after set_margin), from the bytes before the data that
+    // the mode's loads hold, else read.
     int carry(const engine::display_rule& rule) const;
 
   private:
@@ -118,9 +122,13 @@ class file_window {
     void read_margin(int64_t data_end, int64_t file_length);
     void fetch_margin() const;
 
-    std::unique_ptr<uint8_t[]> buffer_; // size + most_margin + 1
+    // most_margin bytes before the data (the mode's loads read up to that
+    // many of the bytes before it with it), the data, the margin and a NUL.
+    std::unique_ptr<uint8_t[]> buffer_; // most_margin + size + most_margin + 1
     file_reader reader_;
-    int64_t next_at_ = 0; // where load_next reads: the last load's data end
+    int64_t next_at_ = 0;    // where load_next reads: the last load's data end
+    int64_t held_from_ = -1; // the file offset of the data's first byte
+    unsigned before_ = 0;    // the bytes held before it
     int64_t block_ = 0;
     int64_t offset_ = 0;
     unsigned count_ = 0;
@@ -130,6 +138,7 @@ class file_window {
     mutable unsigned margin_due_ = 0;
     int64_t margin_at_ = 0;
     mutable int carry_ = -1; // carry()'s answer for the data held; -1: not yet asked
+    unsigned loads_ = 0;
     bool at_eof_ = false;
     bool margin_on_ = false;
     unsigned margin_want_ = margin_size; // the margin's size while it is on

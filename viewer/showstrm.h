@@ -37,6 +37,7 @@
 #include "viewer/page_place.h"
 #include "viewer/screen_geometry.h"
 #include "viewer/search_state.h"
+#include "viewer/style_carry.h"
 
 namespace dos {
 struct mouse_regs;
@@ -217,6 +218,8 @@ class showstrm {
     // the file (its first byte, the rows' first bytes, its line).
     viewer::file_window window;
     viewer::page_place place;
+    // The style where the last row drawn in the UTF-8 mode ended.
+    mutable viewer::style_carry row_styles;
     uint8_t row_cells[2 * viewer::screen_geometry::most_cols + 1];
     int handle = -1;
     int out_handle = -1;

@@ -109,15 +109,12 @@ int64_t showstrm::block_end_at(int64_t byte) {
 }
 
 // The style a row begins with: that of its line's sequences before it (a
-// line's style starts plain), from the window's bytes.
+// line's style starts plain), from the window's bytes; found on from where
+// the row before ended when the window has not been loaded since.
 engine::sgr_style showstrm::row_style() const {
     const int64_t at = window.offset();
     if (!rule.styled() || at <= 0 || at > static_cast<int64_t>(window.count())) return {};
-    const uint8_t* d = window.data();
-    if (d[at - 1] == '\n') return {};
-    const void* lf = memrchr(d, '\n', static_cast<size_t>(at));
-    const size_t from = lf ? static_cast<size_t>(static_cast<const uint8_t*>(lf) - d) + 1 : 0;
-    return engine::style_before(d + from, static_cast<size_t>(at) - from);
+    return row_styles.at(window.data(), at, window.load_number());
 }
 
 // One row by the rule's characters, placed straight into the screen's row
@@ -132,28 +129,61 @@ void showstrm::draw_char_row(int64_t found) {
     const int unlit = search.find_shown() ? ~0x80 : ~0;
     bool ended_at_lf = false;
     engine::sgr_style style = row_style();
+    const unsigned load = window.load_number();
     const uint8_t text = static_cast<uint8_t>(colours.text);
-    // The common runs, as the loop below would take them: one attribute,
-    // characters wholly within the data and the file, no TAB, CR or LF,
-    // nothing styled. Taken at the row's start and after each sequence.
+    // The common runs, as the loop below would take them: characters wholly
+    // within the data and the file, no TAB, CR or LF, no overstrike; the
+    // colour sequences between them change the runs' attribute. Taken at the
+    // row's start and after each sequence the loop takes.
     const bool runs = !mark.marked() && !search.find_shown();
     auto common_run = [&] {
-        const uint8_t attr = style.attr(text);
+        uint8_t attr = style.attr(text);
         const uint8_t* d = window.data();
         const int64_t start = window.offset(), count = window.count();
         // Characters that begin before `end` lie within the data and 3
-        // bytes before the file's end, and 4 before an ESC or BS.
-        int64_t end = std::min<int64_t>(count - 3, start + (file_length - 2 - place.pos));
-        if (rule.styled() && start >= 0 && start < end) {
-            const void* e = std::memchr(d + start, 0x1B, static_cast<size_t>(end - start));
-            if (e) end = static_cast<const uint8_t*>(e) - d;
-            const void* b = std::memchr(d + start, 0x08, static_cast<size_t>(end - start));
-            if (b) end = static_cast<const uint8_t*>(b) - d - 4;
+        // bytes before the file's end.
+        const int64_t end = std::min<int64_t>(count - 3, start + (file_length - 2 - place.pos));
+        int64_t at = start;
+        while (at >= 0 && at < end) {
+            // A piece at a time, so that the search for a BS (rare) reads
+            // no further than the row may reach. A character that begins
+            // before the piece's end is overstruck when a BS follows it,
+            // within 4 bytes of that end; one before an ESC is not.
+            constexpr int64_t piece = 256;
+            int64_t stop = std::min(end, at + piece);
+            bool sgr = false, over = false;
+            if (rule.styled()) {
+                const void* e = std::memchr(d + at, 0x1B, static_cast<size_t>(stop - at));
+                if (e) stop = static_cast<const uint8_t*>(e) - d, sgr = true;
+                const int64_t bs_to = sgr ? stop : std::min(stop + 4, count);
+                const void* b = std::memchr(d + at, 0x08, static_cast<size_t>(bs_to - at));
+                if (b && static_cast<const uint8_t*>(b) - d - 4 < stop) {
+                    stop = static_cast<const uint8_t*>(b) - d - 4;
+                    sgr = false, over = true;
+                }
+            }
+            if (stop > at) {
+                const int64_t placed =
+                    page_line.place_run(d, at, stop, static_cast<size_t>(count), attr);
+                if (placed < stop) { // a TAB, CR or LF, or no room
+                    at = placed;
+                    break;
+                }
+                at = placed;
+            }
+            if (over) break;
+            if (sgr) {
+                // A sequence the data holds whole takes no cell, whether
+                // the row is full or not; one that crosses the data's end
+                // is the loop's.
+                const size_t len = engine::sgr_length(d + at, static_cast<size_t>(count - at));
+                if (len == 0) break;
+                style.apply(d + at, len);
+                attr = style.attr(text);
+                at += static_cast<int64_t>(len);
+            }
         }
-        const int64_t at =
-            start >= 0 && start < end
-                ? page_line.place_run(d, start, end, static_cast<size_t>(count), attr)
-                : start;
+        at = std::max(at, start);
         window.set_offset(at);
         place.pos += at - start;
         colours.current = attr;
@@ -201,6 +231,9 @@ void showstrm::draw_char_row(int64_t found) {
         window.advance(1);
         ++place.pos;
     }
+    // The next row begins in this style, while the data is the same.
+    if (load == window.load_number() && window.offset() <= static_cast<int64_t>(window.count()))
+        row_styles.keep(load, window.offset(), ended_at_lf ? engine::sgr_style{} : style);
     // The tail takes the attribute of the row's last character when it is
     // marked (marked lines are painted to the right edge), else the text's.
     colours.current = colours.current == marked ? marked : colours.text;

@@ -232,6 +232,22 @@ TEST(FileWindow, MarginAndCarry) {
     w.load_at(2, length);
     EXPECT_EQ(w.avail(), w.count() + 3u) << "each load reads it while it is on";
     EXPECT_EQ(w.carry(engine::display_rule::of(true)), 1) << "the euro sign's last byte";
+    // The load's one read holds the margin and the bytes before the data: a
+    // read that would fail now is not made.
+    w.load_at(1, length);
+    dos::fault_seam::arm(dos::fault_seam::on_read, f.handle, EIO);
+    ASSERT_EQ(w.avail(), w.count() + 3u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(w.data()) + 8190, 3), euro);
+    dos::fault_seam::clear();
+    w.load_at(2, length);
+    dos::fault_seam::arm(dos::fault_seam::on_read, f.handle, EIO);
+    EXPECT_EQ(w.carry(engine::display_rule::of(true)), 1);
+    dos::fault_seam::clear();
+    // Data held from before the mode: the bytes before it are read.
+    w.set_margin(false, length);
+    w.load_at(2, length);
+    w.set_margin(true, length);
+    EXPECT_EQ(w.carry(engine::display_rule::of(true)), 1);
     w.load_at(4, length);
     EXPECT_EQ(w.carry(engine::display_rule::of(true)), 0);
     EXPECT_EQ(w.avail(), w.count()) << "the data ends the file: no margin";

@@ -109,3 +109,128 @@ TEST(ShowstrmStyled, PagesOfStyledLinesAcrossWindows) {
 }
 
 } // namespace
+
+namespace {
+
+using page_rows = std::vector<std::vector<dos::cell>>;
+
+// Styled text of every kind a row's quick way meets: colours changed in
+// the middle of long lines (rows that begin in a colour the row before set),
+// overstrikes of narrow and wide characters, marks, TABs and CRs, other
+// escapes, plain runs longer than a row. `dense` puts a sequence or an
+// overstrike every few bytes, so that one stands at every place around the
+// windows' edges.
+std::string styled_text(std::mt19937& rng, size_t size, bool dense) {
+    const char* const pieces[] = {"\x1b[0m",
+                                  "\x1b[01;34m",
+                                  "\x1b[38;5;208m",
+                                  "\x1b[1;4;7m",
+                                  "N\bN",
+                                  "_\bx",
+                                  "y\b_",
+                                  "_\bz\bz",
+                                  "\xe4\xb8\xad\b\xe4\xb8\xad",
+                                  "\xd0\xb4\b\xd0\xb4",
+                                  "\xe4\xb8\xad",
+                                  "e\xcc\x81",
+                                  "\t",
+                                  "\r",
+                                  "\x1b[2J",
+                                  "\x1b",
+                                  "\b",
+                                  "\xd0\xb4"};
+    constexpr size_t kinds = sizeof pieces / sizeof pieces[0];
+    std::string s;
+    while (s.size() < size) {
+        const int n = static_cast<int>(rng() % 60);
+        for (int k = 0; k < n; ++k) {
+            if (!dense && rng() % 3 == 0) s += std::string(1 + rng() % 90, 'a' + rng() % 26);
+            s += pieces[rng() % kinds];
+            if (dense) s += std::string(rng() % 4, 'q');
+        }
+        s += '\n';
+    }
+    return s;
+}
+
+// The text rows of `pages` pages from byte `from` on, page by page, with
+// bytes mark_from .. mark_from + 10 marked (none: 0).
+page_rows styled_pages(const std::string& bytes, int pages, int64_t mark_from, int64_t from = 1) {
+    memplat::reset();
+    viewed f(bytes);
+    f.v->set_utf8(true);
+    auto p = f.probe();
+    if (mark_from > 0) p.mark_block(mark_from, mark_from + 10);
+    p.go_to_byte(from);
+    p.showpage();
+    page_rows rows;
+    for (int page = 0; page < pages; ++page) {
+        for (int r = 3; r <= 25; ++r) rows.push_back(memplat::row_cells(r));
+        f.v->aheadscreen();
+    }
+    return rows;
+}
+
+// A row's quick way (no block, no find) takes colour sequences in its runs:
+// every row must be the one the unit-by-unit way draws (a block marked far
+// past the pages sends every row that way), over many windows, with
+// sequences and overstrikes across the windows' edges and at the file's end.
+TEST(ShowstrmStyled, QuickRowsAreTheUnitByUnitOnes) {
+    std::mt19937 rng(11);
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"lines of every length", styled_text(rng, 120000, false)},
+        {"a sequence or an overstrike every few bytes", styled_text(rng, 60000, true)},
+        {"an overstrike at the first window's end", std::string(8189, 'a') + "N\bN"},
+        {"a sequence across the first window's end", std::string(8180, 'a') + "\x1b[1;31mb\x1b[0m"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const int64_t far = static_cast<int64_t>(k.bytes.size()) + 190000; // past the pages
+        const std::string bytes = k.bytes + std::string(200000, 'z');
+        const page_rows quick = styled_pages(bytes, 60, 0), units = styled_pages(bytes, 60, far);
+        ASSERT_EQ(quick.size(), units.size());
+        for (size_t i = 0; i < quick.size(); ++i)
+            ASSERT_TRUE(quick[i] == units[i]) << "page " << i / 23 << " row " << i % 23 + 3;
+    }
+    // At the file's end, the pages from byte 100 on (bytes 1 to 11 marked).
+    for (const std::string& end : {std::string("N\bN"), std::string("\xd0\xb4\b\xd0\xb4"),
+                                   std::string("\x1b[1;31mb\x1b[0m"), std::string("b\x1b[0")}) {
+        for (size_t before = 8170; before < 8200; ++before) {
+            SCOPED_TRACE(testing::Message() << before << " bytes before the end " << end);
+            const std::string bytes = std::string(before, 'a') + end;
+            ASSERT_TRUE(styled_pages(bytes, 2, 0, 100) == styled_pages(bytes, 2, 1, 100));
+        }
+    }
+}
+
+// A row's colours are those of its line's sequences before it, however the
+// row came to be drawn: each row of the pages paged down to is the one drawn
+// at the top of a page that begins with it.
+TEST(ShowstrmStyled, RowsKeepTheirLinesColoursOnEveryPage) {
+    std::mt19937 rng(12);
+    const std::string bytes = styled_text(rng, 40000, false);
+    const page_rows paged = styled_pages(bytes, 20, 0);
+    memplat::reset();
+    viewed f(bytes);
+    f.v->set_utf8(true);
+    auto p = f.probe();
+    p.go_to_byte(1);
+    p.showpage();
+    std::vector<int64_t> firsts;
+    for (int page = 0; page < 20; ++page) {
+        for (int r = 0; r < 23; ++r) firsts.push_back(p.row_start(r));
+        f.v->aheadscreen();
+    }
+    for (size_t i = 0; i < firsts.size(); ++i) {
+        if (firsts[i] > static_cast<int64_t>(bytes.size())) break;
+        p.go_to_byte(firsts[i]);
+        p.showpage();
+        ASSERT_TRUE(memplat::row_cells(3) == paged[i])
+            << "page " << i / 23 << " row " << i % 23 + 3 << " at byte " << firsts[i];
+    }
+}
+
+} // namespace
