@@ -263,12 +263,16 @@ bool terminal::after_signals() {
         if (mouse_) write_tty(mouse_on);
         shape_sent_ = -1;
     }
-    if (events & tty_guard::resized) {
-        winsize ws;
-        if (ioctl(out_fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
-            resize_term(ws.ws_row, ws.ws_col);
-        resized_ = true;
+    // The window's size is asked at every show, not only after SIGWINCH: a
+    // signal can be missed (one that came while curses set itself up, say),
+    // and a size that differs from the screen's is a resize all the same.
+    winsize ws;
+    if (ioctl(out_fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0 &&
+        (ws.ws_row != LINES || ws.ws_col != COLS)) {
+        resize_term(ws.ws_row, ws.ws_col);
+        events |= tty_guard::resized;
     }
+    if (events & tty_guard::resized) resized_ = true;
     return events != 0;
 }
 
