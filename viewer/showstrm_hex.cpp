@@ -28,7 +28,7 @@ int showstrm::hexmode() {
     // places the window itself: one beyond the index built so far needs
     // no line; a text page there gets its line when the pass reaches it.
     place.pos = place.top_pos;
-    if (!(view_flags & hex_mode) || byte_known(place.pos)) start_at_byte();
+    if (!(view_flags & hex_mode)) start_at_byte();
     if (view_flags & hex_mode) {
         const int64_t rem = place.top_pos % row_bytes;
         place.pos = place.top_pos = place.top_pos - rem;

@@ -185,11 +185,28 @@ void showstrm::place_at_line(int64_t target) {
 
 bool showstrm::scan_to_line(int64_t target) {
     place.line_known = true;
-    place.line = run.lines.line(window.block() - 1);
-    engine::scan_state s{run.lines.column(window.block() - 1), window_carry()};
+    // The scan starts at the last of the window's blocks whose first byte is
+    // on a line before target: at most a block and a line to read, not the
+    // whole window.
+    const int64_t first = window.block() - 1; // the entry of the window's first byte
+    int k = 0;
+    for (int j = window_size / block_size - 1; j > 0; --j) {
+        if (static_cast<size_t>(j) * block_size < window.count() && first + j <= run.blocks &&
+            entry_known(first + j) && run.lines.line(first + j) < target) {
+            k = j;
+            break;
+        }
+    }
+    const size_t from = static_cast<size_t>(k) * block_size;
+    place.line = run.lines.line(first + k);
+    const int carry =
+        k == 0 ? window_carry()
+               : rule.carry_at(window.data() + from, from, window.avail_past(from + 1) - from);
+    engine::scan_state s{run.lines.column(first + k), carry};
     int64_t left = target - place.line;
-    const size_t at = rule.skip(
-        window.data(), window.count(), [&] { return window.avail(); }, geo.wrap, &s, &left);
+    const size_t at = from + rule.skip(
+                                 window.data() + from, window.count() - from,
+                                 [&] { return window.avail() - from; }, geo.wrap, &s, &left);
     window.set_offset(static_cast<int64_t>(at));
     place.line = target - left;
     place.column = s.column;
