@@ -338,6 +338,7 @@ class showstrm {
     int text_gotoend();
     int text_refresh();
     int text_page_around_pos();
+    bool to_line_start_after_lf();
     // showstrm_scroll.cpp
     void start_at_byte();
     // The display line that holds the character `seen` bytes into the block

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/console.h"
 #include "viewer/showstrm.h"
@@ -179,8 +180,42 @@ int showstrm::text_refresh() {
 // holds it: the page from that line's first byte, drawn once, pos's first
 // byte in top_pos for a search's highlight.
 int showstrm::text_page_around_pos() {
+    if (place.line_known && to_line_start_after_lf()) {
+        showpage(); // line is the top line's already
+        return status;
+    }
     place.as_if_drawn(geo.text_rows, index_done() ? total_lines() : -1);
     return text_refresh();
+}
+
+// A display line whose text line begins after an LF in the window is found
+// from that LF (its bytes alone, counted from column 0), not through the
+// index from its block's start: the window's offset moves back from pos to
+// the line's first byte. False where the window holds no such LF.
+bool showstrm::to_line_start_after_lf() {
+    const int64_t at = window.offset();
+    if (at <= 0 || at > static_cast<int64_t>(window.count())) return false;
+    const uint8_t* d = window.data();
+    const void* lf = memrchr(d, '\n', static_cast<size_t>(at));
+    if (!lf) return false;
+    const size_t from = static_cast<size_t>(static_cast<const uint8_t*>(lf) - d) + 1;
+    const size_t seen = static_cast<size_t>(at) - from;
+    const size_t avail = window.avail_past(static_cast<size_t>(at) + 1) - from;
+    engine::scan_state s{0, 0};
+    int64_t rows_before = rule.count(d + from, seen, avail, geo.wrap, &s);
+    if (s.carry == 0 && seen < avail)
+        rows_before += rule.line_shift_at(d + at, avail - seen, s.column, geo.wrap);
+    size_t start = from;
+    if (rows_before > 0) {
+        engine::scan_state t{0, 0};
+        int64_t left = rows_before;
+        start += rule.skip(
+            d + from, window.count() - from, [&] { return window.avail() - from; }, geo.wrap, &t,
+            &left);
+        if (left != 0) return false;
+    }
+    window.set_offset(static_cast<int64_t>(start));
+    return true;
 }
 
 void showstrm::redraw_in_place() {

@@ -153,17 +153,34 @@ TEST(ShowstrmUtf8, GoToLineLandsOnTheLine) {
 // holds the byte, on that character's line, wherever the byte lies in its
 // window (the count starts at a block's first byte, which may end a
 // character begun in the block before).
-TEST(ShowstrmUtf8, GoToByteCountsTheLine) {
+// Texts for the go-tos: wide lines, marks, broken bytes, and one line of
+// wide characters (a block start inside most of them, and a row's last
+// character wherever a cell counted wrong would move it).
+std::vector<std::string> go_to_texts() {
     std::mt19937 rng(7);
     using utf8_reference::text_kind;
     std::vector<std::string> texts;
     for (text_kind kind : {text_kind::wide_lines, text_kind::marks, text_kind::broken})
         texts.push_back(utf8_reference::random_text(rng, kind, 40000));
-    // One line of wide characters: a block start inside most of them, and
-    // a row's last character wherever a cell counted wrong would move it.
     std::string wide = "a";
     while (wide.size() < 40000) wide += "\xe4\xb8\xad";
     texts.push_back(wide);
+    return texts;
+}
+
+// Each side of every block start of the second window, bytes all through
+// its blocks, and every byte of a row after a block start.
+std::vector<int64_t> go_to_targets() {
+    std::vector<int64_t> targets;
+    for (int64_t block = 4; block <= 8; ++block)
+        for (int64_t d = -3; d <= 3; ++d) targets.push_back(block * 2048 + d);
+    for (int64_t b = 8192; b < 16384; b += 61) targets.push_back(b);
+    for (int64_t b = 10240 + 120; b < 10240 + 240; ++b) targets.push_back(b);
+    return targets;
+}
+
+TEST(ShowstrmUtf8, GoToByteCountsTheLine) {
+    const std::vector<std::string> texts = go_to_texts();
     for (const std::string& bytes : texts) {
         SCOPED_TRACE(&bytes - texts.data());
         const std::vector<int64_t> firsts = line_firsts(bytes);
@@ -172,14 +189,7 @@ TEST(ShowstrmUtf8, GoToByteCountsTheLine) {
         f.v->set_utf8(true);
         auto p = f.probe();
         f.v->gotostart();
-        std::vector<int64_t> targets;
-        // Each side of every block start of the second window, bytes all
-        // through its blocks, and every byte of a row after a block start.
-        for (int64_t block = 4; block <= 8; ++block)
-            for (int64_t d = -3; d <= 3; ++d) targets.push_back(block * 2048 + d);
-        for (int64_t b = 8192; b < 16384; b += 61) targets.push_back(b);
-        for (int64_t b = 10240 + 120; b < 10240 + 240; ++b) targets.push_back(b);
-        for (int64_t n : targets) {
+        for (int64_t n : go_to_targets()) {
             SCOPED_TRACE(n);
             memplat::push_text(std::to_string(n));
             memplat::push_key(dos::K_ENTER);
@@ -187,6 +197,33 @@ TEST(ShowstrmUtf8, GoToByteCountsTheLine) {
             const int64_t kept = char_start(bytes, n);
             EXPECT_EQ(p.top_pos(), kept);
             EXPECT_EQ(p.line() - p.text_rows(), line_of(firsts, kept));
+        }
+    }
+}
+
+// F5 back from a hex page: the text page begins with the display line that
+// holds the hex page's first byte, and counts that line.
+TEST(ShowstrmUtf8, BackFromHexStartsTheLineThatHoldsTheByte) {
+    const std::vector<std::string> texts = go_to_texts();
+    for (const std::string& bytes : texts) {
+        SCOPED_TRACE(&bytes - texts.data());
+        const std::vector<int64_t> firsts = line_firsts(bytes);
+        memplat::reset();
+        viewed f(bytes);
+        f.v->set_utf8(true);
+        auto p = f.probe();
+        f.v->gotostart();
+        f.v->hexmode();
+        for (int64_t n : go_to_targets()) {
+            SCOPED_TRACE(n);
+            memplat::push_text(std::to_string(n));
+            memplat::push_key(dos::K_ENTER);
+            EXPECT_EQ(f.v->jumptobyte(), 0);
+            const int64_t line = line_of(firsts, char_start(bytes, p.top_pos()));
+            EXPECT_EQ(f.v->hexmode(), 0); // to text
+            EXPECT_EQ(p.top_pos(), firsts[static_cast<size_t>(line - 1)]);
+            EXPECT_EQ(p.line() - p.text_rows(), line);
+            EXPECT_EQ(f.v->hexmode(), 0); // to hex again
         }
     }
 }
