@@ -307,6 +307,7 @@ class showstrm {
     void draw_byte_row(int64_t found);
     void draw_char_row(int64_t found);
     engine::sgr_style row_style() const; // showstrm_utf8.cpp: the style a row begins with
+    engine::sgr_style line_style_at(int64_t byte) const;
     int refresh_with_menu_line();
     // The page on the screen drawn again from its first byte, which needs
     // no index.

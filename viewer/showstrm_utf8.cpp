@@ -113,8 +113,29 @@ int64_t showstrm::block_end_at(int64_t byte) {
 // the row before ended when the window has not been loaded since.
 engine::sgr_style showstrm::row_style() const {
     const int64_t at = window.offset();
-    if (!rule.styled() || at <= 0 || at > static_cast<int64_t>(window.count())) return {};
-    return row_styles.at(window.data(), at, window.load_number());
+    if (!rule.styled() || at < 0 || at > static_cast<int64_t>(window.count())) return {};
+    const int64_t data_byte = window.byte() - at;
+    if (data_byte <= 1 && at == 0) return {};
+    const int skip = window_carry();
+    return row_styles.at(window.data(), at, data_byte, skip,
+                         [&] { return line_style_at(data_byte + skip); });
+}
+
+// The style at byte number `byte` of a line that began before the window:
+// its sequences from its first byte, looked for at most most_style_look_back
+// bytes back (a line longer than that is taken from there on).
+engine::sgr_style showstrm::line_style_at(int64_t byte) const {
+    constexpr int64_t most_style_look_back = 16 * 1024;
+    const int64_t end = std::min(byte - 1, file_length); // bytes before it
+    const int64_t from = std::max<int64_t>(end - most_style_look_back, 0);
+    if (end <= from) return {};
+    std::unique_ptr<uint8_t[]> b(new uint8_t[static_cast<size_t>(end - from)]);
+    const size_t n = static_cast<size_t>(end - from);
+    window.reader().read_filled(from, b.get(), static_cast<unsigned>(n));
+    const void* lf = memrchr(b.get(), '\n', n);
+    const size_t start =
+        lf ? static_cast<size_t>(static_cast<const uint8_t*>(lf) - b.get()) + 1 : 0;
+    return engine::style_before(b.get() + start, n - start);
 }
 
 // One row by the rule's characters, placed straight into the screen's row
@@ -129,7 +150,6 @@ void showstrm::draw_char_row(int64_t found) {
     const int unlit = search.find_shown() ? ~0x80 : ~0;
     bool ended_at_lf = false;
     engine::sgr_style style = row_style();
-    const unsigned load = window.load_number();
     const uint8_t text = static_cast<uint8_t>(colours.text);
     // The common runs, as the loop below would take them: characters wholly
     // within the data and the file, no TAB, CR or LF, no overstrike; the
@@ -231,9 +251,8 @@ void showstrm::draw_char_row(int64_t found) {
         window.advance(1);
         ++place.pos;
     }
-    // The next row begins in this style, while the data is the same.
-    if (load == window.load_number() && window.offset() <= static_cast<int64_t>(window.count()))
-        row_styles.keep(load, window.offset(), ended_at_lf ? engine::sgr_style{} : style);
+    // The next row begins in this style, wherever its data.
+    row_styles.keep(place.pos, ended_at_lf ? engine::sgr_style{} : style);
     // The tail takes the attribute of the row's last character when it is
     // marked (marked lines are painted to the right edge), else the text's.
     colours.current = colours.current == marked ? marked : colours.text;

@@ -45,6 +45,44 @@ TEST(ShowstrmStyled, ColoursAndOverstrikeShowAsAttributes) {
     EXPECT_EQ(r5[5].attr, text) << "the tail is the text's";
 }
 
+// A line's colour holds in every row of it, however far before the window
+// its sequence lies: on every page paged down to, and on a page placed at a
+// byte deep in the line.
+TEST(ShowstrmStyled, LongLinesKeepTheirColourAcrossWindows) {
+    memplat::reset();
+    const std::string bytes = esc + "[31m" + std::string(20000, 'r') + esc + "[0m plain\n" + esc +
+                              "[1;32m" + std::string(12000, 'g') + "\nend\n";
+    viewed f(bytes);
+    f.v->set_utf8(true);
+    auto p = f.probe();
+    EXPECT_EQ(f.v->gotostart(), 0);
+    const int bg = memplat::row_cells(3)[0].attr & 0x70;
+    // The colour a row drawn from byte b (1-based) begins in, by the text.
+    auto colour_at = [&](int64_t b) {
+        const size_t i = static_cast<size_t>(b - 1);
+        return bytes[i] == 'r' ? bg | 0x04 : bytes[i] == 'g' ? bg | 0x0A : -1;
+    };
+    int rows_checked = 0;
+    for (int page = 0; page < 20; ++page) {
+        for (int r = 0; r < 23; ++r) {
+            const int want = colour_at(p.row_start(r));
+            if (want < 0) continue;
+            ASSERT_EQ(memplat::row_cells(3 + r)[0].attr, want)
+                << "page " << page << " row " << r << " at byte " << p.row_start(r);
+            ++rows_checked;
+        }
+        f.v->aheadscreen();
+    }
+    EXPECT_GT(rows_checked, 380);
+    for (int64_t b : {int64_t{9000}, int64_t{16390}, int64_t{20004},
+                      static_cast<int64_t>(bytes.find('g')) + 11000}) {
+        memplat::push_text(std::to_string(b));
+        memplat::push_key(dos::K_ENTER);
+        EXPECT_EQ(f.v->jumptobyte(), 0);
+        EXPECT_EQ(memplat::row_cells(3)[0].attr, colour_at(b)) << "at byte " << b;
+    }
+}
+
 TEST(ShowstrmStyled, MarkAndFindShowOverColours) {
     memplat::reset();
     const std::string bytes = esc + "[31mred" + esc + "[0m and " + esc + "[34mblue" + esc + "[0m\n";
