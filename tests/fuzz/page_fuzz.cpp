@@ -78,8 +78,9 @@ void check_utf8_index(const std::string& bytes, FuzzedDataProvider& in) {
     engine::line_table table;
     if (!table.reset(blocks + 2)) std::abort();
     engine::index_pass pass;
-    pass.start(fd, static_cast<int64_t>(bytes.size()), 80, &table,
-               {threads, part_blocks * engine::index_pass::block_size, true});
+    pass.start(
+        fd, static_cast<int64_t>(bytes.size()), 80, &table,
+        {threads, part_blocks * engine::index_pass::block_size, engine::display_rule::of(true)});
     pass.finish();
     ::close(fd);
     for (int64_t b = 0; b <= blocks + 1; ++b) {
