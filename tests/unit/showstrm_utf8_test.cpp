@@ -179,7 +179,9 @@ std::vector<int64_t> go_to_targets() {
     return targets;
 }
 
-TEST(ShowstrmUtf8, GoToByteCountsTheLine) {
+// F6 to each target on each text in the UTF-8 mode (in the hex view with
+// `in_hex`), `check` looking at the page after each.
+template <class Check> void go_to_each_target(bool in_hex, Check check) {
     const std::vector<std::string> texts = go_to_texts();
     for (const std::string& bytes : texts) {
         SCOPED_TRACE(&bytes - texts.data());
@@ -187,45 +189,40 @@ TEST(ShowstrmUtf8, GoToByteCountsTheLine) {
         memplat::reset();
         viewed f(bytes);
         f.v->set_utf8(true);
-        auto p = f.probe();
         f.v->gotostart();
+        if (in_hex) f.v->hexmode();
         for (int64_t n : go_to_targets()) {
             SCOPED_TRACE(n);
             memplat::push_text(std::to_string(n));
             memplat::push_key(dos::K_ENTER);
             EXPECT_EQ(f.v->jumptobyte(), 0);
-            const int64_t kept = char_start(bytes, n);
-            EXPECT_EQ(p.top_pos(), kept);
-            EXPECT_EQ(p.line() - p.text_rows(), line_of(firsts, kept));
+            check(bytes, firsts, f, n);
         }
     }
+}
+
+TEST(ShowstrmUtf8, GoToByteCountsTheLine) {
+    go_to_each_target(false, [](const std::string& bytes, const std::vector<int64_t>& firsts,
+                                viewed& f, int64_t n) {
+        auto p = f.probe();
+        const int64_t kept = char_start(bytes, n);
+        EXPECT_EQ(p.top_pos(), kept);
+        EXPECT_EQ(p.line() - p.text_rows(), line_of(firsts, kept));
+    });
 }
 
 // F5 back from a hex page: the text page begins with the display line that
 // holds the hex page's first byte, and counts that line.
 TEST(ShowstrmUtf8, BackFromHexStartsTheLineThatHoldsTheByte) {
-    const std::vector<std::string> texts = go_to_texts();
-    for (const std::string& bytes : texts) {
-        SCOPED_TRACE(&bytes - texts.data());
-        const std::vector<int64_t> firsts = line_firsts(bytes);
-        memplat::reset();
-        viewed f(bytes);
-        f.v->set_utf8(true);
-        auto p = f.probe();
-        f.v->gotostart();
-        f.v->hexmode();
-        for (int64_t n : go_to_targets()) {
-            SCOPED_TRACE(n);
-            memplat::push_text(std::to_string(n));
-            memplat::push_key(dos::K_ENTER);
-            EXPECT_EQ(f.v->jumptobyte(), 0);
+    go_to_each_target(
+        true, [](const std::string& bytes, const std::vector<int64_t>& firsts, viewed& f, int64_t) {
+            auto p = f.probe();
             const int64_t line = line_of(firsts, char_start(bytes, p.top_pos()));
             EXPECT_EQ(f.v->hexmode(), 0); // to text
             EXPECT_EQ(p.top_pos(), firsts[static_cast<size_t>(line - 1)]);
             EXPECT_EQ(p.line() - p.text_rows(), line);
             EXPECT_EQ(f.v->hexmode(), 0); // to hex again
-        }
-    }
+        });
 }
 
 // U on a page: the page keeps its first byte (the start of the character

@@ -89,6 +89,28 @@ TEST(Utf8Rule, SmallFilesShowTheRowsAUserExpects) {
     }
 }
 
+// The breaks of s (placed at p) from `column` at `width`: the reference's
+// (text from its first byte), and the kernel's counting it in two runs cut
+// at `cut`, with the state it ends in.
+struct cut_count {
+    int64_t got = 0, want = 0;
+    engine::utf8_state st;
+    int want_column = 0;
+};
+cut_count count_cut_in_two(scan_isa isa, const std::string& s, const uint8_t* p, size_t cut,
+                           int width, int column) {
+    cut_count c;
+    c.want_column = column;
+    utf8_reference::walk(
+        s, 0, width, &c.want_column, [](size_t, size_t) {},
+        [&](size_t, utf8_reference::break_kind) { ++c.want; });
+    const size_t n = s.size();
+    c.st.column = column;
+    c.got = engine::count_breaks_utf8_isa(isa, p, cut, n, width, &c.st);
+    c.got += engine::count_breaks_utf8_isa(isa, p + cut, n - cut, n - cut, width, &c.st);
+    return c;
+}
+
 // Random text of every kind, every length up to a few KB, any width and
 // start column, cut in two anywhere; the text ends where an unreadable page
 // begins, so that a kernel reading past it crashes the test.
@@ -107,21 +129,12 @@ TEST(Utf8Rule, CountMatchesReference) {
                 const int widths[] = {80, 80, 80, 72, 100, 75, 2, 9};
                 const int width = widths[rng() % 8];
                 const int column = static_cast<int>(rng() % width);
-                // The reference from the same column: text from the first byte.
-                int want_column = column;
-                int64_t want = 0;
-                utf8_reference::walk(
-                    s, 0, width, &want_column, [](size_t, size_t) {},
-                    [&](size_t, utf8_reference::break_kind) { ++want; });
                 const size_t cut = n ? rng() % (n + 1) : 0;
-                engine::utf8_state st;
-                st.column = column;
-                int64_t got = engine::count_breaks_utf8_isa(isa, p, cut, n, width, &st);
-                got += engine::count_breaks_utf8_isa(isa, p + cut, n - cut, n - cut, width, &st);
-                ASSERT_EQ(got, want) << n << " bytes cut at " << cut << ", width " << width
-                                     << ", column " << column << ", round " << round;
-                ASSERT_EQ(st.column, want_column) << n << " bytes, round " << round;
-                ASSERT_EQ(st.carry, 0);
+                const cut_count c = count_cut_in_two(isa, s, p, cut, width, column);
+                ASSERT_EQ(c.got, c.want) << n << " bytes cut at " << cut << ", width " << width
+                                         << ", column " << column << ", round " << round;
+                ASSERT_EQ(c.st.column, c.want_column) << n << " bytes, round " << round;
+                ASSERT_EQ(c.st.carry, 0);
             }
         }
     }
@@ -180,20 +193,11 @@ TEST(Utf8Rule, ScriptsOfTheTablesMatchReference) {
             const int widths[] = {80, 80, 72, 100, 75, 40};
             const int width = widths[rng() % 6];
             const int column = static_cast<int>(rng() % width);
-            int want_column = column;
-            int64_t want = 0;
-            utf8_reference::walk(
-                s, 0, width, &want_column, [](size_t, size_t) {},
-                [&](size_t, utf8_reference::break_kind) { ++want; });
             const size_t cut = rng() % (s.size() + 1);
-            engine::utf8_state st;
-            st.column = column;
-            int64_t got = engine::count_breaks_utf8_isa(isa, p, cut, s.size(), width, &st);
-            got += engine::count_breaks_utf8_isa(isa, p + cut, s.size() - cut, s.size() - cut,
-                                                 width, &st);
-            ASSERT_EQ(got, want) << s.size() << " bytes cut at " << cut << ", width " << width
-                                 << ", column " << column << ", round " << round;
-            ASSERT_EQ(st.column, want_column) << "round " << round;
+            const cut_count c = count_cut_in_two(isa, s, p, cut, width, column);
+            ASSERT_EQ(c.got, c.want) << s.size() << " bytes cut at " << cut << ", width " << width
+                                     << ", column " << column << ", round " << round;
+            ASSERT_EQ(c.st.column, c.want_column) << "round " << round;
             // The skip to a line stops where the reference's line begins.
             const std::vector<size_t> starts = utf8_reference::line_starts(s, width);
             if (starts.empty()) continue;
