@@ -89,6 +89,16 @@ class display_rule {
     // begins the next line (+1); a zero-width one after a full row still
     // belongs to that row (-1). 0 for every other.
     int line_shift_at(const uint8_t* p, size_t avail, int column, int width) const;
+    // The lines counted from *s over p[0, seen) to the one that holds the
+    // character at p[seen] (`at_char`: one begins there; else the count of
+    // the bytes alone).
+    int64_t count_to_char(const uint8_t* p, size_t seen, size_t avail, int width, scan_state* s,
+                          bool at_char = true) const {
+        int64_t n = count(p, seen, avail, width, s);
+        if (at_char && s->carry == 0 && seen < avail)
+            n += line_shift_at(p + seen, avail - seen, s->column, width);
+        return n;
+    }
 
     // The character at p, read within p[0, avail) (avail >= 1).
     dos::utf8_unit char_at(const uint8_t* p, size_t avail) const {

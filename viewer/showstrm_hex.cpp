@@ -22,21 +22,19 @@ int showstrm::hex_bytes() const {
 }
 
 int showstrm::hexmode() {
-    const int row_bytes = hex_bytes();
     view_flags ^= hex_mode;
-    // The page on the screen begins at top_pos in either view. A hex page
-    // places the window itself: one beyond the index built so far needs
-    // no line; a text page there gets its line when the pass reaches it.
+    // The page on the screen begins at top_pos in either view.
     place.pos = place.top_pos;
-    if (!(view_flags & hex_mode)) start_at_byte();
     if (view_flags & hex_mode) {
-        const int64_t rem = place.top_pos % row_bytes;
-        place.pos = place.top_pos = place.top_pos - rem;
-        window.set_offset(place.top_offset - rem);
+        // A hex page places the window itself and has no line to wait for.
+        place.line_known = true;
+        place.pos = place.top_pos = place.top_pos - place.top_pos % hex_bytes();
         hexdump();
     } else {
         // The text page from the start of the display line that holds the
-        // hex page's first byte.
+        // hex page's first byte; beyond the index built so far it gets its
+        // line when the pass reaches it.
+        start_at_byte();
         text_page_around_pos();
     }
     return status;

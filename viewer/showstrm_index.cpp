@@ -161,7 +161,7 @@ void showstrm::index_progress() {
 // so it reads through the reader and leaves the window alone.
 bool showstrm::fill_in_line() {
     if (place.line_known) return true;
-    if ((view_flags & hex_mode) || !byte_known(place.top_pos)) return false;
+    if (!byte_known(place.top_pos)) return false;
     const int64_t top = line_holding(place.top_pos);
     place.line = top + place.row; // the rows drawn from top_pos so far
     place.line_known = true;
@@ -172,7 +172,7 @@ bool showstrm::fill_in_line() {
 
 bool showstrm::settle_line() {
     if (fill_in_line()) return true;
-    if ((view_flags & hex_mode) || !wait_for_byte(place.top_pos)) return false;
+    if (!wait_for_byte(place.top_pos)) return false;
     return fill_in_line();
 }
 

@@ -202,9 +202,7 @@ bool showstrm::to_line_start_after_lf() {
     const size_t seen = static_cast<size_t>(at) - from;
     const size_t avail = window.avail_past(static_cast<size_t>(at) + 1) - from;
     engine::scan_state s{0, 0};
-    int64_t rows_before = rule.count(d + from, seen, avail, geo.wrap, &s);
-    if (s.carry == 0 && seen < avail)
-        rows_before += rule.line_shift_at(d + at, avail - seen, s.column, geo.wrap);
+    const int64_t rows_before = rule.count_to_char(d + from, seen, avail, geo.wrap, &s);
     size_t start = from;
     if (rows_before > 0) {
         engine::scan_state t{0, 0};

@@ -141,11 +141,8 @@ void showstrm::start_at_byte() {
 int64_t showstrm::line_in_block(int64_t entry, const uint8_t* p, size_t seen, size_t avail,
                                 int carry, bool at_char, int* column) const {
     engine::scan_state s{run.lines.column(entry), carry};
-    int64_t line = run.lines.line(entry) + rule.count(p, seen, avail, geo.wrap, &s);
-    // The line that holds the character at `seen`, where the scan stopped
-    // just before it.
-    if (at_char && s.carry == 0 && seen < avail)
-        line += rule.line_shift_at(p + seen, avail - seen, s.column, geo.wrap);
+    const int64_t line =
+        run.lines.line(entry) + rule.count_to_char(p, seen, avail, geo.wrap, &s, at_char);
     *column = s.column;
     return line;
 }

@@ -3,6 +3,7 @@
 // found again from its line's start for every row.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
