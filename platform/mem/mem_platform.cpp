@@ -185,6 +185,13 @@ void reset(const config& c) {
     dos::console_open(&why);
 }
 
+void reset_window(int cols, int rows) {
+    config c;
+    c.window_cols = cols;
+    c.window_rows = rows;
+    reset(c);
+}
+
 void push_key(uint16_t code) {
     script.push_back(item(item::key, {code}));
 }

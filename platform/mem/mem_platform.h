@@ -27,6 +27,8 @@ struct config {
 // device fault armed, the printer recording (below), and QOB_CONFIG naming
 // a configuration file of the tests' own that does not exist yet.
 void reset(const config& c = config{});
+// The same with a window of cols x rows, the rest as config{} has it.
+void reset_window(int cols, int rows = 25);
 
 // Script. One item is delivered each time the program waits for input, so
 // that every key reaches the program as a separate key press after the

@@ -185,9 +185,7 @@ void start() {
 // In a 40-column window the entries show name, size and date, no time cut
 // short; the path fits the frame.
 TEST(DirMenu, NarrowWindowShowsWholeFields) {
-    memplat::config c;
-    c.window_cols = 40;
-    memplat::reset(c);
+    memplat::reset_window(40);
     fill_pattern();
     dos::textmode(dos::C80); // the screen is the window
     ASSERT_EQ(dos::screen().cols, 40);

@@ -100,9 +100,7 @@ TEST(JobMeter, ANarrowScreenKeepsThePercentage) {
     };
     for (const auto& z : sizes) {
         SCOPED_TRACE(std::to_string(z.cols) + " " + z.doing);
-        memplat::config c;
-        c.window_cols = z.cols;
-        memplat::reset(c);
+        memplat::reset_window(z.cols);
         ASSERT_EQ(dos::screen().cols, z.cols);
         job_meter meter(z.doing, 1234567890123, attr);
         dos::delay(job_meter::show_after_ms);

@@ -35,10 +35,7 @@ TEST(ScreenSize, GeometryOfTheScreen) {
                  {255, 120, 118}, {79, 25, 23}, {60, 20, 18},  {40, 8, 6}};
     for (const auto& z : sizes) {
         SCOPED_TRACE(std::to_string(z.cols) + "x" + std::to_string(z.rows));
-        memplat::config c;
-        c.window_cols = z.cols;
-        c.window_rows = z.rows;
-        memplat::reset(c);
+        memplat::reset_window(z.cols, z.rows);
         viewed f("hello\n");
         auto p = f.probe();
         f.v->screen_size(z.cols, z.rows);
@@ -66,9 +63,7 @@ TEST(ScreenSize, BannerRowsOfANarrowWindow) {
     };
     for (const auto& z : sizes) {
         SCOPED_TRACE(z.cols);
-        memplat::config c;
-        c.window_cols = z.cols;
-        memplat::reset(c);
+        memplat::reset_window(z.cols);
         viewed f("hello\n", "a.txt");
         f.v->screen_size(z.cols, 25);
         f.v->gotostart();
@@ -85,9 +80,7 @@ TEST(ScreenSize, BannerRowsOfANarrowWindow) {
     }
     // Numbers too long for labels and name on 40 columns: those go, each
     // number stays whole.
-    memplat::config c;
-    c.window_cols = 40;
-    memplat::reset(c);
+    memplat::reset_window(40);
     viewed f("hello\n", "a.txt");
     f.v->screen_size(40, 25);
     char row[40];
@@ -133,10 +126,7 @@ TEST(ScreenSize, BoxesStandWholeOnTheScreen) {
 TEST(ScreenSize, ThePromptStandsWholeOnAShortWindow) {
     for (const auto& z : {std::pair<int, int>{40, 8}, std::pair<int, int>{60, 20}}) {
         SCOPED_TRACE(std::to_string(z.first) + "x" + std::to_string(z.second));
-        memplat::config c;
-        c.window_cols = z.first;
-        c.window_rows = z.second;
-        memplat::reset(c);
+        memplat::reset_window(z.first, z.second);
         viewed f("text\n");
         f.v->screen_size(z.first, z.second);
         f.v->gotostart();
@@ -167,9 +157,7 @@ TEST(ScreenSize, HexRowsOfTheWindow) {
     for (int i = 0; i < 100 * 16; ++i) bytes += "0123456789abcdefghijklmnopqrstuvwxyz"[i % 36];
     for (const auto& z : sizes) {
         SCOPED_TRACE(z.cols);
-        memplat::config c;
-        c.window_cols = z.cols;
-        memplat::reset(c);
+        memplat::reset_window(z.cols);
         viewed f(bytes);
         auto p = f.probe();
         f.v->screen_size(z.cols, 25);
@@ -196,10 +184,7 @@ TEST(ScreenSize, HexEndShowsTheLastByte) {
     for (const int rows : {8, 12, 25}) {
         for (const int cols : {40, 80}) {
             SCOPED_TRACE(std::to_string(cols) + "x" + std::to_string(rows));
-            memplat::config c;
-            c.window_cols = cols;
-            c.window_rows = rows;
-            memplat::reset(c);
+            memplat::reset_window(cols, rows);
             viewed f(bytes);
             auto p = f.probe();
             f.v->screen_size(cols, rows);
@@ -217,9 +202,7 @@ TEST(ScreenSize, LinesCountAtTheWidth) {
     const std::string bytes = mixed_lines(300 * 1024 + 123, 7);
     for (int width : {40, 80, 133, 200}) {
         SCOPED_TRACE(width);
-        memplat::config c;
-        c.window_cols = width < dos::min_screen_cols ? dos::min_screen_cols : width;
-        memplat::reset(c);
+        memplat::reset_window(width < dos::min_screen_cols ? dos::min_screen_cols : width);
         viewed f(bytes);
         auto p = f.probe();
         f.v->gotostart();
